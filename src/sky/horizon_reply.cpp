@@ -1,0 +1,66 @@
+#include "horizon_reply.h"
+
+#include "objects/number_text.h"
+
+#include <QList>
+#include <QString>
+
+namespace {
+
+// The text of a point line: white space simplified, and nothing from the
+// first NUL byte on, as a C string reader of the line would see it.
+QList<QByteArray> point_fields(const QByteArray &raw_line)
+{
+    QByteArray text = raw_line.simplified();
+    const int nul = text.indexOf('\0');
+    if (nul >= 0)
+        text.truncate(nul);
+    return text.split(' ');
+}
+
+} // namespace
+
+Avrel_horizon_reply parse_horizon_reply(const QByteArray &bytes)
+{
+    Avrel_horizon_reply reply;
+    int start = 0;
+    const int size = bytes.size();
+    // Lines as a device's readLine() returns them: the part after the last
+    // line end counts as a line when it is not empty.
+    while (start < size && reply.count < horizon_capacity) {
+        int end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = size;
+        const QByteArray raw_line = bytes.mid(start, end - start);
+        start = end + 1;
+
+        if (raw_line.startsWith('#')) {
+            if (reply.count == 0) {
+                if (raw_line.contains("direct"))
+                    reply.reverse = false;
+                else if (raw_line.contains("reverse"))
+                    reply.reverse = true;
+            }
+            continue;
+        }
+
+        const QList<QByteArray> fields = point_fields(raw_line);
+        const double north_azimuth = finite_number(fields.value(0));
+        const double altitude = finite_number(fields.value(1));
+        double azimuth = 180.0 + north_azimuth;
+        if (azimuth > 360.0)
+            azimuth -= 360.0;
+        Avrel_horizon_point &point = reply.points[static_cast<size_t>(reply.count)];
+        point.azimuth = azimuth;
+        point.zenith_distance = 90.0 - altitude;
+        ++reply.count;
+    }
+    return reply;
+}
+
+double horizon_load_zenith(double zenith_distance_degrees)
+{
+    if (zenith_distance_degrees > 89.99)
+        return 323964.0;
+    return zenith_distance_degrees * 3600.0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <array>
+
+// One point of a horizon profile: azimuth in degrees in the chart's
+// convention (0 is south, toward west, 0 to 360), zenith distance in
+// degrees, and the pixel where the last projection put it.
+struct Avrel_horizon_point
+{
+    int x = 0;
+    int y = 0;
+    double azimuth = 0.0;
+    double zenith_distance = 0.0;
+    // False while the last projection could not place the point; segments
+    // from or to it are not drawn.
+    bool ok = false;
+};
+
+constexpr int horizon_capacity = 360;
+using Avrel_horizon_points = std::array<Avrel_horizon_point, horizon_capacity>;
+
+// What one reply of the horizon script holds. Which profile it fills is
+// decided by its own leading comments, not by the query that asked for it.
+struct Avrel_horizon_reply
+{
+    bool reverse = false;
+    int count = 0;
+    Avrel_horizon_points points;
+};
+
+// Reads the reply's bytes line by line as the script writes them: lines
+// beginning with '#' are comments (the first ones may name the profile),
+// any other line is a point "azimuth-from-north altitude ...". Missing or
+// unreadable numbers count as 0; points after the 360th are ignored.
+Avrel_horizon_reply parse_horizon_reply(const QByteArray &bytes);
+
+// The zenith distance used when a point is projected as it is loaded, in
+// arcseconds: points below 89.99 degrees are kept just inside the rim.
+double horizon_load_zenith(double zenith_distance_degrees);

@@ -1,0 +1,78 @@
+#include "sky_projection.h"
+
+#include "objects/horizontal.h"
+
+#include <cmath>
+
+namespace {
+
+// Truncation toward zero, refused when the value is not a usable pixel.
+bool pixel_part(double value, int *out)
+{
+    if (!std::isfinite(value) || std::fabs(value) > sky_pixel_limit)
+        return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+Avrel_sky_point sky_projection(int chart_size, bool krv_view, double azimuth,
+                               double zenith_distance)
+{
+    const double c = chart_size / 2;
+    const double a = azimuth * site::pi / site::arcsec_per_pi;
+    double u = 0.0;
+    double v = 0.0;
+    if (krv_view) {
+        const double s = std::sin(zenith_distance * site::pi / site::arcsec_per_pi);
+        u = std::sin(a) * s * c + 0.5;
+        v = 0.5 - s * c * std::cos(a);
+    } else {
+        const double e = zenith_distance * c / 324000.0;
+        u = std::sin(a) * e + 0.5;
+        v = std::cos(a) * e + 0.5;
+    }
+
+    Avrel_sky_point point;
+    int x = 0;
+    int y = 0;
+    if (!pixel_part(u, &x) || !pixel_part(v, &y))
+        return point;
+    point.x = x + static_cast<int>(c);
+    point.y = y + static_cast<int>(c);
+    point.ok = true;
+    return point;
+}
+
+Avrel_marker_sizes marker_sizes(int chart_size)
+{
+    if (chart_size > 650)
+        return {14, 4, 15, 5};
+    if (chart_size >= 450)
+        return {11, 3, 12, 4};
+    if (chart_size >= 350)
+        return {8, 2, 9, 3};
+    return {5, 1, 6, 2};
+}
+
+void update_object_positions(const Avrel_objects &objects, int chart_size, bool krv_view)
+{
+    for (Avrel_object *entry : objects) {
+        if (entry->no_coords) {
+            entry->screen_x = -1;
+            entry->screen_y = -1;
+            continue;
+        }
+        const Avrel_horizontal position = equatorial_to_horizontal(entry->ra, entry->dec);
+        entry->azimuth = position.azimuth;
+        entry->zenith_distance = position.zenith_distance;
+        Avrel_sky_point point;
+        // A NaN zenith distance fails this test and is caught by the
+        // projection instead.
+        if (!(entry->zenith_distance >= sky_hidden_zenith))
+            point = sky_projection(chart_size, krv_view, entry->azimuth, entry->zenith_distance);
+        entry->screen_x = point.ok ? point.x : -1;
+        entry->screen_y = point.ok ? point.y : -1;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "objects/avrel_object.h"
+
+// The chart's projections and the per-entry positions, without a widget.
+// Azimuth and zenith distance are in arcseconds (azimuth from south
+// toward west); pixels are widget coordinates of a square chart whose
+// side is chart_size, with the zenith at its centre.
+
+struct Avrel_sky_point
+{
+    int x = 0;
+    int y = 0;
+    // False when the input was not a finite number or the point would lie
+    // so far outside any window that its pixel does not fit an int safely;
+    // such a point is never drawn.
+    bool ok = false;
+};
+
+// Pixels beyond this distance from the chart's corner are treated as
+// unprojectable: painting far beyond the window gains nothing, and every
+// integer conversion stays well inside the int range.
+constexpr double sky_pixel_limit = 1.0e6;
+
+// Zenith distance from which entries are left off the chart (86 degrees).
+constexpr double sky_hidden_zenith = 309600.0;
+
+// Default view: azimuthal equidistant, south at the bottom, west at the
+// right. KRV view: orthographic, south at the top, west at the right.
+Avrel_sky_point sky_projection(int chart_size, bool krv_view, double azimuth,
+                               double zenith_distance);
+
+// Marker sizes by chart size: cross arm length, the open gap at the
+// cross's centre, the telescope circle's offset and the small radius.
+struct Avrel_marker_sizes
+{
+    int arm = 0;
+    int gap = 0;
+    int circle_offset = 0;
+    int radius = 0;
+};
+Avrel_marker_sizes marker_sizes(int chart_size);
+
+// Writes azimuth, zenith_distance, screen_x and screen_y of every entry
+// for the current sidereal time; comments, entries at 86 degrees or more
+// and unprojectable entries get (-1, -1).
+void update_object_positions(const Avrel_objects &objects, int chart_size, bool krv_view);
+
+// An entry is drawn and can be picked only with both pixel coordinates
+// above 0.
+inline bool is_visible(const Avrel_object &entry)
+{
+    return entry.screen_x > 0 && entry.screen_y > 0;
+}
