@@ -1,0 +1,31 @@
+#include "poll_interval.h"
+
+#include <cmath>
+
+unsigned int next_poll_interval(unsigned int interval, const QString &tel_mode,
+                                const QString &shown_tel_mode, double vha, double vdec,
+                                bool state_ok)
+{
+    interval += 200;
+    if (interval >= 15001)
+        interval = 10000;
+
+    if (tel_mode.startsWith(QLatin1String("Slew"))) {
+        if (interval > 2000)
+            interval = 1000;
+    } else if (tel_mode.startsWith(QLatin1String("Track"))) {
+        if (interval > 5000)
+            interval = 3000;
+    } else if (tel_mode.startsWith(QLatin1String("Mov"))
+               && (std::fabs(vha) > 0.01 || std::fabs(vdec) > 0.1) && interval > 2000) {
+        interval = 1000;
+    }
+
+    if (state_ok) {
+        if (tel_mode != shown_tel_mode)
+            interval = 1000;
+        else if (interval < 1000)
+            interval = 1000;
+    }
+    return interval;
+}

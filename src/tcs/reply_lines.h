@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The TCS replies are plain text, one item per line. A body is split at
+// each newline; a last line without one is taken whole, and an empty body
+// has no lines. keep_newline leaves each line's own newline on it.
+QList<QByteArray> reply_lines(const QByteArray &body, bool keep_newline = false);
+
+// A line's bytes up to its first NUL.
+QByteArray cut_at_nul(const QByteArray &line);
+
+// Decodes a line as UTF-8 up to its first NUL.
+QString line_text(const QByteArray &line);

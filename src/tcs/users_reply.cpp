@@ -1,0 +1,29 @@
+#include "users_reply.h"
+
+#include "tcs/reply_lines.h"
+
+QString Avrel_user_entry::box_text() const
+{
+    return name + QLatin1String(" (") + description + QLatin1Char(')');
+}
+
+QList<Avrel_user_entry> read_users_reply(const QByteArray &body)
+{
+    QList<Avrel_user_entry> users;
+    for (const QByteArray &line : reply_lines(body)) {
+        const QString text = line_text(line.simplified()).simplified();
+        const int blank = text.indexOf(QLatin1Char(' '));
+        Avrel_user_entry entry;
+        entry.name = blank < 0 ? text : text.left(blank);
+        entry.description = blank < 0 ? QString() : text.mid(blank + 1);
+        users.append(entry);
+    }
+    return users;
+}
+
+QString user_from_box_text(const QString &text)
+{
+    const QString simple = text.simplified();
+    const int blank = simple.indexOf(QLatin1Char(' '));
+    return blank < 0 ? simple : simple.left(blank);
+}
