@@ -1,0 +1,279 @@
+#include "lst_format.h"
+
+#include "objects/avrel_object.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+
+namespace {
+
+// The white space of the object-line pattern: ASCII blanks only, as a
+// regular expression's \s without Unicode properties.
+bool is_pattern_space(QChar c)
+{
+    const ushort u = c.unicode();
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
+bool is_ascii_digit(QChar c)
+{
+    const ushort u = c.unicode();
+    return u >= '0' && u <= '9';
+}
+
+bool is_ascii_letter(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+bool is_column_separator(QChar c)
+{
+    const ushort u = c.unicode();
+    return u == ':' || u == ';' || u == '#';
+}
+
+// Skips a non-empty run of characters of one kind; false when there is none.
+template <typename Predicate>
+bool skip_run(const QString &text, int *pos, Predicate predicate)
+{
+    const int start = *pos;
+    while (*pos < text.size() && predicate(text.at(*pos)))
+        ++*pos;
+    return *pos > start;
+}
+
+// The blank form of a coordinate column becomes the colon form that the
+// coordinate readers understand.
+QString colon_form(const QString &column)
+{
+    QString text = column.simplified();
+    text.replace(QLatin1Char(' '), QLatin1Char(':'));
+    return text;
+}
+
+enum class Date_form { none, numeric, month_name };
+
+// "^[0-9]+-[0-9]+-[0-9]+" or "^[0-9]+-[A-Za-z]+-[0-9]+" at the start.
+Date_form date_form(const QString &text)
+{
+    int pos = 0;
+    if (!skip_run(text, &pos, is_ascii_digit))
+        return Date_form::none;
+    if (pos >= text.size() || text.at(pos) != QLatin1Char('-'))
+        return Date_form::none;
+    ++pos;
+    Date_form form = Date_form::none;
+    if (skip_run(text, &pos, is_ascii_digit))
+        form = Date_form::numeric;
+    else if (skip_run(text, &pos, is_ascii_letter))
+        form = Date_form::month_name;
+    else
+        return Date_form::none;
+    if (pos >= text.size() || text.at(pos) != QLatin1Char('-'))
+        return Date_form::none;
+    ++pos;
+    if (!skip_run(text, &pos, is_ascii_digit))
+        return Date_form::none;
+    return form;
+}
+
+int month_from_name(const QString &part)
+{
+    static const QStringList month_names = {
+        QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+        QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+        QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    return 1 + month_names.indexOf(part);
+}
+
+} // namespace
+
+bool starts_like_object_line(const QString &line)
+{
+    int pos = 0;
+    skip_run(line, &pos, is_pattern_space);
+    return skip_run(line, &pos, is_ascii_digit) && skip_run(line, &pos, is_pattern_space)
+           && skip_run(line, &pos, is_ascii_digit) && skip_run(line, &pos, is_pattern_space)
+           && skip_run(line, &pos, is_ascii_digit);
+}
+
+QString lst_epoch_text(const QString &column)
+{
+    const Date_form form = date_form(column);
+    if (form == Date_form::none)
+        return column;
+    const QStringList parts = column.split(QLatin1Char('-'));
+    const int day = parts.at(0).toInt();
+    const int month = form == Date_form::numeric ? parts.at(1).toInt() : month_from_name(parts.at(1));
+    const QString year_part = parts.at(2);
+    const int year = year_part.left(year_part.indexOf(QLatin1Char('.'))).toInt();
+    const QDate date(year, month, day);
+    // A date that names no real day has no fractional year; the observer's
+    // own text tells more than any number made up for it.
+    if (!date.isValid())
+        return column;
+    const double epoch = date.year() + double(date.dayOfYear()) / double(date.daysInYear());
+    return QString::number(epoch, 'f', 2);
+}
+
+Lst_line parse_lst_line(const QString &line)
+{
+    Lst_line result;
+    if (!starts_like_object_line(line))
+        return result;
+
+    QStringList columns;
+    int start = 0;
+    for (int i = 0; i < line.size(); ++i) {
+        if (is_column_separator(line.at(i))) {
+            columns.append(line.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    columns.append(line.mid(start));
+    const int count = columns.size();
+    if (count < 2)
+        return result;
+
+    result.is_object = true;
+    result.ra_text = colon_form(columns.at(0));
+    result.dec_text = colon_form(columns.at(1));
+    result.name = QStringLiteral("Unknown");
+    result.epoch_text = QStringLiteral("2000.0");
+    const int hash = line.indexOf(QLatin1Char('#'));
+    if (count == 2) {
+        result.setter = Lst_setter::ra_dec;
+        return result;
+    }
+    if (count == 3 && hash >= 0) {
+        result.name = columns.at(2).simplified();
+        result.setter = Lst_setter::name_ra_dec;
+        return result;
+    }
+    result.setter = Lst_setter::full;
+    result.epoch_text = lst_epoch_text(columns.at(2).simplified());
+    if (count == 3)
+        return result;
+    if (hash >= 0)
+        result.name = line.mid(hash + 1).simplified();
+    else
+        result.name = columns.last().simplified();
+    return result;
+}
+
+void apply_lst_line(const Lst_line &line, Avrel_object &record)
+{
+    switch (line.setter) {
+    case Lst_setter::none:
+        return;
+    case Lst_setter::ra_dec:
+        record.set_object(line.ra_text, line.dec_text);
+        break;
+    case Lst_setter::name_ra_dec:
+        record.set_object(line.name, line.ra_text, line.dec_text);
+        break;
+    case Lst_setter::full:
+        record.set_object(line.name, line.ra_text, line.dec_text, line.epoch_text);
+        break;
+    }
+    record.no_coords = false;
+}
+
+QString lst_object_row_prefix(const QString &ra_text, const QString &dec_text,
+                              const QString &epoch_text)
+{
+    QString ra = ra_text;
+    ra.replace(QLatin1Char(':'), QLatin1Char(' '));
+    QString dec = dec_text;
+    dec.replace(QLatin1Char(':'), QLatin1Char(' '));
+    // Built piece by piece rather than with QString::arg, so that a '%' in
+    // a typed text is never taken for a place marker.
+    return QLatin1Char(' ') + ra.leftJustified(11) + QLatin1String(" : ") + dec.leftJustified(11)
+           + QLatin1String(" ; ") + epoch_text.leftJustified(6) + QLatin1Char(' ');
+}
+
+QString lst_object_row(const QString &ra_text, const QString &dec_text,
+                       const QString &epoch_text, const QString &name)
+{
+    return lst_object_row_prefix(ra_text, dec_text, epoch_text) + lst_comment_row(name);
+}
+
+QString lst_comment_row(const QString &text)
+{
+    return QLatin1String("# ") + text;
+}
+
+bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text)
+{
+    if (ra_text.size() <= 1 || dec_text.size() <= 1)
+        return false;
+    if (!is_ascii_digit(ra_text.at(0)))
+        return false;
+    int pos = 0;
+    while (pos < dec_text.size()
+           && (dec_text.at(pos) == QLatin1Char('+') || dec_text.at(pos) == QLatin1Char('-')))
+        ++pos;
+    return pos < dec_text.size() && is_ascii_digit(dec_text.at(pos));
+}
+
+QStringList lst_lines_from_bytes(const QByteArray &bytes)
+{
+    QStringList lines;
+    if (bytes.isEmpty())
+        return lines;
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForLocale());
+    QString text = codec->toUnicode(bytes);
+    // Not every UTF decoder drops the byte-order mark itself.
+    if (text.startsWith(QChar(QChar::ByteOrderMark)))
+        text.remove(0, 1);
+
+    const QChar *data = text.constData();
+    const int size = text.size();
+    QString line;
+    int start = 0;
+    while (start < size) {
+        int end = start;
+        bool plain = true;
+        while (end < size && data[end] != QLatin1Char('\n')) {
+            const ushort u = data[end].unicode();
+            if (u == '\r' || u == 0)
+                plain = false;
+            ++end;
+        }
+        if (plain) {
+            lines.append(QString(data + start, end - start));
+        } else {
+            line.clear();
+            line.reserve(end - start);
+            for (int i = start; i < end; ++i) {
+                const ushort u = data[i].unicode();
+                if (u == '\r')
+                    continue;
+                line.append(u == 0 ? QChar(QChar::ReplacementCharacter) : data[i]);
+            }
+            lines.append(line);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool read_lst_lines(const QString &path, QStringList *lines)
+{
+    // Only regular files: a directory cannot be read, and a device or a
+    // pipe could block or never end.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    *lines = lst_lines_from_bytes(bytes);
+    return true;
+}
