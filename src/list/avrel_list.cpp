@@ -1,0 +1,267 @@
+#include "avrel_list.h"
+
+#include "app/console.h"
+#include "list/avrel_list_form.h"
+#include "list/lst_format.h"
+#include "list/lst_writer.h"
+#include "sky/avrel_sky.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QResizeEvent>
+
+Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
+    : QFrame(parent, Qt::WindowFlags()), form(new Ui_Avrel_list)
+{
+    form->setupUi(this);
+    last_file = QString();
+    QLocale::setDefault(QLocale(QLocale::C, QLocale::AnyCountry));
+    connect(form->avrel_obj_lst, &QListWidget::itemClicked, this, &Avrel_list::avrel_list_click);
+    connect(form->avrel_obj_lst, &QListWidget::itemDoubleClicked, this,
+            &Avrel_list::avrel_list_doubleclick);
+    objects_list = objects;
+    last_row = -1;
+    first_resize = true;
+    open_file_asker = [](QWidget *parent_widget, const QString &caption, const QString &dir,
+                         const QString &filter) {
+        return QFileDialog::getOpenFileName(parent_widget, caption, dir, filter);
+    };
+}
+
+Avrel_list::~Avrel_list() = default;
+
+void Avrel_list::set_sky_window(Avrel_sky *sky)
+{
+    sky_window = sky;
+}
+
+void Avrel_list::set_receiver(Avrel_object *record)
+{
+    receiver = record;
+}
+
+void Avrel_list::set_open_file_asker(Open_file_asker asker)
+{
+    open_file_asker = std::move(asker);
+}
+
+void Avrel_list::retranslate()
+{
+    form->retranslateUi(this);
+}
+
+void Avrel_list::resizeEvent(QResizeEvent *event)
+{
+    // The first resize comes with the first show; the form's geometry is
+    // already right for it.
+    if (first_resize) {
+        first_resize = false;
+        return;
+    }
+    const int dw = event->size().width() - event->oldSize().width();
+    const int dh = event->size().height() - event->oldSize().height();
+    QListWidget *rows = form->avrel_obj_lst;
+    rows->resize(rows->width() + dw, rows->height() + dh);
+    QGroupBox *box = form->avrel_btn_box;
+    box->resize(box->width() + dw, box->height());
+}
+
+void Avrel_list::on_avrel_clr_lst_btn_clicked()
+{
+    clear_list();
+}
+
+void Avrel_list::on_avrel_get_lst_btn_clicked()
+{
+    read_list_file();
+}
+
+void Avrel_list::clear_list()
+{
+    form->avrel_obj_lst->clear();
+    while (!objects_list->isEmpty())
+        delete objects_list->takeLast();
+    if (sky_window)
+        sky_window->select_object(-1);
+}
+
+void Avrel_list::read_list_file()
+{
+    const QString start_dir = last_file.isNull() ? QDir::currentPath() : QString();
+    const QString caption = QCoreApplication::translate("Avrel_list", "Choose objects list file");
+    const QString filter = QLatin1String(".lst(*.lst);;")
+                           + QCoreApplication::translate("Avrel_list", "All files(*.*)");
+    const QString file_name = open_file_asker ? open_file_asker(this, caption, start_dir, filter)
+                                              : QString();
+    if (file_name.isNull())
+        return;
+    QStringList lines;
+    if (!read_lst_lines(file_name, &lines))
+        return;
+
+    objects_list->reserve(objects_list->size() + lines.size());
+    for (const QString &line : lines) {
+        auto *record = new Avrel_object;
+        apply_lst_line(parse_lst_line(line), *record);
+        objects_list->append(record);
+    }
+    // One call for all rows: adding them one by one costs a model update each.
+    form->avrel_obj_lst->addItems(lines);
+
+    if (sky_window)
+        sky_window->list_changed();
+    last_file = file_name;
+}
+
+void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
+                               const QString &dec, const QString &epoch)
+{
+    if (row < 0 || row > objects_list->size())
+        return;
+    auto *record = new Avrel_object;
+    QString text;
+    if (lst_coordinates_accepted(ra, dec)) {
+        record->set_object(name, ra, dec, epoch);
+        record->no_coords = false;
+        text = lst_object_row_prefix(ra, dec, epoch);
+    }
+    text += lst_comment_row(name);
+    objects_list->insert(row, record);
+    form->avrel_obj_lst->insertItem(row, text);
+    form->avrel_obj_lst->setCurrentRow(row);
+    last_row = row;
+    if (sky_window)
+        sky_window->list_changed();
+}
+
+void Avrel_list::insert_comment(int row, const QString &text)
+{
+    insert_object(row, text, QString(), QString(), QStringLiteral("2000.0"));
+}
+
+void Avrel_list::remove_row(int row)
+{
+    if (row < 0 || objects_list->isEmpty() || row >= objects_list->size())
+        return;
+    delete objects_list->takeAt(row);
+    delete form->avrel_obj_lst->takeItem(row);
+    last_row = current_row();
+    if (sky_window)
+        sky_window->list_changed();
+}
+
+int Avrel_list::current_row()
+{
+    if (objects_list->isEmpty())
+        return 0;
+    return form->avrel_obj_lst->currentRow();
+}
+
+void Avrel_list::hand_over(const Avrel_object *entry)
+{
+    if (receiver)
+        receiver->set_object(entry->name, entry->ra_text, entry->dec_text, entry->epoch_text);
+}
+
+void Avrel_list::avrel_list_choice(int row)
+{
+    if (row < 0 || objects_list->isEmpty() || row >= objects_list->size())
+        return;
+    const Avrel_object *entry = objects_list->at(row);
+    if (entry->no_coords)
+        return;
+    hand_over(entry);
+    if (sky_window)
+        sky_window->select_object(row);
+}
+
+void Avrel_list::avrel_list_click(QListWidgetItem *item)
+{
+    const int row = form->avrel_obj_lst->row(item);
+    if (row < 0 || row >= objects_list->size())
+        return;
+    const Avrel_object *entry = objects_list->at(row);
+    if (!entry->no_coords) {
+        // The first click only highlights; a second one on the same row
+        // (or a chart pick of the same object) sends it.
+        if (row == last_row)
+            hand_over(entry);
+        if (sky_window)
+            sky_window->select_object(row);
+    }
+    last_row = row;
+}
+
+void Avrel_list::avrel_list_doubleclick(QListWidgetItem *item)
+{
+    const int row = form->avrel_obj_lst->row(item);
+    if (row < 0 || row >= objects_list->size())
+        return;
+    const Avrel_object *entry = objects_list->at(row);
+    if (!entry->no_coords) {
+        hand_over(entry);
+        if (sky_window)
+            sky_window->select_object(row);
+    }
+    last_row = row;
+}
+
+void Avrel_list::choose_from_sky(int row)
+{
+    if (row < 0 || row >= form->avrel_obj_lst->count())
+        return;
+    form->avrel_obj_lst->setCurrentRow(row);
+    const Avrel_object *entry = objects_list->value(row);
+    if (entry && !entry->no_coords && row == last_row)
+        hand_over(entry);
+    last_row = row;
+}
+
+void Avrel_list::save_list_file()
+{
+    QListWidget *rows_widget = form->avrel_obj_lst;
+    if (rows_widget->count() == 0)
+        return;
+
+    QFileDialog dialog(this, QString(), QString(), QString());
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral(".lst(*.lst)"),
+                           QCoreApplication::translate("Avrel_list", "All files(*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("lst"));
+    if (!last_file.isNull())
+        dialog.selectFile(last_file);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return;
+    const QString file_name = files.first();
+    if (file_name.isNull())
+        return;
+
+    QStringList rows;
+    rows.reserve(rows_widget->count());
+    for (int i = 0; i < rows_widget->count(); ++i)
+        rows.append(rows_widget->item(i)->text());
+    QString reason;
+    if (!write_lst_rows(file_name, rows, &reason)) {
+        report_save_failure(file_name, reason);
+        return;
+    }
+    last_file = file_name;
+}
+
+void Avrel_list::report_save_failure(const QString &file_name, const QString &reason)
+{
+    const QString native_name = QDir::toNativeSeparators(file_name);
+    console_err_line(QStringLiteral("Cannot save the objects list to %1: %2").arg(native_name, reason));
+    QMessageBox::warning(
+        this, QCoreApplication::translate("Avrel_list", "Objects list not saved"),
+        QCoreApplication::translate("Avrel_list", "Cannot save the objects list to %1: %2")
+            .arg(native_name, reason));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "objects/avrel_object.h"
+
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QListWidgetItem;
+class QResizeEvent;
+class Avrel_sky;
+class Ui_Avrel_list;
+
+// The list window: one row per entry of the shared objects list (row i
+// shows entry i). Choosing a row highlights its object on the sky chart;
+// choosing it again hands it to the receiver (the main window).
+class Avrel_list : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // Asks the user for a file to read: parent, caption, start directory,
+    // filter; a null result means cancelled.
+    using Open_file_asker = std::function<QString(QWidget *, const QString &, const QString &,
+                                                  const QString &)>;
+
+    // Sets the application's default locale to C, as every record does.
+    Avrel_list(QWidget *parent, Avrel_objects *objects_list);
+    ~Avrel_list() override;
+
+    void set_sky_window(Avrel_sky *sky);
+    void set_receiver(Avrel_object *record);
+    void retranslate();
+
+    void clear_list();
+    void read_list_file();
+    // A row outside 0 .. number of entries is ignored; coordinates that are
+    // not accepted make the entry a comment "# " + name.
+    void insert_object(int row, const QString &name, const QString &ra, const QString &dec,
+                       const QString &epoch);
+    void insert_comment(int row, const QString &text);
+    void remove_row(int row);
+    // 0 for an empty list, else the list widget's current row (-1 for none).
+    int current_row();
+    // A pick on the sky chart, which has already highlighted the object.
+    void choose_from_sky(int row);
+    void save_list_file();
+
+    // The file dialog of read_list_file; the platform's open-file dialog
+    // unless replaced.
+    void set_open_file_asker(Open_file_asker asker);
+    // The last .lst file read or saved; null before the first.
+    QString last_file_name() const { return last_file; }
+    // The row of the last click, double click, chart pick or edit.
+    int last_chosen_row() const { return last_row; }
+
+protected slots:
+    void resizeEvent(QResizeEvent *event) override;
+
+public slots:
+    void on_avrel_clr_lst_btn_clicked();
+    void on_avrel_get_lst_btn_clicked();
+
+private slots:
+    void avrel_list_choice(int row);
+    void avrel_list_click(QListWidgetItem *item);
+    void avrel_list_doubleclick(QListWidgetItem *item);
+
+private:
+    void hand_over(const Avrel_object *entry);
+    void report_save_failure(const QString &file_name, const QString &reason);
+
+    std::unique_ptr<Ui_Avrel_list> form;
+    Avrel_sky *sky_window = nullptr;
+    Avrel_object *receiver = nullptr;
+    Avrel_objects *objects_list = nullptr;
+    QString last_file;
+    bool first_resize = true;
+    int last_row = -1;
+    Open_file_asker open_file_asker;
+};
