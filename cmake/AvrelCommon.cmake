@@ -1,0 +1,13 @@
+# One interface target carries the language standard, the warnings and the
+# Qt defines for every target of the project.
+add_library(avrel_common INTERFACE)
+target_compile_features(avrel_common INTERFACE cxx_std_17)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(avrel_common INTERFACE
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
+target_compile_definitions(avrel_common INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_DISABLE_DEPRECATED_BEFORE=0x050F00)

@@ -1,0 +1,138 @@
+#include "avrel_obj_list.h"
+
+#include "app/avrel_obj_list_form.h"
+#include "app/console.h"
+#include "app/eye_icon.h"
+#include "app/host_test.h"
+#include "objects/coordinate_text.h"
+#include "objects/sidereal_time.h"
+#include "tcs/tcs_settings.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QTimer>
+
+namespace {
+
+const QString gray_button_style = QStringLiteral("color: gray;");
+
+} // namespace
+
+Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
+    : QMainWindow(parent)
+    , form(new Ui_Avrel_Obj_List)
+{
+    read_clock.invalidate();
+
+    form->setupUi(this);
+
+    // Step 4: start-up translators
+    // Steps 5 and 6: About and Help windows
+
+    tcs_host = new QString(tcs_host_setting());
+
+    telescope = new Avrel_object;
+    telescope->name = QStringLiteral("Telescope");
+
+    objects_list = new Avrel_objects;
+
+    // Steps 10 to 13: list and sky windows
+
+    get_reply = nullptr;
+    send_reply = nullptr;
+    users_reply = nullptr;
+
+    // Steps 14 to 18: telescope link
+
+    form->avrel_host_lab->setText(*tcs_host);
+
+    // Steps 20 and 21: application directory and window icon
+
+    form->avrel_show_pass_btn->setIcon(eye_icon());
+
+    user_level = 0;
+    password = guest_password_setting();
+    user_name = QStringLiteral("guest");
+    chosen_user = QStringLiteral("guest");
+    name = QStringLiteral("Unknown");
+
+    for (QPushButton *button : {form->avrel_send_btn, form->avrel_stop_btn, form->avrel_slew_btn}) {
+        button->setEnabled(false);
+        button->setStyleSheet(gray_button_style);
+    }
+
+    pending_message.clear();
+    ra2000_text = QStringLiteral("00:00:00.0");
+    dec2000_text = QStringLiteral("+00:00:00.0");
+    pa_text = QStringLiteral("0.0");
+    tcs_mode = QStringLiteral("Off");
+    shown_tcs_mode = QStringLiteral("Off");
+    tel_mode = QStringLiteral("Unknown");
+    shown_tel_mode = QStringLiteral("Unknown");
+    vha = vdec = read_azimuth = read_zenith = azimuth_rate = zenith_rate = 0.0;
+    user_seen = tel_flip = false;
+    pa = off_ha = off_dec = 0.0;
+    want_offsets = want_object = state_ok = false;
+
+    clock_sidereal_time();
+
+    write_start_lines();
+}
+
+Avrel_Obj_List::~Avrel_Obj_List()
+{
+    console_out_line(QStringLiteral("Avrel_Obj_List stop ") + log_time_stamp());
+    form.reset();
+}
+
+void Avrel_Obj_List::write_start_lines()
+{
+    console_out_line(QStringLiteral("Avrel_Obj_List start ") + log_time_stamp());
+    console_out_line(QStringLiteral("stime=") + ra_to_text(sidereal_time));
+    telescope->no_coords = false;
+
+    const QString machine_host = QSysInfo::machineHostName();
+    const QStringList arguments = QCoreApplication::arguments();
+    const Avrel_host_test test = host_test(machine_host, *tcs_host, arguments);
+    on_tcs_host = test.on_tcs_host;
+    not_local = test.not_local;
+    console_out_line(host_line(machine_host, QSysInfo::productType(), test, arguments));
+}
+
+void Avrel_Obj_List::set_object(const QString &ra_value, const QString &dec_value)
+{
+    form->avrel_ra_edt->setText(ra_value);
+    form->avrel_decl_edt->setText(dec_value);
+    form->avrel_obj_edt->clear();
+    form->avrel_epoch_edt->clear();
+    if (isHidden())
+        show();
+}
+
+void Avrel_Obj_List::set_object(const QString &name_text, const QString &ra_value, const QString &dec_value)
+{
+    Avrel_Obj_List::set_object(ra_value, dec_value);
+    if (!name_text.isEmpty())
+        form->avrel_obj_edt->setText(name_text);
+}
+
+void Avrel_Obj_List::set_object(const QString &name_text, const QString &ra_value,
+                                const QString &dec_value, const QString &epoch_value)
+{
+    Avrel_Obj_List::set_object(name_text, ra_value, dec_value);
+    form->avrel_epoch_edt->setText(epoch_value);
+}
+
+void Avrel_Obj_List::on_actionQuit_triggered()
+{
+    close();
+}
+
+void Avrel_Obj_List::on_avrel_passwd_edt_editingFinished()
+{
+    // Editing the password applies nothing: only the Set button does.
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// The 20 x 14 eye shown on the password button.
+QIcon eye_icon();

@@ -1,0 +1,39 @@
+#include "avrel_object.h"
+
+#include "coordinate_text.h"
+#include "horizontal.h"
+
+#include <QLocale>
+
+Avrel_object::Avrel_object()
+{
+    QLocale::setDefault(QLocale(QLocale::C, QLocale::AnyCountry));
+}
+
+Avrel_object::~Avrel_object() = default;
+
+void Avrel_object::set_object(const QString &name_text, const QString &ra_value,
+                              const QString &dec_value, const QString &epoch_value)
+{
+    name = name_text;
+    ra_text = ra_value;
+    dec_text = dec_value;
+    epoch_text = epoch_value;
+    ra = ra_from_text(ra_text);
+    dec = dec_from_text(dec_text);
+    const Avrel_horizontal position = equatorial_to_horizontal(ra, dec);
+    azimuth = position.azimuth;
+    zenith_distance = position.zenith_distance;
+}
+
+// The shorter forms dispatch through the virtual table, so that on the main
+// window they end in its overrides.
+void Avrel_object::set_object(const QString &name_text, const QString &ra_value, const QString &dec_value)
+{
+    set_object(name_text, ra_value, dec_value, QStringLiteral("2000.0"));
+}
+
+void Avrel_object::set_object(const QString &ra_value, const QString &dec_value)
+{
+    set_object(QStringLiteral("Unknown"), ra_value, dec_value);
+}

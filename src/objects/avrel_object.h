@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One sky position: an entry of the objects list (object or comment), the
+// telescope, and, through its second base, the main window, whose
+// overrides of the setters fill its coordinates form.
+//
+// Units: ra and hour_angle in seconds of time; dec, azimuth and
+// zenith_distance in arcseconds; azimuth from south toward west.
+class Avrel_object
+{
+public:
+    // Sets the application's default locale to C, so that numbers read
+    // and written anywhere use a decimal point.
+    Avrel_object();
+    virtual ~Avrel_object();
+
+    Avrel_object(const Avrel_object &) = delete;
+    Avrel_object &operator=(const Avrel_object &) = delete;
+
+    // Stores the texts, reads ra and dec from them and computes the
+    // horizontal position for the current sidereal time.
+    virtual void set_object(const QString &name, const QString &ra_text,
+                            const QString &dec_text, const QString &epoch_text);
+    // Epoch "2000.0".
+    virtual void set_object(const QString &name, const QString &ra_text, const QString &dec_text);
+    // Name "Unknown".
+    virtual void set_object(const QString &ra_text, const QString &dec_text);
+
+    bool no_coords = true;
+    double azimuth = 0.0;
+    double zenith_distance = 0.0;
+    double hour_angle = 0.0;
+    double ra = 0.0;
+    double dec = 0.0;
+    int screen_x = 0;
+    int screen_y = 0;
+    QString name;
+    QString ra_text;
+    QString dec_text;
+    QString epoch_text;
+};
+
+// The objects list shared by the main window, the list window and the sky
+// window: entry i is row i of the list window. It owns its records; only
+// the list window adds and removes entries.
+using Avrel_objects = QList<Avrel_object *>;

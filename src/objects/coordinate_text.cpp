@@ -1,0 +1,92 @@
+#include "coordinate_text.h"
+
+#include "number_text.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// A sum of huge but finite parts can still overflow.
+double finite_or_zero(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// snprintf follows the C library's numeric locale, which the application
+// sets from the environment; the texts must use '.' whatever it is.
+QString with_decimal_point(const char *formatted)
+{
+    QString text = QString::fromLatin1(formatted);
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return text;
+}
+
+} // namespace
+
+double ra_from_text(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    double value = finite_number(parts.value(0)) * 3600.0;
+    if (parts.size() >= 2)
+        value += finite_number(parts.at(1)) * 60.0;
+    if (parts.size() >= 3)
+        value += finite_number(parts.at(2));
+    return finite_or_zero(value);
+}
+
+double dec_from_text(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    double value = finite_number(parts.value(0)) * 3600.0;
+    // The sign belongs to the whole text, not to the degrees, so that
+    // -00:30:00 is negative too.
+    double sign = 1.0;
+    if (text.simplified().startsWith(QLatin1Char('-'))) {
+        value = -value;
+        sign = -1.0;
+    }
+    if (parts.size() >= 2)
+        value += finite_number(parts.at(1)) * 60.0;
+    if (parts.size() >= 3)
+        value += finite_number(parts.at(2));
+    return finite_or_zero(sign * value);
+}
+
+QString ra_to_text(double seconds)
+{
+    double value = std::isfinite(seconds) ? seconds : 0.0;
+    if (value < 0.0)
+        value += 86400.0;
+    const double hours = std::trunc(value / 3600.0);
+    value -= hours * 3600.0;
+    const double minutes = std::trunc(value / 60.0);
+    value -= minutes * 60.0;
+    if (value > 59.99)
+        value = 59.99;
+
+    char buffer[20];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%05.2f",
+                  clamped_int(std::fmod(hours, 24.0)), clamped_int(minutes), value);
+    return with_decimal_point(buffer);
+}
+
+QString dec_to_text(double arcseconds)
+{
+    double value = std::isfinite(arcseconds) ? arcseconds : 0.0;
+    const char sign = value >= 0.0 ? '+' : '-';
+    value = std::fabs(value);
+    const double degrees = std::trunc(value / 3600.0);
+    value -= degrees * 3600.0;
+    const double minutes = std::trunc(value / 60.0);
+    value -= minutes * 60.0;
+    if (value > 59.9)
+        value = 59.9;
+
+    char buffer[20];
+    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d:%04.1f", sign,
+                  clamped_int(std::fmod(degrees, 360.0)), clamped_int(minutes), value);
+    return with_decimal_point(buffer);
+}

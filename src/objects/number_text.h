@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Number reading shared by every text the program takes in (coordinate
+// texts, TCS values, .lst columns). Qt's C-locale reader accepts "nan",
+// "inf" and overflowing exponents; such values would later reach integer
+// conversions, so anything that is not a finite number reads as 0.
+double finite_number(const QString &text, bool *ok = nullptr);
+double finite_number(const QByteArray &text, bool *ok = nullptr);
+
+// Truncates toward zero into an int, clamped to the int range, so that no
+// double is ever converted outside the integer's range.
+int clamped_int(double value);

@@ -1,0 +1,38 @@
+#include "sidereal_time.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+double sidereal_time = -1.0;
+
+namespace {
+
+constexpr double sidereal_per_solar_second = 1.002737909350795;
+// Local sidereal time at the site at the reference instant, which fixes the
+// site's longitude.
+constexpr qint64 reference_sidereal_seconds = 23332;
+constexpr qint64 seconds_per_day = 86400;
+
+} // namespace
+
+double clock_sidereal_estimate(const QDateTime &now)
+{
+    const QDateTime reference(QDate(2025, 1, 1), QTime(0, 0), Qt::LocalTime);
+    const qint64 elapsed_seconds = reference.msecsTo(now) / 1000;
+    const auto sidereal_seconds =
+        static_cast<qint64>(std::trunc(static_cast<double>(elapsed_seconds) * sidereal_per_solar_second));
+    // The remainder keeps the dividend's sign: before the reference minus
+    // about 6.5 hours the estimate is negative, that is "unset".
+    return static_cast<double>((sidereal_seconds + reference_sidereal_seconds) % seconds_per_day);
+}
+
+void clock_sidereal_time(const QDateTime &now)
+{
+    sidereal_time = clock_sidereal_estimate(now);
+}
+
+void clock_sidereal_time()
+{
+    clock_sidereal_time(QDateTime::currentDateTime());
+}

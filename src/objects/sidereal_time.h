@@ -1,0 +1,16 @@
+#pragma once
+
+class QDateTime;
+
+// The process-wide local sidereal time in seconds; negative while unset.
+// Set from the clock at start and after a failed TCS read, and from the
+// TCS's own value with every good state reply. Nothing advances it in
+// between: all conversions between two polls use the same value.
+extern double sidereal_time;
+
+// Sets sidereal_time from the computer's clock (local time zone).
+void clock_sidereal_time();
+// The same estimate for a given local date-time; used by the above.
+void clock_sidereal_time(const QDateTime &now);
+// The estimate itself, without touching sidereal_time.
+double clock_sidereal_estimate(const QDateTime &now);
