@@ -1,0 +1,69 @@
+// The main window's objects-list actions: they read the coordinates form
+// and hand the work to the list window.
+
+#include "app/avrel_obj_list.h"
+#include "app/avrel_obj_list_form.h"
+#include "list/avrel_list.h"
+#include "list/lst_format.h"
+
+#include <QLineEdit>
+
+void Avrel_Obj_List::on_actionClear_list_triggered()
+{
+    if (list_window->isHidden())
+        list_window->show();
+    list_window->clear_list();
+}
+
+void Avrel_Obj_List::on_actionRead_and_Add_list_triggered()
+{
+    list_window->read_list_file();
+    if (list_window->isHidden())
+        list_window->show();
+}
+
+void Avrel_Obj_List::on_actionSave_list_triggered()
+{
+    list_window->save_list_file();
+}
+
+void Avrel_Obj_List::on_actionInsert_Object_triggered()
+{
+    int row = 0;
+    if (!objects_list->isEmpty() && list_window->current_row() != -1)
+        row = list_window->current_row();
+    insert_at_row(row);
+}
+
+void Avrel_Obj_List::on_actionAdd_Object_triggered()
+{
+    insert_at_row(objects_list->size());
+}
+
+void Avrel_Obj_List::on_actionRemove_Object_triggered()
+{
+    if (!objects_list->isEmpty())
+        list_window->remove_row(list_window->current_row());
+}
+
+void Avrel_Obj_List::on_actionInsert_Comment_triggered()
+{
+    // With rows but none current, the comment goes to the top, where
+    // Insert Object would put an object.
+    int row = 0;
+    if (!objects_list->isEmpty() && list_window->current_row() != -1)
+        row = list_window->current_row();
+    list_window->insert_comment(row, form->avrel_obj_edt->text().trimmed());
+}
+
+void Avrel_Obj_List::insert_at_row(int row)
+{
+    const QString ra = form->avrel_ra_edt->text().simplified();
+    const QString dec = form->avrel_decl_edt->text().simplified();
+    const QString epoch = form->avrel_epoch_edt->text().simplified();
+    const QString name = form->avrel_obj_edt->text().trimmed();
+    if (lst_coordinates_accepted(ra, dec))
+        list_window->insert_object(row, name, ra, dec, epoch);
+    else
+        list_window->insert_comment(row, name);
+}
