@@ -1,10 +1,11 @@
 #include "avrel_sky.h"
 
-#include "objects/coordinate_text.h"
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky_form.h"
 #include "sky/sky_markers.h"
+#include "sky/sky_pick.h"
+#include "sky/sky_texts.h"
 #include "tcs/tcs_settings.h"
 
 #include <QFont>
@@ -27,11 +28,6 @@ namespace {
 
 // Lowest declination of the grid: the site's southern horizon.
 constexpr double grid_lowest_dec = -46.345194444444445;
-
-QString fixed3(double value)
-{
-    return QString::number(value, 'f', 3);
-}
 
 void draw_segment(QPainter &painter, const Avrel_sky_point &from, const Avrel_sky_point &to)
 {
@@ -280,22 +276,13 @@ void Avrel_sky::paintEvent(QPaintEvent *)
                                       6 * marker.radius, 6 * marker.radius));
         }
 
-        double azimuth = telescope->azimuth / 3600.0;
-        if (azimuth > 180.0)
-            azimuth -= 360.0;
-        const QString texts[5] = {
-            QStringLiteral("R.A. = ") + ra_to_text(telescope->ra),
-            QStringLiteral("Decl. = ") + dec_to_text(telescope->dec),
-            QStringLiteral("HA = ") + fixed3(telescope->hour_angle / 3600.0),
-            QStringLiteral("A = ") + fixed3(azimuth),
-            QStringLiteral("Z = ") + fixed3(telescope->zenith_distance / 3600.0),
-        };
+        const QStringList texts = telescope_texts(*telescope);
         static const int divisors[5] = {7, 20, 30, 35, 40};
         for (int k = 1; k <= 5; ++k) {
             const int y = k * line;
             const int x = centre + static_cast<int>(std::sqrt(radius * radius - (radius - y) * (radius - y)))
                           + static_cast<int>(radius / divisors[k - 1]);
-            painter.drawText(QPoint(x, y), texts[k - 1]);
+            painter.drawText(QPoint(x, y), texts.at(k - 1));
         }
     }
 
@@ -355,17 +342,10 @@ void Avrel_sky::paintEvent(QPaintEvent *)
             black_pen.setColor(QColor(QStringLiteral("DarkBlue")));
             black_pen.setWidth(1);
             painter.setPen(black_pen);
-            double hour_angle = (sidereal_time - entry.ra) / 3600.0;
-            if (hour_angle < 0.0)
-                hour_angle += 24.0;
-            if (hour_angle > 23.999)
-                hour_angle = 0.0;
+            const QStringList texts = selection_texts(entry, sidereal_time);
             painter.drawText(QPoint(5, d - line), entry.name);
-            painter.drawText(QPoint(5, line), QStringLiteral("R.A. = ") + ra_to_text(entry.ra));
-            painter.drawText(QPoint(5, 2 * line), QStringLiteral("Decl. = ") + dec_to_text(entry.dec));
-            painter.drawText(QPoint(5, 3 * line), QStringLiteral("HA = ") + fixed3(hour_angle));
-            painter.drawText(QPoint(5, 4 * line), QStringLiteral("A = ") + fixed3(entry.azimuth / 3600.0));
-            painter.drawText(QPoint(5, 5 * line), QStringLiteral("Z = ") + fixed3(entry.zenith_distance / 3600.0));
+            for (int k = 1; k <= 5; ++k)
+                painter.drawText(QPoint(5, k * line), texts.at(k - 1));
             painter.drawText(QPoint(5, d - 3 * line), QStringLiteral("Epoch = ") + entry.epoch_text);
         }
     }
@@ -373,12 +353,28 @@ void Avrel_sky::paintEvent(QPaintEvent *)
 
 void Avrel_sky::mousePressEvent(QMouseEvent *event)
 {
-    QFrame::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int x = qRound(event->localPos().x());
+    const int y = qRound(event->localPos().y());
+    if (!objects->isEmpty() && !telescope->no_coords && sidereal_time >= 0.0) {
+        const int index = pick_object(*objects, x, y, chart_size, second_size);
+        if (index >= 0) {
+            selected = index;
+            hand_to_list(index);
+        }
+    }
+    update();
 }
 
 void Avrel_sky::mouseDoubleClickEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
+}
+
+void Avrel_sky::hand_to_list(int index)
+{
+    (void)index;
 }
 
 void Avrel_sky::request_horizon(bool direct)

@@ -1,0 +1,476 @@
+// Pure parts of the sky chart: projection, entry positions, marker sizes,
+// texts, horizon replies and picking.
+
+#include "objects/avrel_object.h"
+#include "objects/coordinate_text.h"
+#include "objects/horizontal.h"
+#include "objects/sidereal_time.h"
+#include "sky/horizon_reply.h"
+#include "sky/sky_pick.h"
+#include "sky/sky_projection.h"
+#include "sky/sky_texts.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf_value = std::numeric_limits<double>::infinity();
+
+// Owns the records of a list built by a test.
+struct Entries
+{
+    std::vector<std::unique_ptr<Avrel_object>> records;
+    Avrel_objects list;
+
+    Avrel_object &add(double ra, double dec, bool comment = false)
+    {
+        records.push_back(std::make_unique<Avrel_object>());
+        Avrel_object &entry = *records.back();
+        entry.ra = ra;
+        entry.dec = dec;
+        entry.no_coords = comment;
+        list.append(&entry);
+        return entry;
+    }
+    Avrel_object &add_at(int x, int y, bool comment = false)
+    {
+        Avrel_object &entry = add(0.0, 0.0, comment);
+        entry.screen_x = x;
+        entry.screen_y = y;
+        return entry;
+    }
+};
+
+} // namespace
+
+class Sky_projection_test : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { sidereal_time = 36000.0; }
+
+    void projection_data();
+    void projection();
+    void unprojectable_data();
+    void unprojectable();
+    void marker_sizes_by_chart_data();
+    void marker_sizes_by_chart();
+
+    void positions_at_86_degrees();
+    void positions_of_comments_and_bad_entries();
+    void positions_of_absurd_coordinates();
+    void edge_positions_are_not_visible();
+
+    void telescope_texts_fold_azimuth();
+    void selection_texts_wrap_hour_angle_data();
+    void selection_texts_wrap_hour_angle();
+
+    void horizon_reply_data();
+    void horizon_reply();
+    void horizon_reply_stops_at_360_points();
+    void horizon_reply_survives_long_lines();
+    void horizon_load_zenith_limit();
+
+    void pick_data();
+    void pick();
+    void pick_ties_keep_the_earlier_entry();
+    void pick_skips_comments_and_hidden_entries();
+};
+
+void Sky_projection_test::projection_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("krv");
+    QTest::addColumn<double>("azimuth_deg");
+    QTest::addColumn<double>("zenith_deg");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+
+    // Default view: zenith at the centre, south at the bottom, west at the
+    // right, the horizon on the rim. Truncation toward zero puts north and
+    // east one pixel inside the rim.
+    QTest::newRow("default zenith") << 550 << false << 123.0 << 0.0 << 275 << 275;
+    QTest::newRow("default south horizon") << 550 << false << 0.0 << 90.0 << 275 << 550;
+    QTest::newRow("default west horizon") << 550 << false << 90.0 << 90.0 << 550 << 275;
+    QTest::newRow("default north horizon") << 550 << false << 180.0 << 90.0 << 275 << 1;
+    QTest::newRow("default east horizon") << 550 << false << -90.0 << 90.0 << 1 << 275;
+    QTest::newRow("default south 45") << 550 << false << 0.0 << 45.0 << 275 << 413;
+    QTest::newRow("default odd size") << 551 << false << 0.0 << 90.0 << 275 << 550;
+    // KRV view: orthographic, south at the top, west at the right.
+    QTest::newRow("krv zenith") << 550 << true << 77.0 << 0.0 << 275 << 275;
+    QTest::newRow("krv south horizon") << 550 << true << 0.0 << 90.0 << 275 << 1;
+    QTest::newRow("krv west horizon") << 550 << true << 90.0 << 90.0 << 550 << 275;
+    QTest::newRow("krv north horizon") << 550 << true << 180.0 << 90.0 << 275 << 550;
+    QTest::newRow("krv south 45") << 550 << true << 0.0 << 45.0 << 275 << 82;
+    QTest::newRow("krv 400 west 30") << 400 << true << 90.0 << 30.0 << 300 << 200;
+}
+
+void Sky_projection_test::projection()
+{
+    QFETCH(int, size);
+    QFETCH(bool, krv);
+    QFETCH(double, azimuth_deg);
+    QFETCH(double, zenith_deg);
+    QFETCH(int, x);
+    QFETCH(int, y);
+
+    const Avrel_sky_point point = sky_projection(size, krv, azimuth_deg * 3600.0, zenith_deg * 3600.0);
+    QVERIFY(point.ok);
+    QVERIFY2(point.x == x && point.y == y,
+             qPrintable(QStringLiteral("expected (%1, %2), got (%3, %4)")
+                            .arg(x).arg(y).arg(point.x).arg(point.y)));
+}
+
+void Sky_projection_test::unprojectable_data()
+{
+    QTest::addColumn<bool>("krv");
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<double>("zenith");
+
+    QTest::newRow("nan azimuth") << false << nan_value << 1000.0;
+    QTest::newRow("nan zenith") << false << 1000.0 << nan_value;
+    QTest::newRow("inf azimuth") << false << inf_value << 1000.0;
+    QTest::newRow("inf zenith") << false << 0.0 << inf_value;
+    QTest::newRow("-inf zenith krv") << true << 0.0 << -inf_value;
+    QTest::newRow("huge zenith") << false << 0.0 << 1e300;
+    QTest::newRow("zenith beyond the pixel limit") << false << 0.0 << 1e12;
+}
+
+void Sky_projection_test::unprojectable()
+{
+    QFETCH(bool, krv);
+    QFETCH(double, azimuth);
+    QFETCH(double, zenith);
+    const Avrel_sky_point point = sky_projection(550, krv, azimuth, zenith);
+    QVERIFY2(!point.ok, qPrintable(QStringLiteral("projected to (%1, %2)").arg(point.x).arg(point.y)));
+}
+
+void Sky_projection_test::marker_sizes_by_chart_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("arm");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("radius");
+
+    QTest::newRow("651") << 651 << 14 << 4 << 15 << 5;
+    QTest::newRow("650") << 650 << 11 << 3 << 12 << 4;
+    QTest::newRow("450") << 450 << 11 << 3 << 12 << 4;
+    QTest::newRow("449") << 449 << 8 << 2 << 9 << 3;
+    QTest::newRow("350") << 350 << 8 << 2 << 9 << 3;
+    QTest::newRow("349") << 349 << 5 << 1 << 6 << 2;
+    QTest::newRow("100") << 100 << 5 << 1 << 6 << 2;
+}
+
+void Sky_projection_test::marker_sizes_by_chart()
+{
+    QFETCH(int, size);
+    const Avrel_marker_sizes sizes = marker_sizes(size);
+    QTEST(sizes.arm, "arm");
+    QTEST(sizes.gap, "gap");
+    QTEST(sizes.circle_offset, "offset");
+    QTEST(sizes.radius, "radius");
+}
+
+void Sky_projection_test::positions_at_86_degrees()
+{
+    // On the meridian the zenith distance grows as the declination falls;
+    // narrow the declination down to the two neighbouring doubles around
+    // 86 degrees.
+    const double ra = sidereal_time;
+    double above = 0.0;       // zenith distance below 86 degrees
+    double below = -90.0 * 3600.0;
+    for (int i = 0; i < 200 && std::nextafter(above, below) != below; ++i) {
+        const double middle = (above + below) / 2.0;
+        if (equatorial_to_horizontal(ra, middle).zenith_distance >= sky_hidden_zenith)
+            below = middle;
+        else
+            above = middle;
+    }
+
+    Entries entries;
+    Avrel_object &hidden = entries.add(ra, below);
+    Avrel_object &shown = entries.add(ra, above);
+    update_object_positions(entries.list, 550, false);
+
+    QVERIFY2(hidden.zenith_distance >= 309600.0 && hidden.zenith_distance < 309600.0 + 1e-6,
+             qPrintable(QString::number(hidden.zenith_distance, 'f', 9)));
+    QCOMPARE(hidden.screen_x, -1);
+    QCOMPARE(hidden.screen_y, -1);
+    QVERIFY(!is_visible(hidden));
+    QVERIFY2(shown.zenith_distance < 309600.0, qPrintable(QString::number(shown.zenith_distance, 'f', 9)));
+    QVERIFY(is_visible(shown));
+    // Due south, near the rim: 86/90 of the radius below the centre.
+    const int expected_y = static_cast<int>(shown.zenith_distance * 275.0 / 324000.0 + 0.5) + 275;
+    QCOMPARE(shown.screen_x, 275);
+    QCOMPARE(shown.screen_y, expected_y);
+}
+
+void Sky_projection_test::positions_of_comments_and_bad_entries()
+{
+    Entries entries;
+    Avrel_object &comment = entries.add(0.0, 0.0, true);
+    Avrel_object &nan_entry = entries.add(nan_value, 0.0);
+    Avrel_object &zenith = entries.add(sidereal_time, 43.6535 * 3600.0);
+    comment.azimuth = 7.0;
+    update_object_positions(entries.list, 550, true);
+
+    QCOMPARE(comment.screen_x, -1);
+    QCOMPARE(comment.screen_y, -1);
+    QCOMPARE(comment.azimuth, 7.0); // a comment's record is left alone
+    QCOMPARE(nan_entry.screen_x, -1);
+    QCOMPARE(nan_entry.screen_y, -1);
+    QCOMPARE(zenith.screen_x, 275);
+    QCOMPARE(zenith.screen_y, 275);
+}
+
+void Sky_projection_test::positions_of_absurd_coordinates()
+{
+    // Whatever the numbers, an entry lands inside the chart or off it.
+    Entries entries;
+    entries.add(ra_from_text(QStringLiteral("25:99:99")), dec_from_text(QStringLiteral("+45")));
+    entries.add(ra_from_text(QStringLiteral("12:00:00")), dec_from_text(QStringLiteral("+-5")));
+    entries.add(1e300, 1e300);
+    entries.add(-1e300, -1e300);
+    entries.add(0.0, 5.0 * 3600.0 * 360.0);
+    entries.add(0.0, -5.0);
+    for (bool krv : {false, true}) {
+        update_object_positions(entries.list, 550, krv);
+        for (const Avrel_object *entry : qAsConst(entries.list)) {
+            const bool off = entry->screen_x == -1 && entry->screen_y == -1;
+            const bool inside = entry->screen_x >= 0 && entry->screen_x <= 550
+                                && entry->screen_y >= 0 && entry->screen_y <= 550;
+            QVERIFY2(off || inside, qPrintable(QStringLiteral("(%1, %2)")
+                                                   .arg(entry->screen_x).arg(entry->screen_y)));
+        }
+    }
+}
+
+void Sky_projection_test::edge_positions_are_not_visible()
+{
+    Avrel_object entry;
+    entry.screen_x = 0;
+    entry.screen_y = 200;
+    QVERIFY(!is_visible(entry));
+    entry.screen_x = 200;
+    entry.screen_y = 0;
+    QVERIFY(!is_visible(entry));
+    entry.screen_y = 1;
+    QVERIFY(is_visible(entry));
+}
+
+void Sky_projection_test::telescope_texts_fold_azimuth()
+{
+    Avrel_object telescope;
+    telescope.ra = 3600.0 * 5.5;
+    telescope.dec = -3600.0 * 12.25;
+    telescope.hour_angle = 3600.0 * 1.25;
+    telescope.azimuth = 270.0 * 3600.0;
+    telescope.zenith_distance = 30.5 * 3600.0;
+    const QStringList expected{QStringLiteral("R.A. = 05:30:00.00"), QStringLiteral("Decl. = -12:15:00.0"),
+                               QStringLiteral("HA = 1.250"), QStringLiteral("A = -90.000"),
+                               QStringLiteral("Z = 30.500")};
+    QCOMPARE(telescope_texts(telescope), expected);
+    telescope.azimuth = 180.0 * 3600.0;
+    QCOMPARE(telescope_texts(telescope).at(3), QStringLiteral("A = 180.000"));
+}
+
+void Sky_projection_test::selection_texts_wrap_hour_angle_data()
+{
+    QTest::addColumn<double>("stime");
+    QTest::addColumn<double>("ra");
+    QTest::addColumn<QString>("hour_angle");
+
+    QTest::newRow("positive") << 36000.0 << 28800.0 << QStringLiteral("HA = 2.000");
+    QTest::newRow("negative wraps") << 3600.0 << 7200.0 << QStringLiteral("HA = 23.000");
+    QTest::newRow("just below 24 becomes 0") << 0.0 << 1.0 << QStringLiteral("HA = 0.000");
+}
+
+void Sky_projection_test::selection_texts_wrap_hour_angle()
+{
+    QFETCH(double, stime);
+    QFETCH(double, ra);
+    Avrel_object entry;
+    entry.ra = ra;
+    // An object's azimuth is printed as stored, without folding.
+    entry.azimuth = -100.0 * 3600.0;
+    entry.zenith_distance = 45.0 * 3600.0;
+    const QStringList texts = selection_texts(entry, stime);
+    QCOMPARE(texts.size(), 5);
+    QTEST(texts.at(2), "hour_angle");
+    QCOMPARE(texts.at(3), QStringLiteral("A = -100.000"));
+    QCOMPARE(texts.at(4), QStringLiteral("Z = 45.000"));
+}
+
+void Sky_projection_test::horizon_reply_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("first_azimuth");
+    QTest::addColumn<double>("first_zenith");
+    QTest::addColumn<double>("last_azimuth");
+    QTest::addColumn<double>("last_zenith");
+
+    QTest::newRow("north on the horizon") << QByteArray("0 0\n") << false << 1 << 180.0 << 90.0 << 180.0 << 90.0;
+    QTest::newRow("west at 10 degrees") << QByteArray("270 10\n") << false << 1 << 90.0 << 80.0 << 90.0 << 80.0;
+    QTest::newRow("azimuth wraps past 360") << QByteArray("190 5\n") << false << 1 << 10.0 << 85.0 << 10.0 << 85.0;
+    QTest::newRow("180 stays 360") << QByteArray("180 5\n") << false << 1 << 360.0 << 85.0 << 360.0 << 85.0;
+    QTest::newRow("blank line is a point") << QByteArray("\n") << false << 1 << 180.0 << 90.0 << 180.0 << 90.0;
+    QTest::newRow("empty reply") << QByteArray() << false << 0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("only comments") << QByteArray("# reverse\n# 10 20\n") << true << 0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("reverse comment") << QByteArray("# reverse profile\n10 5\n# direct\n20 6\n")
+                                     << true << 2 << 190.0 << 85.0 << 200.0 << 84.0;
+    QTest::newRow("direct wins within a line") << QByteArray("# direct, not reverse\n10 5\n")
+                                               << false << 1 << 190.0 << 85.0 << 190.0 << 85.0;
+    QTest::newRow("second comment names it") << QByteArray("# skyline\n# reverse\n10 5\n")
+                                             << true << 1 << 190.0 << 85.0 << 190.0 << 85.0;
+    QTest::newRow("late reverse ignored") << QByteArray("10 5\n# reverse\n20 6\n")
+                                          << false << 2 << 190.0 << 85.0 << 200.0 << 84.0;
+    QTest::newRow("hash with numbers is a comment") << QByteArray("# 10 20\n30 40\n")
+                                                    << false << 1 << 210.0 << 50.0 << 210.0 << 50.0;
+    QTest::newRow("indented hash is a point") << QByteArray("  # reverse\n")
+                                              << false << 1 << 180.0 << 90.0 << 180.0 << 90.0;
+    QTest::newRow("garbage fields") << QByteArray("abc def\n") << false << 1 << 180.0 << 90.0 << 180.0 << 90.0;
+    QTest::newRow("missing altitude") << QByteArray("45\n") << false << 1 << 225.0 << 90.0 << 225.0 << 90.0;
+    QTest::newRow("nan and inf read as 0") << QByteArray("nan inf\n-inf 1e999\n")
+                                           << false << 2 << 180.0 << 90.0 << 180.0 << 90.0;
+    QTest::newRow("huge but finite") << QByteArray("1e300 -1e300\n")
+                                     << false << 1 << 1e300 << 1e300 << 1e300 << 1e300;
+    QTest::newRow("extra fields ignored") << QByteArray("10 20 30 garbage\n")
+                                          << false << 1 << 190.0 << 70.0 << 190.0 << 70.0;
+    QTest::newRow("tabs and carriage returns") << QByteArray("\t 10 \t 20  \r\n 30\t40\r\n")
+                                               << false << 2 << 190.0 << 70.0 << 210.0 << 50.0;
+    QTest::newRow("no line end at the end") << QByteArray("10 20\n30 40")
+                                            << false << 2 << 190.0 << 70.0 << 210.0 << 50.0;
+    QTest::newRow("text ends at NUL") << QByteArray("10\0 20\n", 7)
+                                      << false << 1 << 190.0 << 90.0 << 190.0 << 90.0;
+    QTest::newRow("NUL first") << QByteArray("\0 10 20\n", 8) << false << 1 << 180.0 << 90.0 << 180.0 << 90.0;
+    QTest::newRow("NUL in a comment") << QByteArray("#\0reverse\n10 5\n", 15)
+                                      << true << 1 << 190.0 << 85.0 << 190.0 << 85.0;
+}
+
+void Sky_projection_test::horizon_reply()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(double, first_azimuth);
+    QFETCH(double, first_zenith);
+    QFETCH(double, last_azimuth);
+    QFETCH(double, last_zenith);
+
+    const Avrel_horizon_reply reply = parse_horizon_reply(bytes);
+    QTEST(reply.reverse, "reverse");
+    QCOMPARE(reply.count, count);
+    if (count == 0)
+        return;
+    // Exact arithmetic on small whole numbers; tolerance 1e-9 degrees.
+    const Avrel_horizon_point &first = reply.points[0];
+    const Avrel_horizon_point &last = reply.points[static_cast<size_t>(count - 1)];
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); };
+    QVERIFY2(near(first.azimuth, first_azimuth) && near(first.zenith_distance, first_zenith),
+             qPrintable(QStringLiteral("first: expected (%1, %2), got (%3, %4)")
+                            .arg(first_azimuth).arg(first_zenith).arg(first.azimuth).arg(first.zenith_distance)));
+    QVERIFY2(near(last.azimuth, last_azimuth) && near(last.zenith_distance, last_zenith),
+             qPrintable(QStringLiteral("last: expected (%1, %2), got (%3, %4)")
+                            .arg(last_azimuth).arg(last_zenith).arg(last.azimuth).arg(last.zenith_distance)));
+}
+
+void Sky_projection_test::horizon_reply_stops_at_360_points()
+{
+    QByteArray bytes("# direct\n");
+    for (int i = 0; i < 400; ++i)
+        bytes += QByteArray::number(i) + " " + QByteArray::number(i % 50) + "\n";
+    const Avrel_horizon_reply reply = parse_horizon_reply(bytes);
+    QCOMPARE(reply.count, 360);
+    QCOMPARE(reply.points[359].azimuth, 180.0 + 359.0 - 360.0);
+    QCOMPARE(reply.points[359].zenith_distance, 90.0 - 359 % 50);
+}
+
+void Sky_projection_test::horizon_reply_survives_long_lines()
+{
+    QByteArray bytes(2 * 1024 * 1024, ' ');
+    bytes += "10 20\n";
+    bytes += QByteArray(1024 * 1024, '9') + " 5\n";
+    bytes += QByteArray(1024 * 1024, 'x');
+    const Avrel_horizon_reply reply = parse_horizon_reply(bytes);
+    QCOMPARE(reply.count, 3);
+    QCOMPARE(reply.points[0].azimuth, 190.0);
+    QCOMPARE(reply.points[0].zenith_distance, 70.0);
+    // A million nines overflow to infinity, which reads as 0.
+    QCOMPARE(reply.points[1].azimuth, 180.0);
+    QCOMPARE(reply.points[1].zenith_distance, 85.0);
+    QCOMPARE(reply.points[2].azimuth, 180.0);
+}
+
+void Sky_projection_test::horizon_load_zenith_limit()
+{
+    QCOMPARE(horizon_load_zenith(30.0), 108000.0);
+    QCOMPARE(horizon_load_zenith(89.99), 89.99 * 3600.0);
+    QCOMPARE(horizon_load_zenith(89.995), 323964.0);
+    QCOMPARE(horizon_load_zenith(1e300), 323964.0);
+}
+
+void Sky_projection_test::pick_data()
+{
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<bool>("picked");
+
+    QTest::newRow("on the spot") << 0 << 0 << true;
+    QTest::newRow("9 right (81)") << 9 << 0 << true;
+    QTest::newRow("10 right (100)") << 10 << 0 << false;
+    QTest::newRow("9 up (81)") << 0 << -9 << true;
+    QTest::newRow("7 and 7 (98)") << 7 << 7 << true;
+    QTest::newRow("-7 and -7 (98)") << -7 << -7 << true;
+    QTest::newRow("7 and 8 (113)") << 7 << 8 << false;
+    QTest::newRow("far away") << 4000 << 4000 << false;
+}
+
+void Sky_projection_test::pick()
+{
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(bool, picked);
+    Entries entries;
+    entries.add_at(400, 30);
+    entries.add_at(200, 300);
+    QCOMPARE(pick_object(entries.list, 200 + dx, 300 + dy, 550, 550), picked ? 1 : -1);
+}
+
+void Sky_projection_test::pick_ties_keep_the_earlier_entry()
+{
+    Entries entries;
+    entries.add_at(100, 100);
+    entries.add_at(106, 100);
+    entries.add_at(103, 106);
+    QCOMPARE(pick_object(entries.list, 103, 100, 550, 550), 0);
+    // A nearer later entry still wins.
+    entries.add_at(103, 101);
+    QCOMPARE(pick_object(entries.list, 103, 100, 550, 550), 3);
+}
+
+void Sky_projection_test::pick_skips_comments_and_hidden_entries()
+{
+    Entries entries;
+    entries.add_at(100, 100, true);
+    entries.add_at(-1, -1);
+    entries.add_at(0, 5);
+    entries.add_at(5, 0);
+    QCOMPARE(pick_object(entries.list, 100, 100, 550, 550), -1);
+    QCOMPARE(pick_object(entries.list, -1, -1, 550, 550), -1);
+    QCOMPARE(pick_object(entries.list, 1, 3, 550, 550), -1);
+    // Positions far off the chart never overflow the distance.
+    entries.add_at(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    QCOMPARE(pick_object(entries.list, -5, -5, 550, 550), -1);
+}
+
+QTEST_APPLESS_MAIN(Sky_projection_test)
+#include "sky_projection_test.moc"
