@@ -1,0 +1,901 @@
+#include "list/avrel_list.h"
+#include "list/lst_format.h"
+#include "list_test_support.h"
+#include "sky/avrel_sky.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMetaMethod>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QStringList text_list(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
+}
+
+bool write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray file_bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray sample_list =
+    "# Bright stars\n"
+    " 18 36 56.34 : +38 47 01.3 ; 2000.0 # Vega\n"
+    "\n"
+    "05 14 32.27 ; -08 12 05.9 ; 15-Mar-2024 # Rigel\n"
+    "12:34:56 ; +45:12:34\n"
+    "13 29 52.7 ; +47 11 43\n";
+
+} // namespace
+
+class Test_avrel_list : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void form_matches_layout();
+    void slot_table_order();
+    void resize_follows_the_window();
+
+    void read_appends_rows_and_entries();
+    void read_asks_with_caption_filter_and_start_folder();
+    void read_bad_input_data();
+    void read_bad_input();
+    void read_a_million_blank_lines();
+
+    void insert_object_row();
+    void insert_rejected_coordinates_makes_a_comment_data();
+    void insert_rejected_coordinates_makes_a_comment();
+    void insert_and_remove_out_of_range_are_ignored();
+    void remove_last_row_follows_the_current_row();
+    void clear_keeps_last_row_and_file();
+    void edits_keep_rows_and_entries_one_to_one();
+
+    void first_click_highlights_second_sends();
+    void comment_click_sends_nothing();
+    void double_click_sends_at_once();
+    void mouse_clicks_on_rows();
+    void chart_pick_and_row_click_share_last_row();
+    void choice_by_index();
+    void click_after_insert_sends_at_once();
+
+    void save_writes_the_rows();
+    void save_adds_the_default_suffix_only_without_one();
+    void save_preselects_the_last_file();
+    void save_empty_list_shows_no_dialog();
+    void save_cancelled_writes_nothing();
+    void save_failure_keeps_the_old_file_and_reports();
+
+private:
+    QListWidget *rows() const
+    {
+        return list->findChild<QListWidget *>(QStringLiteral("avrel_obj_lst"));
+    }
+    // Reads the file through the window as if the user had chosen it.
+    void read_file(const QString &path)
+    {
+        list->set_open_file_asker(
+            [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        list->read_list_file();
+    }
+    void check_one_to_one(const char *where);
+
+    Silent_tcs_host tcs_host;
+    QTemporaryDir folder;
+    Avrel_objects objects;
+    Recording_receiver receiver;
+    std::unique_ptr<Avrel_sky> sky;
+    std::unique_ptr<Avrel_list> list;
+    Avrel_object telescope;
+};
+
+void Test_avrel_list::initTestCase()
+{
+    QVERIFY(tcs_host.start());
+    QVERIFY(folder.isValid());
+}
+
+void Test_avrel_list::init()
+{
+    receiver.calls = 0;
+    receiver.texts.clear();
+    sky = std::make_unique<Avrel_sky>(nullptr, &objects, &telescope);
+    list = std::make_unique<Avrel_list>(nullptr, &objects);
+    list->set_sky_window(sky.get());
+    list->set_receiver(&receiver);
+    sky->set_list_window(list.get());
+}
+
+void Test_avrel_list::cleanup()
+{
+    list->clear_list();
+    list.reset();
+    sky.reset();
+}
+
+void Test_avrel_list::check_one_to_one(const char *where)
+{
+    QVERIFY2(rows()->count() == objects.size(),
+             qPrintable(QStringLiteral("%1: %2 rows, %3 entries")
+                            .arg(QLatin1String(where))
+                            .arg(rows()->count())
+                            .arg(objects.size())));
+}
+
+void Test_avrel_list::form_matches_layout()
+{
+    QCOMPARE(list->objectName(), QStringLiteral("Avrel_list"));
+    QCOMPARE(list->size(), QSize(550, 500));
+    QCOMPARE(list->windowTitle(), QStringLiteral("Avrel List"));
+    QCOMPARE(list->frameShape(), QFrame::StyledPanel);
+    QCOMPARE(list->frameShadow(), QFrame::Raised);
+    QVERIFY(list->isWindow());
+    QCOMPARE(QLocale().language(), QLocale::C);
+
+    auto *box = list->findChild<QGroupBox *>(QStringLiteral("avrel_btn_box"));
+    QVERIFY(box);
+    QCOMPARE(box->parentWidget(), list.get());
+    QCOMPARE(box->geometry(), QRect(0, 0, 569, 56));
+    QCOMPARE(box->minimumSize(), QSize(0, 50));
+    QCOMPARE(box->font().pointSize(), 12);
+    QVERIFY(box->font().italic());
+    QCOMPARE(box->title(), QStringLiteral("         LIst of observational objects."));
+
+    struct Button {
+        const char *name;
+        QRect geometry;
+        const char *text;
+        const char *tooltip;
+    };
+    const Button buttons[] = {
+        {"avrel_clr_lst_btn", QRect(5, 25, 131, 24), "Clear list",
+         "<html><head/><body><p>Clear objects list</p></body></html>"},
+        {"avrel_get_lst_btn", QRect(145, 25, 141, 24), "Read .lst file",
+         "<html><head/><body><p>Select .lst file, Read it and Add objects to list</p></body></html>"}};
+    for (const Button &expected : buttons) {
+        auto *button = list->findChild<QPushButton *>(QLatin1String(expected.name));
+        QVERIFY2(button, expected.name);
+        QCOMPARE(button->parentWidget(), box);
+        QCOMPARE(button->geometry(), expected.geometry);
+        QCOMPARE(button->text(), QString::fromLatin1(expected.text));
+        QCOMPARE(button->toolTip(), QString::fromLatin1(expected.tooltip));
+        QCOMPARE(button->font().pointSize(), 10);
+        QCOMPARE(button->font().weight(), 75);
+        QVERIFY(!button->font().italic());
+    }
+
+    auto *objects_box = list->findChild<QWidget *>(QStringLiteral("avrel_obj_box"));
+    QVERIFY(objects_box);
+    QCOMPARE(objects_box->parentWidget(), list.get());
+    QCOMPARE(objects_box->geometry(), QRect(0, 50, 1920, 1080));
+    QVERIFY(rows());
+    QCOMPARE(rows()->parentWidget(), objects_box);
+    QCOMPARE(rows()->geometry(), QRect(5, 5, 541, 441));
+    QCOMPARE(rows()->font().family(), QStringLiteral("Monospace"));
+    QCOMPARE(rows()->font().pointSize(), 10);
+}
+
+void Test_avrel_list::slot_table_order()
+{
+    const QMetaObject *meta = list->metaObject();
+    const QStringList expected = text_list(
+        {"resizeEvent(QResizeEvent*)", "on_avrel_clr_lst_btn_clicked()",
+         "on_avrel_get_lst_btn_clicked()", "avrel_list_choice(int)",
+         "avrel_list_click(QListWidgetItem*)", "avrel_list_doubleclick(QListWidgetItem*)"});
+    const QMetaMethod::Access access[] = {QMetaMethod::Protected, QMetaMethod::Public,
+                                          QMetaMethod::Public,    QMetaMethod::Private,
+                                          QMetaMethod::Private,   QMetaMethod::Private};
+    QCOMPARE(meta->methodCount() - meta->methodOffset(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        const QMetaMethod method = meta->method(meta->methodOffset() + i);
+        QCOMPARE(QString::fromLatin1(method.methodSignature()), expected.at(i));
+        QCOMPARE(method.methodType(), QMetaMethod::Slot);
+        QCOMPARE(method.access(), access[i]);
+    }
+}
+
+void Test_avrel_list::resize_follows_the_window()
+{
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    auto *box = list->findChild<QGroupBox *>(QStringLiteral("avrel_btn_box"));
+    auto *objects_box = list->findChild<QWidget *>(QStringLiteral("avrel_obj_box"));
+    const QSize rows_size = rows()->size();
+    const QSize box_size = box->size();
+    list->resize(list->width() + 100, list->height() + 50);
+    QTRY_COMPARE(rows()->size(), rows_size + QSize(100, 50));
+    QCOMPARE(box->size(), box_size + QSize(100, 0));
+    QCOMPARE(objects_box->size(), QSize(1920, 1080));
+    list->resize(list->width() - 30, list->height() - 20);
+    QTRY_COMPARE(rows()->size(), rows_size + QSize(70, 30));
+    QCOMPARE(box->size(), box_size + QSize(70, 0));
+}
+
+void Test_avrel_list::read_appends_rows_and_entries()
+{
+    const QString path = folder.filePath(QStringLiteral("sample.lst"));
+    QVERIFY(write_file(path, sample_list));
+    const QStringList lines = lst_lines_from_bytes(sample_list);
+    QCOMPARE(lines.size(), 6);
+
+    read_file(path);
+    check_one_to_one("after the first read");
+    QCOMPARE(rows()->count(), 6);
+    for (int i = 0; i < lines.size(); ++i) {
+        QCOMPARE(rows()->item(i)->text(), lines.at(i));
+        const Lst_line expected = parse_lst_line(lines.at(i));
+        QCOMPARE(objects.at(i)->no_coords, !expected.is_object);
+        QCOMPARE(objects.at(i)->name, expected.is_object ? expected.name : QString());
+        QCOMPARE(objects.at(i)->epoch_text, expected.is_object ? expected.epoch_text : QString());
+    }
+    QCOMPARE(objects.at(1)->name, QStringLiteral("Vega"));
+    QCOMPARE(objects.at(1)->ra_text, QStringLiteral("18:36:56.34"));
+    QCOMPARE(objects.at(1)->dec_text, QStringLiteral("+38:47:01.3"));
+    QCOMPARE(objects.at(3)->epoch_text, QStringLiteral("2024.20"));
+    QCOMPARE(objects.at(5)->name, QStringLiteral("Unknown"));
+    QCOMPARE(list->last_file_name(), path);
+    QCOMPARE(rows()->currentRow(), -1);
+    QCOMPARE(list->last_chosen_row(), -1);
+
+    read_file(path);
+    check_one_to_one("after the second read");
+    QCOMPARE(rows()->count(), 12);
+    QCOMPARE(rows()->item(7)->text(), lines.at(1));
+    QCOMPARE(objects.at(7)->name, QStringLiteral("Vega"));
+}
+
+void Test_avrel_list::read_asks_with_caption_filter_and_start_folder()
+{
+    QStringList captions, folders, filters;
+    const QString path = folder.filePath(QStringLiteral("ask.lst"));
+    QVERIFY(write_file(path, "# one\n"));
+    list->set_open_file_asker([&](QWidget *parent, const QString &caption, const QString &dir,
+                                  const QString &filter) {
+        [&] { QCOMPARE(parent, static_cast<QWidget *>(list.get())); }();
+        captions.append(caption);
+        folders.append(dir);
+        filters.append(filter);
+        return captions.size() == 1 ? QString() : path;
+    });
+    list->read_list_file(); // cancelled
+    QVERIFY(list->last_file_name().isNull());
+    QCOMPARE(rows()->count(), 0);
+    list->read_list_file();
+    list->read_list_file();
+    QCOMPARE(captions, QVector<QString>(3, QStringLiteral("Choose objects list file")).toList());
+    QCOMPARE(filters, QVector<QString>(3, QStringLiteral(".lst(*.lst);;All files(*.*)")).toList());
+    // The current folder until a file has been read, then the dialog's own.
+    QCOMPARE(folders.at(0), QDir::currentPath());
+    QCOMPARE(folders.at(1), QDir::currentPath());
+    QVERIFY(folders.at(2).isEmpty());
+    QCOMPARE(rows()->count(), 2);
+}
+
+void Test_avrel_list::read_bad_input_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("added");
+
+    QByteArray binary;
+    QRandomGenerator random(7);
+    for (int i = 0; i < 200000; ++i)
+        binary.append(char(random.bounded(256)));
+    QTest::newRow("binary file") << "binary.lst" << binary << int(binary.count('\n') + 1);
+    QTest::newRow("NUL bytes") << "nul.lst" << QByteArray("12 34 56 ; +45\0 12 ; 2000.0 # V\0ga\n\0\n", 37)
+                               << 2;
+    QTest::newRow("1 MB line") << "long.lst"
+                               << QByteArray("12 34 56 ; +45 12 34 # ") + QByteArray(1 << 20, 'x') + "\n# next\n"
+                               << 2;
+    QTest::newRow("empty file") << "empty.lst" << QByteArray() << 0;
+    QTest::newRow("vanished file") << "" << QByteArray() << 0;
+    QTest::newRow("folder chosen as file") << "." << QByteArray() << 0;
+}
+
+void Test_avrel_list::read_bad_input()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, added);
+
+    const QString before_path = folder.filePath(QStringLiteral("before.lst"));
+    QVERIFY(write_file(before_path, "# kept\n"));
+    read_file(before_path);
+
+    QString path;
+    if (name.isEmpty()) {
+        path = folder.filePath(QStringLiteral("vanished.lst"));
+        QFile::remove(path);
+    } else if (name == QLatin1String(".")) {
+        path = folder.path();
+    } else {
+        path = folder.filePath(name);
+        QVERIFY(write_file(path, bytes));
+    }
+    read_file(path);
+    check_one_to_one(qPrintable(name));
+    QCOMPARE(rows()->count(), 1 + added);
+    QCOMPARE(rows()->item(0)->text(), QStringLiteral("# kept"));
+    QCOMPARE(list->last_file_name(), added > 0 || name == QLatin1String("empty.lst") ? path
+                                                                                   : before_path);
+    for (int i = 0; i < rows()->count(); ++i)
+        QVERIFY(!rows()->item(i)->text().contains(QChar(0)));
+    if (name == QLatin1String("nul.lst")) {
+        QVERIFY(!objects.at(1)->no_coords);
+        QCOMPARE(objects.at(1)->name, QStringLiteral("V\uFFFDga"));
+    }
+}
+
+void Test_avrel_list::read_a_million_blank_lines()
+{
+    const QString path = folder.filePath(QStringLiteral("blank.lst"));
+    QVERIFY(write_file(path, QByteArray(1000000, '\n')));
+    read_file(path);
+    QCOMPARE(rows()->count(), 1000000);
+    check_one_to_one("a million blank lines");
+    QVERIFY(objects.first()->no_coords && objects.last()->no_coords);
+    QVERIFY(rows()->item(999999)->text().isEmpty());
+}
+
+void Test_avrel_list::insert_object_row()
+{
+    list->insert_comment(0, QStringLiteral("first"));
+    list->insert_comment(1, QStringLiteral("second"));
+    list->insert_object(1, QStringLiteral("Vega"), QStringLiteral("12:34:56.78"),
+                        QStringLiteral("+45:12:34.5"), QStringLiteral("2000.0"));
+    check_one_to_one("after the insertions");
+    QCOMPARE(rows()->item(1)->text(), QStringLiteral(" 12 34 56.78 : +45 12 34.5 ; 2000.0 # Vega"));
+    QCOMPARE(rows()->item(2)->text(), QStringLiteral("# second"));
+    QCOMPARE(rows()->currentRow(), 1);
+    QCOMPARE(list->current_row(), 1);
+    QCOMPARE(list->last_chosen_row(), 1);
+    const Avrel_object *vega = objects.at(1);
+    QVERIFY(!vega->no_coords);
+    QCOMPARE(vega->name, QStringLiteral("Vega"));
+    QCOMPARE(vega->ra_text, QStringLiteral("12:34:56.78"));
+    QCOMPARE(vega->dec_text, QStringLiteral("+45:12:34.5"));
+    QCOMPARE(vega->epoch_text, QStringLiteral("2000.0"));
+    QVERIFY(objects.at(0)->no_coords && objects.at(2)->no_coords);
+    QVERIFY(objects.at(0)->name.isEmpty());
+
+    list->insert_comment(0, QString());
+    QCOMPARE(rows()->item(0)->text(), QStringLiteral("# "));
+}
+
+void Test_avrel_list::insert_rejected_coordinates_makes_a_comment_data()
+{
+    QTest::addColumn<QString>("ra");
+    QTest::addColumn<QString>("dec");
+    QTest::addColumn<bool>("object");
+    QTest::newRow("empty RA") << "" << "+45:00:00" << false;
+    QTest::newRow("one-character RA") << "1" << "+45:00:00" << false;
+    QTest::newRow("Dec begins with a letter") << "12:00:00" << "x45" << false;
+    QTest::newRow("Dec without sign") << "12:00:00" << "45:00:00" << true;
+    QTest::newRow("Dec ++45") << "12:00:00" << "++45" << true;
+}
+
+void Test_avrel_list::insert_rejected_coordinates_makes_a_comment()
+{
+    QFETCH(QString, ra);
+    QFETCH(QString, dec);
+    QFETCH(bool, object);
+    list->insert_object(0, QStringLiteral("M 13"), ra, dec, QStringLiteral("2000.0"));
+    QCOMPARE(objects.at(0)->no_coords, !object);
+    if (object) {
+        QVERIFY(rows()->item(0)->text().endsWith(QLatin1String("# M 13")));
+        QVERIFY(rows()->item(0)->text().startsWith(QLatin1String(" 12 00 00 ")));
+    } else {
+        QCOMPARE(rows()->item(0)->text(), QStringLiteral("# M 13"));
+        QVERIFY(objects.at(0)->name.isEmpty() && objects.at(0)->ra_text.isEmpty());
+    }
+}
+
+void Test_avrel_list::insert_and_remove_out_of_range_are_ignored()
+{
+    list->insert_comment(-1, QStringLiteral("x"));
+    list->insert_comment(1, QStringLiteral("x"));
+    list->remove_row(0);
+    QCOMPARE(rows()->count(), 0);
+    QCOMPARE(list->current_row(), 0);
+    list->insert_comment(0, QStringLiteral("a"));
+    list->remove_row(1);
+    list->remove_row(-1);
+    QCOMPARE(rows()->count(), 1);
+    check_one_to_one("after ignored edits");
+}
+
+void Test_avrel_list::remove_last_row_follows_the_current_row()
+{
+    for (int i = 0; i < 3; ++i)
+        list->insert_comment(i, QString::number(i));
+    QCOMPARE(list->current_row(), 2);
+    list->remove_row(2);
+    check_one_to_one("after removing the last row");
+    QCOMPARE(rows()->count(), 2);
+    QCOMPARE(list->last_chosen_row(), list->current_row());
+    QVERIFY(list->current_row() >= 0);
+}
+
+void Test_avrel_list::clear_keeps_last_row_and_file()
+{
+    const QString path = folder.filePath(QStringLiteral("clear.lst"));
+    QVERIFY(write_file(path, sample_list));
+    read_file(path);
+    emit rows()->itemClicked(rows()->item(1));
+    QCOMPARE(sky->selected_index(), 1);
+    list->clear_list();
+    QCOMPARE(rows()->count(), 0);
+    QVERIFY(objects.isEmpty());
+    QCOMPARE(sky->selected_index(), -1);
+    QCOMPARE(list->last_chosen_row(), 1);
+    QCOMPARE(list->last_file_name(), path);
+    read_file(path);
+    QCOMPARE(rows()->item(0)->text(), QStringLiteral("# Bright stars"));
+    check_one_to_one("after reading again");
+
+    // The button does the same.
+    list->findChild<QPushButton *>(QStringLiteral("avrel_clr_lst_btn"))->click();
+    QCOMPARE(rows()->count(), 0);
+    QVERIFY(objects.isEmpty());
+}
+
+// A random run of every edit, checked after each step against a plain model
+// of what the rows must show.
+void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
+{
+    struct Row {
+        QString text;
+        bool object;
+        QString name;
+    };
+    QVector<Row> model;
+    const QString path = folder.filePath(QStringLiteral("random.lst"));
+    QVERIFY(write_file(path, "# from file\n 1 2 3 : +4 5 6 ; 2000.0 # F\n\n"));
+    const QStringList file_lines = lst_lines_from_bytes(file_bytes(path));
+
+    const QStringList ras = text_list({"12:34:56.78", "1", "", "05:00", "7 30 00"});
+    const QStringList decs = text_list({"+45:12:34.5", "-05:30", "x", "90", "+"});
+    QRandomGenerator random(4242);
+    for (int step = 0; step < 600; ++step) {
+        const int size = model.size();
+        const int action = random.bounded(7);
+        int expected_current = -2; // -2: not predicted
+        switch (action) {
+        case 0:
+        case 1: { // insert or add an object
+            const int row = action == 0 ? random.bounded(-1, size + 2) : size;
+            const QString ra = ras.at(random.bounded(ras.size()));
+            const QString dec = decs.at(random.bounded(decs.size()));
+            const QString name = QStringLiteral("obj %1").arg(step);
+            list->insert_object(row, name, ra, dec, QStringLiteral("2000.0"));
+            if (row >= 0 && row <= size) {
+                const bool object = lst_coordinates_accepted(ra, dec);
+                model.insert(row, {object ? lst_object_row(ra, dec, QStringLiteral("2000.0"), name)
+                                          : lst_comment_row(name),
+                                   object, object ? name : QString()});
+                expected_current = row;
+            }
+            break;
+        }
+        case 2: { // comment
+            const int row = random.bounded(-1, size + 2);
+            const QString text = QStringLiteral("note %1").arg(step);
+            list->insert_comment(row, text);
+            if (row >= 0 && row <= size) {
+                model.insert(row, {lst_comment_row(text), false, QString()});
+                expected_current = row;
+            }
+            break;
+        }
+        case 3:
+        case 4: { // remove
+            const int row = random.bounded(-1, size + 1);
+            list->remove_row(row);
+            if (row >= 0 && row < size) {
+                model.remove(row);
+                QCOMPARE(list->last_chosen_row(), list->current_row());
+            }
+            break;
+        }
+        case 5: // read
+            if (random.bounded(3) == 0) {
+                read_file(path);
+                for (const QString &line : file_lines) {
+                    const Lst_line parsed = parse_lst_line(line);
+                    model.append({line, parsed.is_object, parsed.is_object ? parsed.name : QString()});
+                }
+            }
+            break;
+        case 6: // clear, now and then
+            if (random.bounded(8) == 0) {
+                list->clear_list();
+                model.clear();
+            }
+            break;
+        }
+
+        const QByteArray where = "step " + QByteArray::number(step);
+        QVERIFY2(rows()->count() == model.size() && objects.size() == model.size(), where.constData());
+        for (int i = 0; i < model.size(); ++i) {
+            QVERIFY2(rows()->item(i)->text() == model.at(i).text, where.constData());
+            QVERIFY2(objects.at(i)->no_coords == !model.at(i).object, where.constData());
+            QVERIFY2(objects.at(i)->name == model.at(i).name, where.constData());
+        }
+        if (expected_current != -2) {
+            QVERIFY2(list->current_row() == expected_current, where.constData());
+            QVERIFY2(list->last_chosen_row() == expected_current, where.constData());
+        }
+    }
+}
+
+void Test_avrel_list::first_click_highlights_second_sends()
+{
+    const QString path = folder.filePath(QStringLiteral("click.lst"));
+    QVERIFY(write_file(path, sample_list));
+    read_file(path);
+    QListWidgetItem *vega = rows()->item(1);
+
+    emit rows()->itemClicked(vega);
+    QCOMPARE(sky->selected_index(), 1);
+    QCOMPARE(receiver.calls, 0);
+    QCOMPARE(list->last_chosen_row(), 1);
+
+    emit rows()->itemClicked(vega);
+    QCOMPARE(receiver.calls, 1);
+    QCOMPARE(receiver.texts,
+             text_list({"Vega", "18:36:56.34", "+38:47:01.3", "2000.0"}));
+
+    // Another object: highlighted only, then sent.
+    emit rows()->itemClicked(rows()->item(3));
+    QCOMPARE(sky->selected_index(), 3);
+    QCOMPARE(receiver.calls, 1);
+    emit rows()->itemClicked(rows()->item(3));
+    QCOMPARE(receiver.calls, 2);
+    QCOMPARE(receiver.texts, text_list({"Rigel", "05:14:32.27", "-08:12:05.9", "2024.20"}));
+}
+
+void Test_avrel_list::comment_click_sends_nothing()
+{
+    const QString path = folder.filePath(QStringLiteral("comment.lst"));
+    QVERIFY(write_file(path, sample_list));
+    read_file(path);
+    emit rows()->itemClicked(rows()->item(1));
+    QCOMPARE(sky->selected_index(), 1);
+    for (int comment : {0, 0, 2, 4}) {
+        emit rows()->itemClicked(rows()->item(comment));
+        emit rows()->itemDoubleClicked(rows()->item(comment));
+        QCOMPARE(list->last_chosen_row(), comment);
+    }
+    QCOMPARE(receiver.calls, 0);
+    QCOMPARE(sky->selected_index(), 1);
+    // The next object still needs two clicks.
+    emit rows()->itemClicked(rows()->item(1));
+    QCOMPARE(receiver.calls, 0);
+    QCOMPARE(sky->selected_index(), 1);
+    emit rows()->itemClicked(rows()->item(1));
+    QCOMPARE(receiver.calls, 1);
+}
+
+void Test_avrel_list::double_click_sends_at_once()
+{
+    const QString path = folder.filePath(QStringLiteral("double.lst"));
+    QVERIFY(write_file(path, sample_list));
+    read_file(path);
+    emit rows()->itemDoubleClicked(rows()->item(5));
+    QCOMPARE(receiver.calls, 1);
+    QCOMPARE(receiver.texts, text_list({"Unknown", "13:29:52.7", "+47:11:43", "2000.0"}));
+    QCOMPARE(sky->selected_index(), 5);
+    QCOMPARE(list->last_chosen_row(), 5);
+}
+
+// The same rules through real mouse events on the list widget.
+void Test_avrel_list::mouse_clicks_on_rows()
+{
+    const QString path = folder.filePath(QStringLiteral("mouse.lst"));
+    QVERIFY(write_file(path, sample_list));
+    read_file(path);
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    QWidget *viewport = rows()->viewport();
+    const QPoint vega = rows()->visualItemRect(rows()->item(1)).center();
+    const QPoint rigel = rows()->visualItemRect(rows()->item(3)).center();
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, vega);
+    QCOMPARE(receiver.calls, 0);
+    QCOMPARE(sky->selected_index(), 1);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, vega);
+    QCOMPARE(receiver.calls, 1);
+    QCOMPARE(receiver.texts.value(0), QStringLiteral("Vega"));
+
+    // A double click arrives as press, release, double click, release.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, rigel);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, rigel);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, rigel);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, rigel);
+    QVERIFY(receiver.calls >= 2);
+    QCOMPARE(receiver.texts.value(0), QStringLiteral("Rigel"));
+    QCOMPARE(sky->selected_index(), 3);
+}
+
+void Test_avrel_list::chart_pick_and_row_click_share_last_row()
+{
+    const QString path = folder.filePath(QStringLiteral("pick.lst"));
+    QVERIFY(write_file(path, sample_list));
+    read_file(path);
+
+    // Pick, then click the same row.
+    list->choose_from_sky(3);
+    QCOMPARE(rows()->currentRow(), 3);
+    QCOMPARE(receiver.calls, 0);
+    emit rows()->itemClicked(rows()->item(3));
+    QCOMPARE(receiver.calls, 1);
+    QCOMPARE(receiver.texts.value(0), QStringLiteral("Rigel"));
+
+    // Click, then pick the same object.
+    emit rows()->itemClicked(rows()->item(1));
+    QCOMPARE(receiver.calls, 1);
+    list->choose_from_sky(1);
+    QCOMPARE(receiver.calls, 2);
+    QCOMPARE(receiver.texts.value(0), QStringLiteral("Vega"));
+
+    // Two picks of different entries send nothing; the same one again does.
+    list->choose_from_sky(3);
+    list->choose_from_sky(5);
+    QCOMPARE(receiver.calls, 2);
+    list->choose_from_sky(5);
+    QCOMPARE(receiver.calls, 3);
+
+    // A comment picked twice sends nothing; out of range is ignored.
+    list->choose_from_sky(0);
+    list->choose_from_sky(0);
+    QCOMPARE(receiver.calls, 3);
+    QCOMPARE(list->last_chosen_row(), 0);
+    list->choose_from_sky(-1);
+    list->choose_from_sky(6);
+    QCOMPARE(list->last_chosen_row(), 0);
+    QCOMPARE(rows()->currentRow(), 0);
+}
+
+void Test_avrel_list::choice_by_index()
+{
+    const QString path = folder.filePath(QStringLiteral("choice.lst"));
+    QVERIFY(write_file(path, sample_list));
+    read_file(path);
+    const auto choose = [this](int row) {
+        QVERIFY(QMetaObject::invokeMethod(list.get(), "avrel_list_choice", Q_ARG(int, row)));
+    };
+    choose(0);
+    choose(-1);
+    choose(6);
+    QCOMPARE(receiver.calls, 0);
+    choose(1);
+    QCOMPARE(receiver.calls, 1);
+    QCOMPARE(sky->selected_index(), 1);
+    QCOMPARE(list->last_chosen_row(), -1);
+}
+
+void Test_avrel_list::click_after_insert_sends_at_once()
+{
+    list->insert_object(0, QStringLiteral("Deneb"), QStringLiteral("20:41:25.9"),
+                        QStringLiteral("+45:16:49"), QStringLiteral("2000.0"));
+    emit rows()->itemClicked(rows()->item(0));
+    QCOMPARE(receiver.calls, 1);
+    QCOMPARE(receiver.texts, text_list({"Deneb", "20:41:25.9", "+45:16:49", "2000.0"}));
+
+    list->insert_object(1, QStringLiteral("Altair"), QStringLiteral("19:50:47.0"),
+                        QStringLiteral("+08:52:06"), QStringLiteral("2000.0"));
+    list->insert_comment(2, QStringLiteral("end"));
+    list->remove_row(2);
+    const int current = list->current_row();
+    QCOMPARE(list->last_chosen_row(), current);
+    emit rows()->itemClicked(rows()->item(current));
+    QCOMPARE(receiver.calls, 2);
+}
+
+void Test_avrel_list::save_writes_the_rows()
+{
+    const QString source = folder.filePath(QStringLiteral("source.lst"));
+    QVERIFY(write_file(source, sample_list));
+    read_file(source);
+    list->insert_object(0, QStringLiteral("Vega"), QStringLiteral("12:34:56.78"),
+                        QStringLiteral("+45:12:34.5"), QStringLiteral("2000.0"));
+    list->insert_comment(1, QStringLiteral("Spring"));
+
+    const QString target = folder.filePath(QStringLiteral("saved.lst"));
+    QFile::remove(target);
+    Modal_driver driver([&](QFileDialog *dialog) {
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(dialog->nameFilters(), text_list({".lst(*.lst)", "All files(*.*)"}));
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("lst"));
+        QCOMPARE(dialog->parentWidget(), static_cast<QWidget *>(list.get()));
+        type_file_name(dialog, target);
+    });
+    list->save_list_file();
+    QCOMPARE(driver.dialogs, 1);
+    QVERIFY2(driver.box_texts.isEmpty(), qPrintable(driver.box_texts.join(QLatin1Char('|'))));
+    QCOMPARE(file_bytes(target),
+             QByteArray(" 12 34 56.78 : +45 12 34.5 ; 2000.0 # Vega\n# Spring\n") + sample_list);
+    QCOMPARE(list->last_file_name(), target);
+
+    // Reading it back gives the same rows and the same values.
+    Avrel_objects saved_objects;
+    Avrel_list reader(nullptr, &saved_objects);
+    reader.set_open_file_asker(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return target; });
+    reader.read_list_file();
+    auto *read_rows = reader.findChild<QListWidget *>(QStringLiteral("avrel_obj_lst"));
+    QCOMPARE(read_rows->count(), rows()->count());
+    for (int i = 0; i < rows()->count(); ++i) {
+        QCOMPARE(read_rows->item(i)->text(), rows()->item(i)->text());
+        QCOMPARE(saved_objects.at(i)->no_coords, objects.at(i)->no_coords);
+        QCOMPARE(saved_objects.at(i)->name, objects.at(i)->name);
+        QCOMPARE(saved_objects.at(i)->ra_text, objects.at(i)->ra_text);
+        QCOMPARE(saved_objects.at(i)->dec_text, objects.at(i)->dec_text);
+        QCOMPARE(saved_objects.at(i)->epoch_text, objects.at(i)->epoch_text);
+    }
+    reader.clear_list();
+}
+
+void Test_avrel_list::save_adds_the_default_suffix_only_without_one()
+{
+    list->insert_comment(0, QStringLiteral("x"));
+    const QString base = folder.filePath(QStringLiteral("targets"));
+    QFile::remove(base + QStringLiteral(".lst"));
+    QFile::remove(base + QStringLiteral(".txt"));
+    {
+        Modal_driver driver([&](QFileDialog *dialog) { type_file_name(dialog, base); });
+        list->save_list_file();
+    }
+    QCOMPARE(list->last_file_name(), base + QStringLiteral(".lst"));
+    QCOMPARE(file_bytes(base + QStringLiteral(".lst")), QByteArray("# x\n"));
+    QVERIFY(!QFile::exists(base));
+    {
+        Modal_driver driver(
+            [&](QFileDialog *dialog) { type_file_name(dialog, base + QStringLiteral(".txt")); });
+        list->save_list_file();
+    }
+    QCOMPARE(list->last_file_name(), base + QStringLiteral(".txt"));
+    QCOMPARE(file_bytes(base + QStringLiteral(".txt")), QByteArray("# x\n"));
+}
+
+void Test_avrel_list::save_preselects_the_last_file()
+{
+    list->insert_comment(0, QStringLiteral("x"));
+    const QString target = folder.filePath(QStringLiteral("preselect.lst"));
+    QFile::remove(target);
+    QStringList offered;
+    const auto save_as = [&](QFileDialog *dialog) {
+        offered.append(dialog->selectedFiles().value(0));
+        type_file_name(dialog, target);
+    };
+    {
+        Modal_driver driver(save_as);
+        list->save_list_file();
+    }
+    {
+        // Replacing the saved file is confirmed in the dialog's question.
+        Modal_driver driver(save_as);
+        list->save_list_file();
+        QCOMPARE(driver.box_texts.size(), 1);
+        QVERIFY2(driver.box_texts.at(0).contains(QLatin1String("preselect.lst")),
+                 qPrintable(driver.box_texts.at(0)));
+    }
+    QCOMPARE(offered.size(), 2);
+    QVERIFY(offered.at(0) != target);
+    QCOMPARE(offered.at(1), target);
+}
+
+void Test_avrel_list::save_empty_list_shows_no_dialog()
+{
+    Modal_driver driver([](QFileDialog *dialog) { dialog->reject(); });
+    list->save_list_file();
+    QTest::qWait(50);
+    QCOMPARE(driver.dialogs, 0);
+    QVERIFY(list->last_file_name().isNull());
+}
+
+void Test_avrel_list::save_cancelled_writes_nothing()
+{
+    list->insert_comment(0, QStringLiteral("x"));
+    const QString target = folder.filePath(QStringLiteral("cancelled.lst"));
+    QFile::remove(target);
+    Modal_driver driver([&](QFileDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(target);
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    list->save_list_file();
+    QCOMPARE(driver.dialogs, 1);
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(list->last_file_name().isNull());
+}
+
+// A write that fails (here at a file size limit, as on a full disk) keeps
+// the observer's previous file byte for byte, and says so on standard
+// error and in a warning box naming the file and the reason.
+void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
+{
+    for (int i = 0; i < 5000; ++i)
+        list->insert_comment(i, QStringLiteral("row %1 of a list larger than the limit").arg(i));
+    const QString target = folder.filePath(QStringLiteral("previous.lst"));
+    const QByteArray previous("# the previous list\n 1 2 3 : +4 5 6 ; 2000.0 # X\n");
+    QVERIFY(write_file(target, previous));
+
+    rlimit old_limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 8192;
+
+    const QString err_path = folder.filePath(QStringLiteral("stderr.txt"));
+    std::fflush(stderr);
+    const int saved_err = dup(2);
+    FILE *err_file = std::fopen(QFile::encodeName(err_path).constData(), "w");
+    QVERIFY(err_file);
+    dup2(fileno(err_file), 2);
+
+    QStringList box_titles, box_texts;
+    {
+        Modal_driver driver([&](QFileDialog *dialog) {
+            type_file_name(dialog, target);
+            // The limit applies from the moment the dialog hands over.
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        list->save_list_file();
+        box_titles = driver.box_titles;
+        box_texts = driver.box_texts;
+    }
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    std::fflush(stderr);
+    dup2(saved_err, 2);
+    close(saved_err);
+    std::fclose(err_file);
+
+    QCOMPARE(file_bytes(target), previous);
+    QVERIFY(list->last_file_name().isNull());
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("previous.lst*")}, QDir::Files),
+             text_list({"previous.lst"}));
+
+    // The replace question, then the warning.
+    QCOMPARE(box_texts.size(), 2);
+    QCOMPARE(box_titles.at(1), QStringLiteral("Objects list not saved"));
+    const QString native = QDir::toNativeSeparators(target);
+    QVERIFY2(box_texts.at(1).startsWith(QStringLiteral("Cannot save the objects list to %1: ").arg(native)),
+             qPrintable(box_texts.at(1)));
+    const QString reason = box_texts.at(1).mid(
+        QStringLiteral("Cannot save the objects list to %1: ").arg(native).size());
+    QVERIFY2(!reason.trimmed().isEmpty(), "no reason given");
+    const QByteArray err = file_bytes(err_path);
+    QCOMPARE(err, QStringLiteral("Cannot save the objects list to %1: %2\n").arg(native, reason).toUtf8());
+}
+
+QTEST_MAIN(Test_avrel_list)
+#include "test_avrel_list.moc"
