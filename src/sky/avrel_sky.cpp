@@ -1,5 +1,6 @@
 #include "avrel_sky.h"
 
+#include "list/avrel_list.h"
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky_form.h"
@@ -361,7 +362,8 @@ void Avrel_sky::mousePressEvent(QMouseEvent *event)
         const int index = pick_object(*objects, x, y, chart_size, second_size);
         if (index >= 0) {
             selected = index;
-            hand_to_list(index);
+            if (list_window)
+                list_window->choose_from_sky(index);
         }
     }
     update();
@@ -370,11 +372,6 @@ void Avrel_sky::mousePressEvent(QMouseEvent *event)
 void Avrel_sky::mouseDoubleClickEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
-}
-
-void Avrel_sky::hand_to_list(int index)
-{
-    (void)index;
 }
 
 void Avrel_sky::request_horizon(bool direct)

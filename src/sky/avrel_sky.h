@@ -69,7 +69,6 @@ private slots:
 private:
     void paint_hadec_grid(QPainter &painter, QPen &black_pen, QPen &gray_pen);
     void paint_az_grid(QPainter &painter, int centre);
-    void hand_to_list(int index);
 
     Ui_Avrel_sky *form = nullptr;
     Avrel_list *list_window = nullptr;
