@@ -45,6 +45,7 @@ private slots:
     void read_refuses_what_is_no_file();
     void failed_write_keeps_the_old_file();
     void write_into_missing_folder_reports();
+    void examples_read_as_intended();
 };
 
 void Test_lst_format::parse_line_data()
@@ -452,6 +453,46 @@ void Test_lst_format::write_into_missing_folder_reports()
     QVERIFY(!write_lst_rows(temporary_path(dir, "no/such/folder.lst"), {QStringLiteral("# x")},
                             &error));
     QVERIFY2(!error.isEmpty(), "no reason given");
+}
+
+// The shipped example lists: every line that looks like an object is one,
+// with a name and a J2000-range position.
+void Test_lst_format::examples_read_as_intended()
+{
+    struct Example {
+        const char *file;
+        int objects;
+    };
+    for (const Example &example : {Example{"bright_stars.lst", 23}, Example{"messier.lst", 22},
+                                   Example{"tonight.lst", 10}}) {
+        QStringList lines;
+        const QString path = QStringLiteral(AVREL_SOURCE_DIR "/examples/") + QLatin1String(example.file);
+        QVERIFY2(read_lst_lines(path, &lines), qPrintable(path));
+        int objects = 0;
+        QStringList epochs;
+        for (const QString &line : lines) {
+            const Lst_line parsed = parse_lst_line(line);
+            const bool plan = qstrcmp(example.file, "tonight.lst") == 0;
+            if (!parsed.is_object) {
+                // The plan shows on purpose a line that reads as a comment.
+                QVERIFY2(plan || line.isEmpty() || line.startsWith(QLatin1Char('#')), qPrintable(line));
+                continue;
+            }
+            ++objects;
+            Avrel_object record;
+            apply_lst_line(parsed, record);
+            QVERIFY2(record.ra >= 0 && record.ra < 86400, qPrintable(line));
+            QVERIFY2(qAbs(record.dec) <= 324000, qPrintable(line));
+            if (!plan)
+                QVERIFY2(record.name.startsWith(QLatin1String("M ")) || record.name.contains(QLatin1Char('(')),
+                         qPrintable(line));
+            epochs.append(record.epoch_text);
+        }
+        QCOMPARE(objects, example.objects);
+        if (qstrcmp(example.file, "tonight.lst") == 0)
+            QCOMPARE(epochs, text_list({"2000.0", "2000.0", "2000.0", "1950.0", "1950.0", "2024.20",
+                                        "2024.20", "2025.47", "2025.47", "2000.0"}));
+    }
 }
 
 QTEST_GUILESS_MAIN(Test_lst_format)
