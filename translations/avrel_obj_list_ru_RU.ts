@@ -319,6 +319,10 @@
         <source>HTTP error</source>
         <translation>Ошибка HTTP</translation>
     </message>
+    <message>
+        <source>Stop will be sent when the TCS has answered the previous command</source>
+        <translation>Остановка будет отправлена, когда АСУ ответит на предыдущую команду</translation>
+    </message>
 </context>
 <context>
     <name>Avrel_about</name>

@@ -131,9 +131,12 @@ void Avrel_about::rebuild_about_text()
 
 void Avrel_about::resizeEvent(QResizeEvent *event)
 {
-    const QSize size = event->size();
+    // The scroll area also forwards its viewport's resizes here; the
+    // button is placed by the window's own size either way.
+    const QSize window_size = size();
     QPushButton *close_button = form->Close;
-    close_button->move((size.width() - close_button->width()) / 2, size.height() - close_button->height() - 2);
+    close_button->move((window_size.width() - close_button->width()) / 2,
+                       window_size.height() - close_button->height() - 2);
     QTextEdit::resizeEvent(event);
 }
 

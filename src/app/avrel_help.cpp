@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTextBlock>
 #include <QTextCodec>
 #include <QTextDocument>
 
@@ -83,11 +84,15 @@ void Avrel_help::show_help_file(const QString &path)
 
 void Avrel_help::resizeEvent(QResizeEvent *event)
 {
-    const QSize size = event->size();
+    // The scroll area also forwards its viewport's resizes here; the
+    // buttons are placed by the window's own size either way.
+    const QSize window_size = size();
     QPushButton *close_button = form->Close;
     QPushButton *begin_button = form->Begin;
-    close_button->move((size.width() - close_button->width()) / 2, size.height() - close_button->height() - 2);
-    begin_button->move(close_button->x() - begin_button->width(), size.height() - begin_button->height() - 2);
+    close_button->move((window_size.width() - close_button->width()) / 2,
+                       window_size.height() - close_button->height() - 2);
+    begin_button->move(close_button->x() - begin_button->width(),
+                       window_size.height() - begin_button->height() - 2);
     QTextBrowser::resizeEvent(event);
 }
 
@@ -98,5 +103,19 @@ void Avrel_help::on_Close_clicked()
 
 void Avrel_help::on_Begin_clicked()
 {
-    scrollToAnchor(QStringLiteral("begin"));
+    go_to_anchor(QStringLiteral("begin"));
+}
+
+void Avrel_help::go_to_anchor(const QString &name)
+{
+    // QTextEdit scrolls to the top for an unknown anchor; a manual without
+    // it should stay where the reader left it.
+    for (QTextBlock block = manual->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().anchorNames().contains(name)) {
+                scrollToAnchor(name);
+                return;
+            }
+        }
+    }
 }

@@ -21,6 +21,8 @@ public:
     ~Avrel_help() override;
 
     void show_help_file(const QString &path);
+    // Scrolls to the named anchor of the manual; without it nothing moves.
+    void go_to_anchor(const QString &name);
 
     // The document every loaded manual is written into.
     QTextDocument *manual_page() const { return manual; }

@@ -47,5 +47,5 @@ void Avrel_Obj_List::on_actionAbout_triggered()
 void Avrel_Obj_List::on_actionHelp_triggered()
 {
     help_window->show();
-    help_window->scrollToAnchor(QStringLiteral("begin"));
+    help_window->go_to_anchor(QStringLiteral("begin"));
 }
