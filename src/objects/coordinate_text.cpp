@@ -15,6 +15,18 @@ double finite_or_zero(double value)
     return std::isfinite(value) ? value : 0.0;
 }
 
+// Minutes times 60 plus seconds, from the second and third parts; further
+// parts are ignored.
+double minutes_and_seconds(const QStringList &parts)
+{
+    double value = 0.0;
+    if (parts.size() >= 2)
+        value += finite_number(parts.at(1)) * 60.0;
+    if (parts.size() >= 3)
+        value += finite_number(parts.at(2));
+    return value;
+}
+
 // snprintf follows the C library's numeric locale, which the application
 // sets from the environment; the texts must use '.' whatever it is.
 QString with_decimal_point(const char *formatted)
@@ -29,12 +41,7 @@ QString with_decimal_point(const char *formatted)
 double ra_from_text(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
-    double value = finite_number(parts.value(0)) * 3600.0;
-    if (parts.size() >= 2)
-        value += finite_number(parts.at(1)) * 60.0;
-    if (parts.size() >= 3)
-        value += finite_number(parts.at(2));
-    return finite_or_zero(value);
+    return finite_or_zero(finite_number(parts.value(0)) * 3600.0 + minutes_and_seconds(parts));
 }
 
 double dec_from_text(const QString &text)
@@ -48,11 +55,7 @@ double dec_from_text(const QString &text)
         value = -value;
         sign = -1.0;
     }
-    if (parts.size() >= 2)
-        value += finite_number(parts.at(1)) * 60.0;
-    if (parts.size() >= 3)
-        value += finite_number(parts.at(2));
-    return finite_or_zero(sign * value);
+    return finite_or_zero(sign * (value + minutes_and_seconds(parts)));
 }
 
 QString ra_to_text(double seconds)

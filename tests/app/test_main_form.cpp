@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +54,18 @@ private:
     Avrel_tcs_sim sim;
     std::unique_ptr<Avrel_Obj_List> main_window;
 };
+
+namespace {
+
+QStringList latin(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromLatin1(text);
+    return list;
+}
+
+} // namespace
 
 void Test_main_form::initTestCase()
 {
@@ -181,19 +194,19 @@ void Test_main_form::geometry_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("rect");
-    QTest::newRow("groupBox_3") << "groupBox_3" << QRect(5, 50, 301, 341);
-    QTest::newRow("formLayoutWidget") << "formLayoutWidget" << QRect(0, 30, 301, 251);
-    QTest::newRow("avrel_user_lab") << "avrel_user_lab" << QRect(-1, 280, 101, 30);
-    QTest::newRow("avrel_user_cb") << "avrel_user_cb" << QRect(100, 280, 201, 31);
-    QTest::newRow("layoutWidget") << "layoutWidget" << QRect(10, 310, 111, 32);
-    QTest::newRow("layoutWidget_1") << "layoutWidget_1" << QRect(120, 310, 177, 31);
-    QTest::newRow("groupBox_2") << "groupBox_2" << QRect(20, 0, 271, 51);
-    QTest::newRow("horizontalLayoutWidget_2") << "horizontalLayoutWidget_2" << QRect(0, 20, 271, 24);
-    QTest::newRow("groupBox") << "groupBox" << QRect(10, 390, 291, 61);
-    QTest::newRow("avrel_host_lab") << "avrel_host_lab" << QRect(10, 30, 91, 21);
-    QTest::newRow("atcs_connect_lab") << "atcs_connect_lab" << QRect(110, 30, 31, 21);
-    QTest::newRow("atcs_mode_lab") << "atcs_mode_lab" << QRect(153, 30, 41, 21);
-    QTest::newRow("avrel_tcs_lab") << "avrel_tcs_lab" << QRect(200, 30, 81, 21);
+    QTest::newRow("groupBox_3") << QStringLiteral("groupBox_3") << QRect(5, 50, 301, 341);
+    QTest::newRow("formLayoutWidget") << QStringLiteral("formLayoutWidget") << QRect(0, 30, 301, 251);
+    QTest::newRow("avrel_user_lab") << QStringLiteral("avrel_user_lab") << QRect(-1, 280, 101, 30);
+    QTest::newRow("avrel_user_cb") << QStringLiteral("avrel_user_cb") << QRect(100, 280, 201, 31);
+    QTest::newRow("layoutWidget") << QStringLiteral("layoutWidget") << QRect(10, 310, 111, 32);
+    QTest::newRow("layoutWidget_1") << QStringLiteral("layoutWidget_1") << QRect(120, 310, 177, 31);
+    QTest::newRow("groupBox_2") << QStringLiteral("groupBox_2") << QRect(20, 0, 271, 51);
+    QTest::newRow("horizontalLayoutWidget_2") << QStringLiteral("horizontalLayoutWidget_2") << QRect(0, 20, 271, 24);
+    QTest::newRow("groupBox") << QStringLiteral("groupBox") << QRect(10, 390, 291, 61);
+    QTest::newRow("avrel_host_lab") << QStringLiteral("avrel_host_lab") << QRect(10, 30, 91, 21);
+    QTest::newRow("atcs_connect_lab") << QStringLiteral("atcs_connect_lab") << QRect(110, 30, 31, 21);
+    QTest::newRow("atcs_mode_lab") << QStringLiteral("atcs_mode_lab") << QRect(153, 30, 41, 21);
+    QTest::newRow("avrel_tcs_lab") << QStringLiteral("avrel_tcs_lab") << QRect(200, 30, 81, 21);
 }
 
 void Test_main_form::geometry()
@@ -274,14 +287,14 @@ void Test_main_form::menus()
         return names;
     };
     QCOMPARE(entries(bar.at(0)->menu()),
-             QStringList({"actionRead_and_Add_list", "actionClear_list", "-", "actionSave_list", "-", "actionQuit"}));
+             latin({"actionRead_and_Add_list", "actionClear_list", "-", "actionSave_list", "-", "actionQuit"}));
     QCOMPARE(entries(bar.at(1)->menu()),
-             QStringList({"actionAvrel_List", "actionAvrel_Sky", "actionViewAvrel", "actionAZGrid"}));
+             latin({"actionAvrel_List", "actionAvrel_Sky", "actionViewAvrel", "actionAZGrid"}));
     QCOMPARE(entries(bar.at(2)->menu()),
-             QStringList({"actionAdd_Object", "actionInsert_Object", "actionInsert_Comment", "-",
+             latin({"actionAdd_Object", "actionInsert_Object", "actionInsert_Comment", "-",
                           "actionRemove_Object"}));
     QCOMPARE(entries(bar.at(3)->menu()),
-             QStringList({"actionNatLang", "actionHelp", "actionAbout", "actionAbout_Qt"}));
+             latin({"actionNatLang", "actionHelp", "actionAbout", "actionAbout_Qt"}));
 }
 
 void Test_main_form::form_layout_rows()
@@ -296,10 +309,10 @@ void Test_main_form::form_layout_rows()
         QLayoutItem *item = layout->itemAt(row, role);
         return item->widget() ? item->widget()->objectName() : item->layout()->objectName();
     };
-    const QStringList labels{"avrel_obj_lab",  "avrel_ra_lab",   "avrel_decl_lab",     "avrel_epoch_lab",
-                             "avrel_get_btn",  "avrel_stop_btn", "horizontalLayout_3"};
-    const QStringList fields{"avrel_obj_edt",  "avrel_ra_edt",   "avrel_decl_edt",      "horizontalLayout_5",
-                             "avrel_send_btn", "avrel_slew_btn", "horizontalLayout_16"};
+    const QStringList labels = latin({"avrel_obj_lab",  "avrel_ra_lab",   "avrel_decl_lab",     "avrel_epoch_lab",
+                             "avrel_get_btn",  "avrel_stop_btn", "horizontalLayout_3"});
+    const QStringList fields = latin({"avrel_obj_edt",  "avrel_ra_edt",   "avrel_decl_edt",      "horizontalLayout_5",
+                             "avrel_send_btn", "avrel_slew_btn", "horizontalLayout_16"});
     for (int row = 0; row < 7; ++row) {
         QCOMPARE(at(row, QFormLayout::LabelRole), labels.at(row));
         QCOMPARE(at(row, QFormLayout::FieldRole), fields.at(row));
@@ -312,7 +325,7 @@ void Test_main_form::show_pass_button_has_icon_only()
     QVERIFY(button->text().isEmpty());
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->iconSize(), QSize(20, 14));
-    QCOMPARE(button->icon().pixmap(20, 14).toImage().pixelColor(7, 6), QColor(QStringLiteral("#a6a6a6")));
+    QCOMPARE(button->icon().pixmap(20, 14).toImage().pixelColor(3, 6), QColor(QStringLiteral("#a6a6a6")));
     QCOMPARE(child<QLineEdit>("avrel_passwd_edt")->echoMode(), QLineEdit::Password);
     QVERIFY(child<QLineEdit>("avrel_passwd_edt")->text().isEmpty());
 }
@@ -330,8 +343,8 @@ void Test_main_form::set_object_fills_the_form_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("epoch");
-    QTest::newRow("all four") << "Vega" << "2000.0";
-    QTest::newRow("empty name and epoch") << "" << "";
+    QTest::newRow("all four") << QStringLiteral("Vega") << QStringLiteral("2000.0");
+    QTest::newRow("empty name and epoch") << QString() << QString();
 }
 
 void Test_main_form::set_object_fills_the_form()

@@ -1,0 +1,185 @@
+#include "app/avrel_obj_list.h"
+#include "avrel_tcs_sim.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+// Start, window placement, the Windows menu and Quit of the main window.
+class Test_lifecycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void start_lines_of_the_program();
+    void windows_are_placed_whatever_their_size();
+    void windows_menu_toggles();
+    void quit_closes_every_window_and_stop_line_is_last();
+
+private:
+    QWidget *top_level(const char *name) const;
+
+    Avrel_tcs_sim sim;
+};
+
+namespace {
+
+// Sends the process's standard output to a file while it lives, so that
+// lines written by the window can be read back.
+class Stdout_capture
+{
+public:
+    Stdout_capture()
+    {
+        file.open();
+        std::fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        dup2(file.handle(), STDOUT_FILENO);
+    }
+    ~Stdout_capture() { release(); }
+    QStringList lines()
+    {
+        release();
+        file.seek(0);
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    void release()
+    {
+        if (saved < 0)
+            return;
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        saved = -1;
+    }
+    QTemporaryFile file;
+    int saved = -1;
+};
+
+const QRegularExpression time_stamp_pattern(QStringLiteral(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$)"));
+
+} // namespace
+
+void Test_lifecycle::initTestCase()
+{
+    QVERIFY(sim.start(0));
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+}
+
+QWidget *Test_lifecycle::top_level(const char *name) const
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String(name))
+            return widget;
+    return nullptr;
+}
+
+void Test_lifecycle::start_lines_of_the_program()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("AVREL_TCS_HOST"), sim.host());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(QStringLiteral(AVREL_APP_DIR "/avrel_obj_list"), {});
+    QVERIFY(program.waitForStarted());
+
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    // The translator line of the start-up comes before the start lines.
+    while (output.count('\n') < 4 && clock.elapsed() < 20000) {
+        program.waitForReadyRead(200);
+        output += program.readAllStandardOutput();
+    }
+    program.kill();
+    program.waitForFinished();
+
+    QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 4, output.constData());
+    QVERIFY2(lines.first().contains(QLatin1String("/qtbase_")), qPrintable(lines.first()));
+    lines.removeFirst();
+    QVERIFY2(lines.at(0).startsWith(QLatin1String("Avrel_Obj_List start ")), qPrintable(lines.at(0)));
+    QVERIFY2(time_stamp_pattern.match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(0).size(), int(sizeof "Avrel_Obj_List start dd.MM.yyyy hh:mm:ss") - 1);
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^stime=\d\d:\d\d:\d\d\.\d\d$)")).match(lines.at(1)).hasMatch(),
+             qPrintable(lines.at(1)));
+    // Not on the TCS web host: no marker.
+    QCOMPARE(lines.at(2), QSysInfo::machineHostName() + QLatin1Char('(') + QSysInfo::productType() + QLatin1Char(')'));
+}
+
+void Test_lifecycle::windows_are_placed_whatever_their_size()
+{
+    Avrel_Obj_List window;
+    QWidget *list = top_level("Avrel_list");
+    QWidget *sky = top_level("Avrel_sky");
+    QVERIFY(list && sky);
+    QVERIFY(list->isVisible());
+    QVERIFY(sky->isVisible());
+    QCOMPARE(list->geometry().topLeft(), QPoint(100, 10));
+    QCOMPARE(sky->geometry().topLeft(), QPoint(300, 100));
+    QCOMPARE(list->size(), QSize(550, 500));
+    QCOMPARE(sky->size(), QSize(550, 550));
+    // Shown by main(), after the two secondary windows.
+    QVERIFY(!window.isVisible());
+    delete list;
+    delete sky;
+}
+
+void Test_lifecycle::windows_menu_toggles()
+{
+    Avrel_Obj_List window;
+    window.show();
+    std::unique_ptr<QWidget> list(top_level("Avrel_list"));
+    std::unique_ptr<QWidget> sky(top_level("Avrel_sky"));
+    auto *list_action = window.findChild<QAction *>(QStringLiteral("actionAvrel_List"));
+    auto *sky_action = window.findChild<QAction *>(QStringLiteral("actionAvrel_Sky"));
+
+    list_action->trigger();
+    QVERIFY(!list->isVisible());
+    list_action->trigger();
+    QVERIFY(list->isVisible());
+    sky_action->trigger();
+    QVERIFY(!sky->isVisible());
+    QVERIFY(list->isVisible());
+    sky_action->trigger();
+    QVERIFY(sky->isVisible());
+}
+
+void Test_lifecycle::quit_closes_every_window_and_stop_line_is_last()
+{
+    QStringList lines;
+    {
+        Stdout_capture capture;
+        {
+            Avrel_Obj_List window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.findChild<QAction *>(QStringLiteral("actionQuit"))->trigger();
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
+            // Whatever the event loop still delivers comes before the stop line.
+            QTest::qWait(50);
+        }
+        lines = capture.lines();
+    }
+    qDeleteAll(QApplication::topLevelWidgets());
+    QVERIFY(lines.size() >= 4);
+    QVERIFY2(lines.last().startsWith(QLatin1String("Avrel_Obj_List stop ")), qPrintable(lines.last()));
+    QVERIFY2(time_stamp_pattern.match(lines.last()).hasMatch(), qPrintable(lines.last()));
+}
+
+QTEST_MAIN(Test_lifecycle)
+#include "test_lifecycle.moc"
