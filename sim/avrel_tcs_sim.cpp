@@ -1,0 +1,468 @@
+#include "avrel_tcs_sim.h"
+
+#include "sim_horizon.h"
+#include "sim_query.h"
+#include "tcs_replies.h"
+
+#include <httplib.h>
+
+#include <QDir>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+const char content_type[] = "text/plain; charset=utf-8";
+constexpr int endpoint_count = 4;
+// Enough workers that a test can leave several requests hanging and still talk.
+constexpr size_t worker_count = 32;
+
+double seconds_between(steady::time_point from, steady::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+double system_utc_seconds()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+int endpoint_of(const QByteArray &path)
+{
+    if (path == "/tcs/avrel_users_all.cgi")
+        return int(Avrel_sim_endpoint::users);
+    if (path == "/tcs/atcs_get.cgi")
+        return int(Avrel_sim_endpoint::state);
+    if (path == "/tcs/atcs_send.cgi")
+        return int(Avrel_sim_endpoint::command);
+    if (path == "/tcs/avrel_horizon.php")
+        return int(Avrel_sim_endpoint::horizon);
+    return -1;
+}
+
+// Passwords stay out of the console log.
+QByteArray masked_query(const QByteArray &query)
+{
+    QList<QByteArray> items = query.split('&');
+    for (QByteArray &item : items) {
+        if (item.startsWith("Pass="))
+            item = "Pass=***";
+    }
+    return items.join('&');
+}
+
+// Headers go out, then the connection is dropped before the body is complete.
+void cut_answer(httplib::Response &res, const std::string &body)
+{
+    const size_t declared = std::max<size_t>(body.size(), 2);
+    std::string part = body.substr(0, declared / 2);
+    part.resize(declared / 2, '\n');
+    res.set_content_provider(declared, content_type,
+                             [part](size_t offset, size_t, httplib::DataSink &sink) {
+                                 if (offset == 0 && !part.empty())
+                                     sink.write(part.data(), part.size());
+                                 return false;  // ends the connection
+                             });
+}
+
+QByteArray status_reason(int status)
+{
+    switch (status) {
+    case 400:
+        return QByteArrayLiteral("Bad Request");
+    case 403:
+        return QByteArrayLiteral("Forbidden");
+    case 404:
+        return QByteArrayLiteral("Not Found");
+    case 500:
+        return QByteArrayLiteral("Internal Server Error");
+    case 502:
+        return QByteArrayLiteral("Bad Gateway");
+    case 503:
+        return QByteArrayLiteral("Service Unavailable");
+    default:
+        return QByteArrayLiteral("Error");
+    }
+}
+
+void plain_answer(httplib::Response &res, int status, const QByteArray &body)
+{
+    res.status = status;
+    res.set_content(body.toStdString(), content_type);
+}
+
+}  // namespace
+
+struct Avrel_tcs_sim::Server {
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+
+    Avrel_sim_users users;
+    QByteArray horizon_direct;
+    QByteArray horizon_reverse;
+    QString error;
+    std::array<Avrel_sim_fault, endpoint_count> faults;
+    QList<Avrel_sim_request> log;
+    bool verbose = false;
+
+    // simulated UTC = anchor_utc + scale x (real time since anchor_real)
+    steady::time_point anchor_real = steady::now();
+    double anchor_utc = system_utc_seconds();
+    double scale = 1.0;
+    Avrel_telescope_model model{anchor_utc};
+
+    std::unique_ptr<httplib::Server> http;
+    std::thread thread;
+    quint16 port = 0;
+    QString bind;
+
+    double now_locked() const
+    {
+        return anchor_utc + scale * seconds_between(anchor_real, steady::now());
+    }
+    void rebase_locked()
+    {
+        const steady::time_point real = steady::now();
+        anchor_utc += scale * seconds_between(anchor_real, real);
+        anchor_real = real;
+    }
+    bool load_horizon_locked(const QString &file);
+    QByteArray body_locked(Avrel_sim_endpoint endpoint, const QByteArray &query, int *status);
+    void handle(const httplib::Request &req, httplib::Response &res);
+};
+
+bool Avrel_tcs_sim::Server::load_horizon_locked(const QString &file)
+{
+    Avrel_sim_horizon_file horizon;
+    if (!read_sim_horizon(file, &horizon, &error))
+        return false;
+    (horizon.reverse ? horizon_reverse : horizon_direct) = horizon.text;
+    return true;
+}
+
+QByteArray Avrel_tcs_sim::Server::body_locked(Avrel_sim_endpoint endpoint,
+                                              const QByteArray &query, int *status)
+{
+    *status = 200;
+    switch (endpoint) {
+    case Avrel_sim_endpoint::users:
+        return sim_users_reply(users);
+    case Avrel_sim_endpoint::state:
+        model.advance_to(now_locked());
+        return sim_state_reply(model.state(), users, query);
+    case Avrel_sim_endpoint::command:
+        model.advance_to(now_locked());
+        return sim_command_reply(&model, users, query);
+    case Avrel_sim_endpoint::horizon:
+        if (query == "dir")
+            return horizon_direct;
+        if (query == "rev")
+            return horizon_reverse;
+        *status = 400;
+        return QByteArrayLiteral("Unknown horizon profile; ask for dir or rev\n");
+    }
+    *status = 500;
+    return QByteArray();
+}
+
+void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Response &res)
+{
+    const steady::time_point arrived = steady::now();
+    // The raw target, not httplib's decoded params: those would turn '+' into a space.
+    const QByteArray target = QByteArray::fromStdString(req.target);
+    const int mark = target.indexOf('?');
+    Avrel_sim_request request;
+    request.method = QByteArray::fromStdString(req.method);
+    request.path = mark < 0 ? target : target.left(mark);
+    request.query = mark < 0 ? QByteArray() : target.mid(mark + 1);
+
+    std::unique_lock<std::mutex> lock(mutex);
+    log.append(request);
+    if (verbose) {
+        const QByteArray line = request.method + ' ' + request.path
+            + (mark < 0 ? QByteArray() : '?' + masked_query(request.query)) + '\n';
+        std::fputs(line.constData(), stderr);
+        std::fflush(stderr);
+    }
+    if (request.method != "GET" && request.method != "HEAD") {
+        plain_answer(res, 405, "Method Not Allowed\n");
+        return;
+    }
+    const int index = endpoint_of(request.path);
+    if (index < 0) {
+        plain_answer(res, 404, "Not Found\n");
+        return;
+    }
+    const Avrel_sim_fault fault = faults[size_t(index)];
+    const auto stopped = [this] { return stopping; };
+    if (fault.delay_ms > 0
+        && wake.wait_until(lock, arrived + std::chrono::milliseconds(fault.delay_ms), stopped)) {
+        cut_answer(res, std::string());
+        return;
+    }
+    if (fault.hang) {
+        wake.wait(lock, stopped);
+        cut_answer(res, std::string());
+        return;
+    }
+    if (fault.http_status != 0) {
+        plain_answer(res, fault.http_status,
+                     QByteArray::number(fault.http_status) + ' '
+                         + status_reason(fault.http_status) + '\n');
+        return;
+    }
+    int status = 200;
+    QByteArray body = body_locked(Avrel_sim_endpoint(index), request.query, &status);
+    lock.unlock();
+
+    body = apply_body_fault(body, fault.body);
+    res.status = status;
+    if (fault.close_mid_body)
+        cut_answer(res, body.toStdString());
+    else
+        res.set_content(body.toStdString(), content_type);
+}
+
+QString Avrel_tcs_sim::default_data_dir()
+{
+    return QStringLiteral(AVREL_SIM_DATA_DIR);
+}
+
+Avrel_tcs_sim::Avrel_tcs_sim() : d(new Server)
+{
+    const QDir data(default_data_dir());
+    if (!load_users(data.filePath(QStringLiteral("users.txt")))
+        || !load_horizon(data.filePath(QStringLiteral("horizon_direct.txt")),
+                         data.filePath(QStringLiteral("horizon_reverse.txt")))) {
+        std::fprintf(stderr, "avrel_tcs_sim: %s\n", qUtf8Printable(error()));
+        std::fflush(stderr);
+    }
+}
+
+Avrel_tcs_sim::~Avrel_tcs_sim()
+{
+    stop();
+}
+
+bool Avrel_tcs_sim::load_users(const QString &file)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    Avrel_sim_users read;
+    if (!read_sim_users(file, &read, &d->error))
+        return false;
+    d->users = read;
+    return true;
+}
+
+bool Avrel_tcs_sim::load_horizon(const QString &file)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->load_horizon_locked(file);
+}
+
+bool Avrel_tcs_sim::load_horizon(const QString &direct_file, const QString &reverse_file)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    Avrel_sim_horizon_file direct;
+    Avrel_sim_horizon_file reverse;
+    if (!read_sim_horizon(direct_file, &direct, &d->error)
+        || !read_sim_horizon(reverse_file, &reverse, &d->error))
+        return false;
+    d->horizon_direct = direct.text;
+    d->horizon_reverse = reverse.text;
+    return true;
+}
+
+QString Avrel_tcs_sim::error() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->error;
+}
+
+Avrel_sim_users Avrel_tcs_sim::users() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->users;
+}
+
+bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
+{
+    if (d->http) {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->error = QStringLiteral("already serving on %1").arg(host());
+        return false;
+    }
+    auto http = std::make_unique<httplib::Server>();
+    http->new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
+    // One request per connection: no idle keep-alive connection holds a
+    // worker, so stop() never waits for one.
+    http->set_keep_alive_max_count(1);
+    http->set_read_timeout(1, 0);
+    http->set_write_timeout(2, 0);
+    Server *server = d.get();
+    http->set_pre_routing_handler([server](const httplib::Request &req, httplib::Response &res) {
+        server->handle(req, res);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    const std::string address = bind.toStdString();
+    const int bound = port == 0 ? http->bind_to_any_port(address)
+                                : (http->bind_to_port(address, port) ? int(port) : -1);
+    if (bound <= 0) {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->error = QStringLiteral("cannot listen on %1 port %2").arg(bind).arg(port);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopping = false;
+        d->port = quint16(bound);
+        d->bind = bind;
+    }
+    httplib::Server *listener = http.get();
+    d->http = std::move(http);
+    d->thread = std::thread([listener] { listener->listen_after_bind(); });
+    // stop() only reaches a server that has begun to listen.
+    const steady::time_point give_up = steady::now() + std::chrono::seconds(5);
+    while (!listener->is_running() && steady::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+bool Avrel_tcs_sim::is_running() const
+{
+    return d->http != nullptr;
+}
+
+quint16 Avrel_tcs_sim::port() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->port;
+}
+
+QString Avrel_tcs_sim::host() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const QString address =
+        d->bind.contains(QLatin1Char(':')) ? QLatin1Char('[') + d->bind + QLatin1Char(']') : d->bind;
+    return address + QLatin1Char(':') + QString::number(d->port);
+}
+
+void Avrel_tcs_sim::stop()
+{
+    if (!d->http)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopping = true;
+    }
+    d->wake.notify_all();
+    d->http->stop();
+    d->thread.join();
+    d->http.reset();
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->stopping = false;
+}
+
+void Avrel_tcs_sim::set_fault(Avrel_sim_endpoint endpoint, const Avrel_sim_fault &fault)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults[size_t(endpoint)] = fault;
+}
+
+Avrel_sim_fault Avrel_tcs_sim::fault(Avrel_sim_endpoint endpoint) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->faults[size_t(endpoint)];
+}
+
+void Avrel_tcs_sim::clear_faults()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.fill(Avrel_sim_fault());
+}
+
+QList<Avrel_sim_request> Avrel_tcs_sim::request_log() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->log;
+}
+
+void Avrel_tcs_sim::clear_log()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->log.clear();
+}
+
+void Avrel_tcs_sim::set_verbose(bool on)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->verbose = on;
+}
+
+void Avrel_tcs_sim::set_time_scale(double factor)
+{
+    if (!(factor >= 0))
+        return;
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->rebase_locked();
+    d->scale = factor;
+}
+
+double Avrel_tcs_sim::time_scale() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->scale;
+}
+
+void Avrel_tcs_sim::advance_time(double seconds)
+{
+    if (!(seconds > 0))
+        return;
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->anchor_utc += seconds;
+    d->model.advance_to(d->now_locked());
+}
+
+void Avrel_tcs_sim::set_utc(const QDateTime &utc)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->anchor_real = steady::now();
+    d->anchor_utc = double(utc.toMSecsSinceEpoch()) / 1000.0;
+    d->model.advance_to(d->anchor_utc);
+}
+
+QDateTime Avrel_tcs_sim::utc() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(d->now_locked() * 1000.0)),
+                                          Qt::UTC);
+}
+
+void Avrel_tcs_sim::set_slew_speed(double degrees_per_second)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    // what has been travelled so far went at the old speed
+    d->model.advance_to(d->now_locked());
+    d->model.set_slew_speed(degrees_per_second);
+}
+
+double Avrel_tcs_sim::slew_speed() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->model.slew_speed();
+}
+
+Avrel_telescope_state Avrel_tcs_sim::telescope() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->model.advance_to(d->now_locked());
+    return d->model.state();
+}

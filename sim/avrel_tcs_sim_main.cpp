@@ -1,0 +1,179 @@
+// avrel_tcs_sim: the simulated TCS web host as a program, for ./run and for
+// observers who rehearse a night. Prints the bound address as its only line
+// on standard output, then serves until SIGINT or SIGTERM.
+
+#include "avrel_tcs_sim.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <pthread.h>
+#include <signal.h>
+#endif
+
+namespace {
+
+void fail(const QString &message)
+{
+    std::fprintf(stderr, "avrel_tcs_sim: %s\n", qUtf8Printable(message));
+    std::fflush(stderr);
+}
+
+#ifndef Q_OS_UNIX
+std::atomic<bool> quit_requested{false};
+extern "C" void request_quit(int)
+{
+    quit_requested = true;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("avrel_tcs_sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated TCS web host of the Avrel-1000 telescope. Prints the address it listens on "
+        "(ADDR:PORT) as its only line on standard output, then serves until SIGINT or "
+        "SIGTERM."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption port_option(
+        QStringLiteral("port"), QStringLiteral("TCP port, 0 for a free one (default 8642)."),
+        QStringLiteral("N"), QStringLiteral("8642"));
+    const QCommandLineOption bind_option(
+        QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
+        QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption users_option(
+        QStringLiteral("users"), QStringLiteral("Users file instead of the demo accounts."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption horizon_option(
+        QStringLiteral("horizon"),
+        QStringLiteral("Horizon profile file; its first comment says whether it is the "
+                       "\"reverse\" profile, else it is the direct one. May be repeated."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption time_scale_option(
+        QStringLiteral("time-scale"),
+        QStringLiteral("Simulated seconds per real second (default 1, 0 stops the clock)."),
+        QStringLiteral("X"), QStringLiteral("1"));
+    const QCommandLineOption slew_speed_option(
+        QStringLiteral("slew-speed"),
+        QStringLiteral("Slew speed of each axis in degrees per second (default 3)."),
+        QStringLiteral("DEG_PER_S"), QString::number(Avrel_telescope_model::default_slew_speed));
+    const QCommandLineOption utc_option(
+        QStringLiteral("utc"),
+        QStringLiteral("Start the simulated clock at this UTC time, e.g. 2026-12-21T18:00:00 "
+                       "(default: the computer's clock)."),
+        QStringLiteral("DATETIME"));
+    const QCommandLineOption fault_option(
+        QStringLiteral("fault"),
+        QStringLiteral("Fault on an endpoint: ENDPOINT:SPEC[,SPEC...] with ENDPOINT users, "
+                       "state, command, horizon or all and SPEC delay=MS, status=CODE, hang, "
+                       "close, body=garbage|overlong|nul|empty|nonewline. May be repeated."),
+        QStringLiteral("FAULT"));
+    const QCommandLineOption verbose_option(
+        QStringLiteral("verbose"),
+        QStringLiteral("Write each request to standard error (passwords masked)."));
+    parser.addOptions({port_option, bind_option, users_option, horizon_option, time_scale_option,
+                       slew_speed_option, utc_option, fault_option, verbose_option});
+    parser.process(app);
+
+    if (!parser.positionalArguments().isEmpty()) {
+        fail(QStringLiteral("unexpected argument <%1>").arg(parser.positionalArguments().first()));
+        return 1;
+    }
+    bool ok = false;
+    const uint port = parser.value(port_option).toUInt(&ok);
+    if (!ok || port > 65535) {
+        fail(QStringLiteral("--port wants a number from 0 to 65535"));
+        return 1;
+    }
+    const double time_scale = parser.value(time_scale_option).toDouble(&ok);
+    if (!ok || !(time_scale >= 0 && time_scale <= 1e6)) {
+        fail(QStringLiteral("--time-scale wants a number from 0 to 1000000"));
+        return 1;
+    }
+    const double slew_speed = parser.value(slew_speed_option).toDouble(&ok);
+    if (!ok || !(slew_speed > 0 && slew_speed <= 90)) {
+        fail(QStringLiteral("--slew-speed wants degrees per second, above 0 and at most 90"));
+        return 1;
+    }
+
+    Avrel_tcs_sim sim;
+    if (parser.isSet(users_option) && !sim.load_users(parser.value(users_option))) {
+        fail(sim.error());
+        return 1;
+    }
+    for (const QString &file : parser.values(horizon_option)) {
+        if (!sim.load_horizon(file)) {
+            fail(sim.error());
+            return 1;
+        }
+    }
+    if (parser.isSet(utc_option)) {
+        QDateTime start = QDateTime::fromString(parser.value(utc_option), Qt::ISODate);
+        if (!start.isValid()) {
+            fail(QStringLiteral("--utc wants an ISO date and time, e.g. 2026-12-21T18:00:00"));
+            return 1;
+        }
+        if (start.timeSpec() == Qt::LocalTime)  // a time without zone is UTC here
+            start.setTimeSpec(Qt::UTC);
+        sim.set_utc(start);
+    }
+    for (const QString &text : parser.values(fault_option)) {
+        QList<Avrel_sim_endpoint> endpoints;
+        Avrel_sim_fault fault;
+        QString error;
+        if (!parse_sim_fault_option(text, &endpoints, &fault, &error)) {
+            fail(error);
+            return 1;
+        }
+        for (Avrel_sim_endpoint endpoint : qAsConst(endpoints))
+            sim.set_fault(endpoint, fault);
+    }
+    sim.set_time_scale(time_scale);
+    sim.set_slew_speed(slew_speed);
+    sim.set_verbose(parser.isSet(verbose_option));
+
+#ifdef Q_OS_UNIX
+    // Blocked before the server threads exist, so they inherit the mask and
+    // the signals reach only the sigwait() below.
+    sigset_t quit_signals;
+    sigemptyset(&quit_signals);
+    sigaddset(&quit_signals, SIGINT);
+    sigaddset(&quit_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &quit_signals, nullptr);
+#else
+    std::signal(SIGINT, request_quit);
+    std::signal(SIGTERM, request_quit);
+#endif
+
+    if (!sim.start(quint16(port), parser.value(bind_option))) {
+        fail(sim.error());
+        return 1;
+    }
+    std::fprintf(stdout, "%s\n", qUtf8Printable(sim.host()));
+    std::fflush(stdout);
+
+#ifdef Q_OS_UNIX
+    int signal_number = 0;
+    sigwait(&quit_signals, &signal_number);
+#else
+    while (!quit_requested)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+#endif
+    sim.stop();
+    return 0;
+}

@@ -1,0 +1,203 @@
+#include "telescope_model.h"
+
+#include "sim_coordinates.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double seconds_of_time_per_degree = 240.0;
+
+// Moves position toward goal by at most step; true when it got there.
+bool move_axis(double *position, double goal, double step)
+{
+    const double rest = goal - *position;
+    if (std::fabs(rest) <= step) {
+        *position = goal;
+        return true;
+    }
+    *position += rest > 0 ? step : -step;
+    return false;
+}
+
+double sign_of(double value)
+{
+    return value < 0 ? -1.0 : 1.0;
+}
+
+}  // namespace
+
+QByteArray tel_mode_text(Avrel_tel_mode mode)
+{
+    switch (mode) {
+    case Avrel_tel_mode::stopped:
+        return QByteArrayLiteral("Stopped");
+    case Avrel_tel_mode::slewing:
+        return QByteArrayLiteral("Slewing");
+    case Avrel_tel_mode::moving:
+        return QByteArrayLiteral("Moving");
+    case Avrel_tel_mode::tracking:
+        return QByteArrayLiteral("Tracking");
+    }
+    return QByteArrayLiteral("Unknown");
+}
+
+Avrel_sim_target make_sim_target(const QString &name, double ra_hours, double dec_deg,
+                                 double epoch)
+{
+    Avrel_sim_target target;
+    target.name = name;
+    target.ra_hours = ra_hours;
+    target.dec_deg = dec_deg;
+    target.epoch = epoch;
+    sim_to_j2000(ra_hours, dec_deg, epoch, &target.ra2000_hours, &target.dec2000_deg);
+    return target;
+}
+
+Avrel_telescope_model::Avrel_telescope_model(double utc) : time(utc)
+{
+    // parked toward the pole, the catalogue place of the pole as its object
+    target.ra2000_hours = 0;
+    target.dec2000_deg = 90;
+}
+
+void Avrel_telescope_model::set_slew_speed(double degrees_per_second)
+{
+    if (degrees_per_second > 0)
+        speed = degrees_per_second;
+}
+
+double Avrel_telescope_model::goal_ra_hours() const
+{
+    // a positive hour-angle offset moves the telescope west, to a smaller RA
+    return sim_wrap_24(base_ra_hours - offset_ha / 3600.0);
+}
+
+double Avrel_telescope_model::goal_dec_deg() const
+{
+    return std::clamp(base_dec_deg + offset_dec / 3600.0, -90.0, 90.0);
+}
+
+double Avrel_telescope_model::goal_ha_deg(double utc) const
+{
+    return sim_wrap_180((sim_local_sidereal_hours(utc) - goal_ra_hours()) * 15.0);
+}
+
+double Avrel_telescope_model::axis_speed() const
+{
+    return mode == Avrel_tel_mode::moving ? speed / correction_slowdown : speed;
+}
+
+void Avrel_telescope_model::hold_axes_here()
+{
+    const Avrel_telescope_state now = state();
+    axis_ha_deg = now.ha_hours * 15.0;
+    axis_dec_deg = now.dec_deg;
+}
+
+void Avrel_telescope_model::advance_to(double utc)
+{
+    const double elapsed = utc - time;
+    time = utc;
+    if (elapsed <= 0)
+        return;
+    if (mode != Avrel_tel_mode::slewing && mode != Avrel_tel_mode::moving)
+        return;
+    const double step = axis_speed() * elapsed;
+    ha_arrived = move_axis(&axis_ha_deg, goal_ha_deg(utc), step);
+    dec_arrived = move_axis(&axis_dec_deg, goal_dec_deg(), step);
+    if (ha_arrived && dec_arrived) {
+        mode = Avrel_tel_mode::tracking;
+        track_ra_hours = goal_ra_hours();
+        track_dec_deg = goal_dec_deg();
+    }
+}
+
+void Avrel_telescope_model::send(const Avrel_sim_target &new_target)
+{
+    target = new_target;
+}
+
+void Avrel_telescope_model::slew(const Avrel_sim_target &new_target)
+{
+    hold_axes_here();
+    target = new_target;
+    base_ra_hours = new_target.ra_hours;
+    base_dec_deg = new_target.dec_deg;
+    offset_ha = 0;
+    offset_dec = 0;
+    // East of the meridian the tube goes to the other side of the pier, and
+    // stays there through the meridian until the next slew.
+    flipped = goal_ha_deg(time) < 0;
+    mode = Avrel_tel_mode::slewing;
+    ha_arrived = false;
+    dec_arrived = false;
+}
+
+void Avrel_telescope_model::stop()
+{
+    hold_axes_here();
+    mode = Avrel_tel_mode::stopped;
+}
+
+void Avrel_telescope_model::correct(double off_ha_seconds, double off_dec_arcsec)
+{
+    if (!can_correct())
+        return;
+    if (mode == Avrel_tel_mode::tracking) {
+        hold_axes_here();
+        mode = Avrel_tel_mode::moving;
+        ha_arrived = false;
+        dec_arrived = false;
+    }
+    offset_ha += off_ha_seconds;
+    offset_dec += off_dec_arcsec;
+}
+
+Avrel_telescope_state Avrel_telescope_model::state() const
+{
+    Avrel_telescope_state s;
+    s.utc = time;
+    s.lst_hours = sim_local_sidereal_hours(time);
+    s.mode = mode;
+    s.flipped = flipped;
+    s.target = target;
+    s.off_ha = offset_ha;
+    s.off_dec = offset_dec;
+    double dec_rate = 0;  // of the sky declination, arcseconds per second
+    switch (mode) {
+    case Avrel_tel_mode::tracking:
+        s.ra_hours = track_ra_hours;
+        s.dec_deg = track_dec_deg;
+        s.ha_hours = sim_wrap_180((s.lst_hours - s.ra_hours) * 15.0) / 15.0;
+        s.vha = sim_sidereal_rate;
+        break;
+    case Avrel_tel_mode::stopped:
+        s.ha_hours = axis_ha_deg / 15.0;
+        s.dec_deg = axis_dec_deg;
+        s.ra_hours = sim_wrap_24(s.lst_hours - s.ha_hours);
+        break;
+    case Avrel_tel_mode::slewing:
+    case Avrel_tel_mode::moving: {
+        s.ha_hours = axis_ha_deg / 15.0;
+        s.dec_deg = axis_dec_deg;
+        s.ra_hours = sim_wrap_24(s.lst_hours - s.ha_hours);
+        const double ha_rest = goal_ha_deg(time) - axis_ha_deg;
+        const double dec_rest = goal_dec_deg() - axis_dec_deg;
+        const double v = axis_speed();
+        s.vha = ha_arrived ? sim_sidereal_rate
+                           : sign_of(ha_rest) * v * seconds_of_time_per_degree;
+        dec_rate = dec_arrived ? 0.0 : sign_of(dec_rest) * v * 3600.0;
+        s.slew_left_deg = std::max(std::fabs(ha_rest), std::fabs(dec_rest));
+        break;
+    }
+    }
+    // The declination axis turns the other way on the flipped side.
+    s.vdec = flipped ? -dec_rate : dec_rate;
+    const Avrel_sim_horizontal horizontal = sim_hour_angle_to_horizontal(s.ha_hours, s.dec_deg);
+    s.azimuth_deg = horizontal.azimuth_deg;
+    s.zenith_deg = horizontal.zenith_deg;
+    s.pa_deg = horizontal.pa_deg;
+    return s;
+}

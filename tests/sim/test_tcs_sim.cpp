@@ -1,0 +1,843 @@
+// The simulated TCS over real HTTP on loopback: the reply forms, a slew to its
+// end, the levels, the faults, the request log, and the program itself.
+
+#include "avrel_tcs_sim.h"
+#include "sim_coordinates.h"
+
+#include <httplib.h>
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include <cctype>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+struct Http_reply {
+    bool answered = false;  // a complete HTTP response arrived
+    int status = 0;
+    QByteArray body;
+    httplib::Error error = httplib::Error::Success;
+};
+
+// Sends the target exactly as given: no encoding by the client library.
+Http_reply get(quint16 port, const QByteArray &target, int timeout_ms = 5000)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_url_encode(false);
+    client.set_connection_timeout(2, 0);
+    client.set_read_timeout(timeout_ms / 1000, (timeout_ms % 1000) * 1000);
+    const httplib::Result result = client.Get(target.constData());
+    Http_reply reply;
+    reply.error = result.error();
+    if (result) {
+        reply.answered = true;
+        reply.status = result->status;
+        reply.body = QByteArray::fromStdString(result->body);
+    }
+    return reply;
+}
+
+QList<QByteArray> lines_of(const QByteArray &body)
+{
+    QList<QByteArray> lines = body.split('\n');
+    if (body.endsWith('\n'))
+        lines.removeLast();
+    return lines;
+}
+
+QMap<QByteArray, QByteArray> values_of(const QByteArray &body)
+{
+    QMap<QByteArray, QByteArray> values;
+    for (const QByteArray &line : lines_of(body)) {
+        const int equals = line.indexOf('=');
+        values.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return values;
+}
+
+double number_of(const QByteArray &body, const char *key)
+{
+    return values_of(body).value(key).toDouble();
+}
+
+// Every line of a good state reply, in order, with the form of its value;
+// empty when the reply has them all.
+QString state_form_fault(const QByteArray &body, const QByteArray &user, int level)
+{
+    struct Key {
+        const char *name;
+        const char *form;
+        double low, high;  // range of a number
+    };
+    const char *number = "^-?[0-9]+\\.[0-9]+$";
+    const Key keys[] = {
+        {"User", "^.+$", 0, 0},          {"Level", "^[0-9]$", 1, 5},
+        {"Stime", number, 0, 24},        {"RA", number, 0, 24},
+        {"Dec", number, -90, 90},        {"HA", number, -12, 12},
+        {"A", number, -180, 180},        {"Z", number, 0, 180},
+        {"VHA", number, -1e5, 1e5},      {"VDec", number, -1e6, 1e6},
+        {"offHA", number, -240, 240},    {"offDec", number, -3600, 3600},
+        {"ObjName", "^.+$", 0, 0},       {"ra2000", "^[0-9]{2}:[0-5][0-9]:[0-5][0-9]\\.[0-9]{2}$", 0, 0},
+        {"dec2000", "^[+-][0-9]{2}:[0-5][0-9]:[0-5][0-9]\\.[0-9]$", 0, 0},
+        {"PA", number, -180, 180},       {"TCSmode", "^Simulation$", 0, 0},
+        {"TelFlip", "^(Yes|No)$", 0, 0}, {"TelMode", "^(Stopped|Slewing|Moving|Tracking)$", 0, 0},
+        {"State", "^Ok$", 0, 0},
+    };
+    if (!body.endsWith('\n'))
+        return QStringLiteral("the last line has no newline");
+    const QList<QByteArray> lines = lines_of(body);
+    if (lines.size() != 20)
+        return QStringLiteral("%1 lines, want 20:\n%2").arg(lines.size()).arg(
+            QString::fromUtf8(body));
+    for (int i = 0; i < 20; ++i) {
+        const Key &key = keys[i];
+        const QByteArray prefix = QByteArray(key.name) + '=';
+        const QByteArray &line = lines.at(i);
+        const QByteArray value = line.mid(prefix.size());
+        if (!line.startsWith(prefix)
+            || !QRegularExpression(QString::fromLatin1(key.form))
+                    .match(QString::fromUtf8(value))
+                    .hasMatch())
+            return QStringLiteral("line %1 <%2> is not %3=%4")
+                .arg(i + 1)
+                .arg(QString::fromUtf8(line), QString::fromLatin1(key.name),
+                     QString::fromLatin1(key.form));
+        if (key.high > key.low && !(value.toDouble() >= key.low && value.toDouble() <= key.high))
+            return QStringLiteral("line %1 <%2> out of range").arg(i + 1).arg(
+                QString::fromUtf8(line));
+    }
+    if (lines.at(0) != "User=" + user || lines.at(1) != "Level=" + QByteArray::number(level))
+        return QStringLiteral("answered as <%1> <%2>").arg(QString::fromUtf8(lines.at(0)),
+                                                           QString::fromUtf8(lines.at(1)));
+    return QString();
+}
+
+const QByteArray state_path("/tcs/atcs_get.cgi");
+const QByteArray send_path("/tcs/atcs_send.cgi");
+
+QByteArray credentials(const QByteArray &user)
+{
+    static const QMap<QByteArray, QByteArray> passwords = {{"guest", "plume"},
+                                                          {"student", "comet7"},
+                                                          {"observer", "nebula42"},
+                                                          {"operator", "dome1000"}};
+    return "User=" + user + "&Pass=" + passwords.value(user, "wrong");
+}
+
+}  // namespace
+
+class Test_tcs_sim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void users_reply();
+    void state_reply_forms_data();
+    void state_reply_forms();
+    void wrong_credentials_data();
+    void wrong_credentials();
+    void slew_ends_tracking_at_the_target();
+    void levels_gate_commands_data();
+    void levels_gate_commands();
+    void malformed_commands_data();
+    void malformed_commands();
+    void offsets_are_reported();
+    void raw_query_is_logged_and_plus_kept();
+    void qt_client_request();
+    void horizon_profiles();
+    void unknown_paths();
+    void fault_status_data();
+    void fault_status();
+    void fault_delay();
+    void fault_hang_ends_at_stop();
+    void fault_close_mid_body();
+    void fault_body_data();
+    void fault_body();
+    void program_prints_its_address_and_stops();
+    void program_refuses_bad_options_data();
+    void program_refuses_bad_options();
+
+private:
+    Http_reply state(const QByteArray &user) { return get(port, state_path + '?' + credentials(user)); }
+    Http_reply command(const QByteArray &user, const QByteArray &items)
+    {
+        return get(port, send_path + '?' + credentials(user) + '&' + items);
+    }
+    // RA and Dec items of a place at this hour angle now.
+    QByteArray place(double ha_hours, double dec_deg) const
+    {
+        const double ra = sim_wrap_24(sim->telescope().lst_hours - ha_hours);
+        return "RA=" + sim_ra_text(ra) + "&Dec=" + sim_dec_text(dec_deg);
+    }
+    void track_something();
+
+    Avrel_tcs_sim *sim = nullptr;
+    quint16 port = 0;
+};
+
+void Test_tcs_sim::init()
+{
+    sim = new Avrel_tcs_sim;
+    QVERIFY2(sim->start(), qPrintable(sim->error()));
+    port = sim->port();
+    QVERIFY(port != 0);
+    QCOMPARE(sim->host(), QStringLiteral("127.0.0.1:%1").arg(port));
+    sim->set_time_scale(0);  // the tests move the clock themselves
+}
+
+void Test_tcs_sim::cleanup()
+{
+    delete sim;
+    sim = nullptr;
+}
+
+void Test_tcs_sim::track_something()
+{
+    const Http_reply slew = command("operator", place(1.0, 35.0) + "&Name=Track&Cmd=Slew");
+    QVERIFY(slew.body.endsWith("State=Ok\n"));
+    sim->advance_time(300);
+    QCOMPARE(sim->telescope().mode, Avrel_tel_mode::tracking);
+}
+
+void Test_tcs_sim::users_reply()
+{
+    const Http_reply reply = get(port, "/tcs/avrel_users_all.cgi");
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.body.endsWith('\n'));
+    const QList<QByteArray> lines = lines_of(reply.body);
+    QCOMPARE(lines.size(), 4);
+    const QByteArray names[] = {"guest", "student", "observer", "operator"};
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY2(lines.at(i).startsWith(names[i] + ' '), lines.at(i).constData());
+        QVERIFY(lines.at(i).size() > names[i].size() + 1);  // a description follows
+    }
+    QVERIFY(!reply.body.contains("plume"));  // no password leaves the host
+}
+
+void Test_tcs_sim::state_reply_forms_data()
+{
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<int>("level");
+    QTest::newRow("guest") << credentials("guest") << QByteArray("guest") << 1;
+    QTest::newRow("observer") << credentials("observer") << QByteArray("observer") << 3;
+    QTest::newRow("operator") << credentials("operator") << QByteArray("operator") << 4;
+    QTest::newRow("no query: anonymous guest") << QByteArray() << QByteArray("guest") << 1;
+    QTest::newRow("percent-encoded items")
+        << QByteArray("User=%6Fbserver&Pass=nebula%342") << QByteArray("observer") << 3;
+}
+
+void Test_tcs_sim::state_reply_forms()
+{
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, user);
+    QFETCH(int, level);
+    const Http_reply reply = get(port, query.isEmpty() ? state_path : state_path + '?' + query);
+    QCOMPARE(reply.status, 200);
+    const QString fault = state_form_fault(reply.body, user, level);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // the parked telescope, as the simulator's own snapshot has it
+    const Avrel_telescope_state parked = sim->telescope();
+    QCOMPARE(values_of(reply.body).value("TelMode"), QByteArray("Stopped"));
+    QVERIFY2(std::fabs(number_of(reply.body, "Stime") - parked.lst_hours) < 1e-5,
+             reply.body.constData());
+    QVERIFY2(std::fabs(number_of(reply.body, "Z") - (90.0 - sim_site_latitude_deg())) < 1e-3,
+             reply.body.constData());
+}
+
+void Test_tcs_sim::wrong_credentials_data()
+{
+    QTest::addColumn<QByteArray>("query");
+    QTest::newRow("wrong password") << QByteArray("User=observer&Pass=nebula43");
+    QTest::newRow("unknown user") << QByteArray("User=nobody&Pass=plume");
+    QTest::newRow("user without password") << QByteArray("User=guest");
+    QTest::newRow("password of another user") << QByteArray("User=operator&Pass=plume");
+    QTest::newRow("case of the name") << QByteArray("User=Guest&Pass=plume");
+}
+
+void Test_tcs_sim::wrong_credentials()
+{
+    QFETCH(QByteArray, query);
+    const Http_reply reply = get(port, state_path + '?' + query);
+    QCOMPARE(reply.status, 200);
+    const QList<QByteArray> lines = lines_of(reply.body);
+    QVERIFY2(lines.size() >= 2 && lines.first().startsWith("Permiss"), reply.body.constData());
+    QVERIFY(lines.last().startsWith("State"));
+    QVERIFY(lines.last() != "State=Ok");
+    for (const QByteArray &line : lines)
+        QVERIFY2(!line.startsWith("User") && !line.startsWith("Level"), line.constData());
+}
+
+void Test_tcs_sim::slew_ends_tracking_at_the_target()
+{
+    const double lst = sim->telescope().lst_hours;
+    const double ra = sim_wrap_24(lst - 1.5);
+    const QByteArray ra_text = sim_ra_text(ra);
+    const Http_reply slew = command(
+        "observer", "RA=" + ra_text + "&Dec=+30:30:00&Epoch=2000.0&Name=M%2013&Mess=from%20Avrel_Obj_List&Cmd=Slew");
+    QCOMPARE(slew.status, 200);
+    const QList<QByteArray> lines = lines_of(slew.body);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith("Slew accepted: M 13 " + ra_text + " +30:30:00.0"),
+             lines.at(0).constData());
+    QVERIFY2(lines.at(1).startsWith("Slewing 59.5 deg"), lines.at(1).constData());
+    QCOMPARE(lines.at(2), QByteArray("State=Ok"));
+
+    QByteArray body = state("observer").body;
+    QCOMPARE(values_of(body).value("TelMode"), QByteArray("Slewing"));
+    // fast enough for the client to move its marker between polls
+    QVERIFY2(std::fabs(number_of(body, "VHA")) > 1.1 || std::fabs(number_of(body, "VDec")) > 10,
+             body.constData());
+    QCOMPARE(values_of(body).value("ObjName"), QByteArray("M 13"));
+
+    sim->advance_time(5);
+    body = state("observer").body;
+    QCOMPARE(values_of(body).value("TelMode"), QByteArray("Slewing"));
+    QVERIFY2(std::fabs(number_of(body, "Dec") - 75.0) < 1e-4, body.constData());
+
+    sim->advance_time(30);
+    body = state("observer").body;
+    const QString fault = state_form_fault(body, "observer", 3);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    const QMap<QByteArray, QByteArray> values = values_of(body);
+    QCOMPARE(values.value("TelMode"), QByteArray("Tracking"));
+    // the RA went as text with two decimals of seconds
+    QVERIFY2(std::fabs(values.value("RA").toDouble() - ra) < 0.006 / 3600
+                 && std::fabs(values.value("Dec").toDouble() - 30.5) < 1e-5,
+             body.constData());
+    QCOMPARE(values.value("VHA"), QByteArray("1.0027"));
+    QCOMPARE(values.value("VDec"), QByteArray("0.00"));
+    QCOMPARE(values.value("ra2000"), ra_text);
+    QCOMPARE(values.value("dec2000"), QByteArray("+30:30:00.0"));
+    QCOMPARE(values.value("TelFlip"), QByteArray("No"));  // west of the meridian
+    // the hour angle and the place in the sky agree with ERFA's for the same instant
+    const double ha = values.value("HA").toDouble();
+    QVERIFY2(std::fabs(ha - 1.5 - 35.0 * sim_sidereal_rate / 3600.0) < 1e-4,
+             qPrintable(QString::number(ha, 'f', 6)));
+    const Avrel_sim_horizontal expected = sim_hour_angle_to_horizontal(ha, 30.5);
+    QVERIFY2(std::fabs(values.value("A").toDouble() - expected.azimuth_deg) < 1e-3
+                 && std::fabs(values.value("Z").toDouble() - expected.zenith_deg) < 1e-3
+                 && std::fabs(values.value("PA").toDouble() - expected.pa_deg) < 1e-2,
+             body.constData());
+
+    const Http_reply stop = command("observer", "Cmd=Stop");
+    QCOMPARE(stop.body, QByteArray("Stop accepted: telescope stopped\nState=Ok\n"));
+    body = state("observer").body;
+    QCOMPARE(values_of(body).value("TelMode"), QByteArray("Stopped"));
+    QCOMPARE(values_of(body).value("VHA"), QByteArray("0.0000"));
+}
+
+void Test_tcs_sim::levels_gate_commands_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<bool>("tracking");  // the telescope tracks before the command
+    QTest::addColumn<QByteArray>("answer");  // beginning of line 1
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray target = "RA=12:00:00&Dec=+10:00:00&Name=T&Mess=from%20Avrel_Obj_List";
+    const QByteArray offsets = "offHA=0.5&offDec=10";
+    QTest::newRow("guest may not Send")
+        << QByteArray("guest") << target + "&Cmd=Send" << false
+        << QByteArray("Permission denied: level 1 user guest may not Send") << 2 << false;
+    QTest::newRow("guest may not Stop") << QByteArray("guest") << QByteArray("Cmd=Stop") << false
+                                        << QByteArray("Permission denied: level 1") << 2 << false;
+    QTest::newRow("level 2 may Send") << QByteArray("student") << target + "&Cmd=Send" << false
+                                      << QByteArray("Send accepted: T 12:00:00.00 +10:00:00.0")
+                                      << 2 << true;
+    QTest::newRow("level 2 may not Slew")
+        << QByteArray("student") << target + "&Cmd=Slew" << false
+        << QByteArray("Permission denied: level 2 user student may not Slew (needs level 3)")
+        << 2 << false;
+    QTest::newRow("level 2 may not Corr") << QByteArray("student") << offsets + "&Cmd=Corr"
+                                          << true << QByteArray("Permission denied: level 2")
+                                          << 2 << false;
+    QTest::newRow("level 3 may Slew") << QByteArray("observer") << target + "&Cmd=Slew" << false
+                                      << QByteArray("Slew accepted: T ") << 3 << true;
+    QTest::newRow("level 3 may Stop") << QByteArray("observer") << QByteArray("Cmd=Stop")
+                                      << true << QByteArray("Stop accepted") << 2 << true;
+    QTest::newRow("level 3 Corr while tracking")
+        << QByteArray("observer") << offsets + "&Cmd=Corr" << true
+        << QByteArray("Corr accepted: HA +0.50 s, Dec +10.0 arcsec") << 4 << true;
+    QTest::newRow("Corr while stopped")
+        << QByteArray("observer") << offsets + "&Cmd=Corr" << false
+        << QByteArray("Corr refused: the telescope is Stopped") << 2 << false;
+    QTest::newRow("level 4 may Slew") << QByteArray("operator") << target + "&Cmd=Slew" << false
+                                      << QByteArray("Slew accepted") << 3 << true;
+    QTest::newRow("wrong password") << QByteArray("nobody") << QByteArray("Cmd=Stop") << false
+                                    << QByteArray("Permission denied: unknown user") << 2
+                                    << false;
+}
+
+void Test_tcs_sim::levels_gate_commands()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, items);
+    QFETCH(bool, tracking);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, lines);
+    QFETCH(bool, accepted);
+    if (tracking)
+        track_something();
+    const Avrel_tel_mode before = sim->telescope().mode;
+    const Http_reply reply = command(user, items);
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.body.endsWith('\n'));
+    const QList<QByteArray> got = lines_of(reply.body);
+    QVERIFY2(got.size() == lines && got.first().startsWith(answer), reply.body.constData());
+    for (int i = 1; i < got.size() - 1; ++i)  // the client's second message is no State line
+        QVERIFY(!got.at(i).startsWith("State"));
+    QCOMPARE(got.last(), accepted ? QByteArray("State=Ok") : QByteArray("State=Err"));
+    if (!accepted)
+        QCOMPARE(sim->telescope().mode, before);
+}
+
+void Test_tcs_sim::malformed_commands_data()
+{
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("RA 25:99:99.9") << QByteArray("RA=25:99:99.9&Dec=+10:00:00&Cmd=Slew")
+                                   << QByteArray("Slew refused: bad R.A. <25:99:99.9>, out of range");
+    QTest::newRow("RA without seconds") << QByteArray("RA=12:30&Dec=+10:00:00&Cmd=Send")
+                                        << QByteArray("Send refused: bad R.A. <12:30>");
+    QTest::newRow("Dec +-5:0:0") << QByteArray("RA=12:30:00&Dec=+-5:0:0&Cmd=Slew")
+                                 << QByteArray("Slew refused: bad Decl. <+-5:0:0>");
+    QTest::newRow("Dec with a space for its plus")
+        << QByteArray("RA=12:30:00&Dec=%2010:00:00&Cmd=Slew")
+        << QByteArray("Slew refused: bad Decl. <10:00:00>");
+    QTest::newRow("no Dec") << QByteArray("RA=12:30:00&Cmd=Slew")
+                            << QByteArray("Slew refused: no Decl. given");
+    QTest::newRow("bad epoch") << QByteArray("RA=12:30:00&Dec=+10:00:00&Epoch=abc&Cmd=Send")
+                               << QByteArray("Send refused: bad epoch <abc>");
+    QTest::newRow("unknown command") << QByteArray("Cmd=Park")
+                                     << QByteArray("Command refused: unknown Cmd <Park>");
+    QTest::newRow("no command") << QByteArray("RA=12:30:00")
+                                << QByteArray("Command refused: no Cmd given");
+    QTest::newRow("offset not a number") << QByteArray("offHA=abc&offDec=1&Cmd=Corr")
+                                         << QByteArray("Corr refused: offHA <abc> is not a number");
+    QTest::newRow("offset missing") << QByteArray("offHA=1&Cmd=Corr")
+                                    << QByteArray("Corr refused: no offDec given");
+    QTest::newRow("offsets beyond the limits") << QByteArray("offHA=0&offDec=3601&Cmd=Corr")
+                                               << QByteArray("Corr refused: offsets in force");
+    QTest::newRow("newline in a value stays on line 1")
+        << QByteArray("RA=1%0AState=Ok&Dec=+10:00:00&Cmd=Send")
+        << QByteArray("Send refused: bad R.A. <1 State=Ok>");
+}
+
+void Test_tcs_sim::malformed_commands()
+{
+    QFETCH(QByteArray, items);
+    QFETCH(QByteArray, answer);
+    track_something();
+    const Avrel_telescope_state before = sim->telescope();
+    const Http_reply reply = command("operator", items);
+    const QList<QByteArray> lines = lines_of(reply.body);
+    QVERIFY2(lines.size() == 2 && lines.at(0).startsWith(answer), reply.body.constData());
+    QCOMPARE(lines.at(1), QByteArray("State=Err"));
+    const Avrel_telescope_state after = sim->telescope();
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(after.target.name, before.target.name);
+    QCOMPARE(after.off_dec, before.off_dec);
+}
+
+void Test_tcs_sim::offsets_are_reported()
+{
+    track_something();
+    const Http_reply reply = command("observer", "offHA=0.25&offDec=-12.5&Cmd=Corr");
+    QCOMPARE(reply.body,
+             QByteArray("Corr accepted: HA +0.25 s, Dec -12.5 arcsec\nMoving to the offset "
+                        "position\nOffsets in force: HA 0.25 s, Dec -12.5 arcsec\nState=Ok\n"));
+    QByteArray body = state("observer").body;
+    QCOMPARE(values_of(body).value("TelMode"), QByteArray("Moving"));
+    QVERIFY2(std::fabs(number_of(body, "VHA")) > 0.01 || std::fabs(number_of(body, "VDec")) > 0.1,
+             body.constData());
+    sim->advance_time(2);
+    body = state("observer").body;
+    QCOMPARE(values_of(body).value("TelMode"), QByteArray("Tracking"));
+    QCOMPARE(values_of(body).value("offHA"), QByteArray("0.25"));
+    QCOMPARE(values_of(body).value("offDec"), QByteArray("-12.5"));
+    command("observer", "offHA=0.25&offDec=0&Cmd=Corr");
+    QCOMPARE(values_of(state("observer").body).value("offHA"), QByteArray("0.50"));
+    // a new slew starts without offsets
+    command("observer", place(0.5, 20.0) + "&Cmd=Slew");
+    QCOMPARE(values_of(state("observer").body).value("offHA"), QByteArray("0.00"));
+}
+
+void Test_tcs_sim::raw_query_is_logged_and_plus_kept()
+{
+    QTemporaryDir dir;
+    QFile users(dir.filePath(QStringLiteral("users.txt")));
+    QVERIFY(users.open(QIODevice::WriteOnly));
+    users.write("tester 3 a+b%c&d Tester with an awkward password\n");
+    users.close();
+    QVERIFY2(sim->load_users(users.fileName()), qPrintable(sim->error()));
+    sim->clear_log();
+
+    const QByteArray query = "User=tester&Pass=a+b%25c%26d&RA=05:34:31.94&Dec=+22:00:52.2"
+                             "&Epoch=2000.0&Name=Crab%20%2B%20M%201&Mess=from%20Avrel_Obj_List&Cmd=Send";
+    const Http_reply reply = get(port, send_path + '?' + query);
+    QVERIFY2(reply.body.startsWith("Send accepted: Crab + M 1 05:34:31.94 +22:00:52.2"),
+             reply.body.constData());
+    get(port, state_path);
+    get(port, "/tcs/avrel_horizon.php?dir");
+
+    const QList<Avrel_sim_request> log = sim->request_log();
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.at(0).method, QByteArray("GET"));
+    QCOMPARE(log.at(0).path, send_path);
+    QCOMPARE(log.at(0).query, query);
+    QCOMPARE(log.at(1).path, state_path);
+    QCOMPARE(log.at(1).query, QByteArray());
+    QCOMPARE(log.at(2).query, QByteArray("dir"));
+    const Http_reply held = get(port, state_path + "?User=tester&Pass=a+b%25c%26d");
+    QCOMPARE(values_of(held.body).value("ObjName"), QByteArray("Crab + M 1"));
+    sim->clear_log();
+    QVERIFY(sim->request_log().isEmpty());
+}
+
+void Test_tcs_sim::qt_client_request()
+{
+    // the client's own HTTP stack, with the query built the way it builds it
+    QUrlQuery items;
+    items.addQueryItem(QStringLiteral("User"), QStringLiteral("student"));
+    items.addQueryItem(QStringLiteral("Pass"), QStringLiteral("comet7"));
+    items.addQueryItem(QStringLiteral("RA"), QStringLiteral("12:30:00"));
+    items.addQueryItem(QStringLiteral("Dec"), QStringLiteral("+45:00:00"));
+    items.addQueryItem(QStringLiteral("Name"), QStringLiteral("NGC 4151"));
+    items.addQueryItem(QStringLiteral("Mess"), QStringLiteral("from Avrel_Obj_List"));
+    items.addQueryItem(QStringLiteral("Cmd"), QStringLiteral("Send"));
+    QUrl url(QStringLiteral("http://%1/tcs/atcs_send.cgi").arg(sim->host()));
+    url.setQuery(items);
+    QNetworkAccessManager manager;
+    for (int i = 0; i < 2; ++i) {  // twice: the second finds its connection closed
+        QNetworkReply *reply = manager.get(QNetworkRequest(url));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        const QByteArray body = reply->readAll();
+        QVERIFY2(body.startsWith("Send accepted: NGC 4151 12:30:00.00 +45:00:00.0"), body.constData());
+        delete reply;
+    }
+    QCOMPARE(sim->request_log().last().query,
+             QByteArray("User=student&Pass=comet7&RA=12:30:00&Dec=+45:00:00&Name=NGC%204151"
+                        "&Mess=from%20Avrel_Obj_List&Cmd=Send"));
+}
+
+void Test_tcs_sim::horizon_profiles()
+{
+    const Http_reply direct = get(port, "/tcs/avrel_horizon.php?dir");
+    const Http_reply reverse = get(port, "/tcs/avrel_horizon.php?rev");
+    QCOMPARE(direct.status, 200);
+    QCOMPARE(reverse.status, 200);
+    QVERIFY(direct.body != reverse.body);
+    for (const Http_reply *reply : {&direct, &reverse}) {
+        const bool is_direct = reply == &direct;
+        const QList<QByteArray> lines = lines_of(reply->body);
+        QVERIFY(lines.first().startsWith('#'));
+        // the client names the profile by the first comment that says "direct", else "reverse"
+        QCOMPARE(lines.first().contains("direct"), is_direct);
+        QCOMPARE(lines.first().contains("reverse"), !is_direct);
+        int points = 0;
+        double highest = 0;
+        for (const QByteArray &line : lines) {
+            if (line.startsWith('#')) {
+                QVERIFY(points > 0 || is_direct || !line.contains("direct"));
+                continue;
+            }
+            const QList<QByteArray> fields = line.split(' ');
+            QCOMPARE(fields.size(), 2);
+            const double azimuth = fields.at(0).toDouble();
+            const double altitude = fields.at(1).toDouble();
+            QVERIFY2(azimuth >= 0 && azimuth < 360 && altitude >= 0 && altitude <= 15,
+                     line.constData());
+            highest = std::max(highest, altitude);
+            ++points;
+        }
+        QVERIFY2(points > 100 && points <= 360, qPrintable(QString::number(points)));
+        QVERIFY(highest > 5);  // there are mountains
+    }
+    QCOMPARE(get(port, "/tcs/avrel_horizon.php?up").status, 400);
+    QCOMPARE(get(port, "/tcs/avrel_horizon.php").status, 400);
+}
+
+void Test_tcs_sim::unknown_paths()
+{
+    QCOMPARE(get(port, "/tcs/atcs_get.cgi.bak").status, 404);
+    QCOMPARE(get(port, "/").status, 404);
+    httplib::Client client("127.0.0.1", port);
+    const httplib::Result posted = client.Post("/tcs/atcs_send.cgi", "Cmd=Stop", "text/plain");
+    QVERIFY(posted);
+    QCOMPARE(posted->status, 405);
+    const QList<Avrel_sim_request> log = sim->request_log();
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.at(0).path, QByteArray("/tcs/atcs_get.cgi.bak"));
+    QCOMPARE(log.at(2).method, QByteArray("POST"));
+}
+
+void Test_tcs_sim::fault_status_data()
+{
+    QTest::addColumn<int>("endpoint");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("status");
+    QTest::newRow("users 500") << int(Avrel_sim_endpoint::users)
+                               << QByteArray("/tcs/avrel_users_all.cgi") << 500;
+    QTest::newRow("state 404") << int(Avrel_sim_endpoint::state) << state_path + '?'
+                                      + credentials("observer")
+                               << 404;
+    QTest::newRow("command 500") << int(Avrel_sim_endpoint::command)
+                                 << send_path + '?' + credentials("observer") + "&Cmd=Stop"
+                                 << 500;
+    QTest::newRow("horizon 404") << int(Avrel_sim_endpoint::horizon)
+                                 << QByteArray("/tcs/avrel_horizon.php?dir") << 404;
+}
+
+void Test_tcs_sim::fault_status()
+{
+    QFETCH(int, endpoint);
+    QFETCH(QByteArray, target);
+    QFETCH(int, status);
+    Avrel_sim_fault fault;
+    fault.http_status = status;
+    sim->set_fault(Avrel_sim_endpoint(endpoint), fault);
+    const Http_reply reply = get(port, target);
+    QCOMPARE(reply.status, status);
+    QVERIFY(!reply.body.contains("State=Ok"));
+    // the other endpoints still answer
+    const QByteArray other = endpoint == int(Avrel_sim_endpoint::users)
+        ? QByteArray("/tcs/avrel_horizon.php?dir")
+        : QByteArray("/tcs/avrel_users_all.cgi");
+    QCOMPARE(get(port, other).status, 200);
+    sim->clear_faults();
+    QCOMPARE(get(port, target).status, 200);
+}
+
+void Test_tcs_sim::fault_delay()
+{
+    Avrel_sim_fault fault;
+    fault.delay_ms = 400;
+    sim->set_fault(Avrel_sim_endpoint::state, fault);
+    QElapsedTimer clock;
+    clock.start();
+    const Http_reply slow = get(port, state_path + '?' + credentials("guest"));
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(waited >= 400, qPrintable(QString::number(waited)));
+    QVERIFY(state_form_fault(slow.body, "guest", 1).isEmpty());
+    // a client that gives up earlier sees no answer
+    const Http_reply impatient = get(port, state_path, 100);
+    QVERIFY(!impatient.answered);
+    QCOMPARE(impatient.error, httplib::Error::Read);
+}
+
+void Test_tcs_sim::fault_hang_ends_at_stop()
+{
+    Avrel_sim_fault fault;
+    fault.hang = true;
+    sim->set_fault(Avrel_sim_endpoint::command, fault);
+    const Http_reply timed_out = get(port, send_path + "?Cmd=Stop", 300);
+    QVERIFY(!timed_out.answered);
+    QCOMPARE(sim->request_log().size(), 1);  // accepted and read, never answered
+
+    Http_reply waiting;
+    std::thread client([this, &waiting] { waiting = get(port, send_path + "?Cmd=Stop", 30000); });
+    QTRY_COMPARE_WITH_TIMEOUT(sim->request_log().size(), 2, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    sim->stop();
+    client.join();
+    const qint64 took = clock.elapsed();
+    // at once, not at the client's 30 s timeout nor any server timeout
+    QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+    QVERIFY(!waiting.answered);
+    QVERIFY(!sim->is_running());
+    QVERIFY(!get(port, state_path, 500).answered);  // nothing listens any more
+}
+
+void Test_tcs_sim::fault_close_mid_body()
+{
+    Avrel_sim_fault fault;
+    fault.close_mid_body = true;
+    sim->set_fault(Avrel_sim_endpoint::state, fault);
+    const Http_reply cut = get(port, state_path);
+    QVERIFY(!cut.answered);
+    QCOMPARE(cut.error, httplib::Error::Read);
+
+    // what did arrive: headers that promise the whole body, then half of it
+    QByteArray received;
+    httplib::Client client("127.0.0.1", port);
+    int status = 0;
+    const httplib::Result result = client.Get(
+        state_path.constData(),
+        [&status](const httplib::Response &response) {
+            status = response.status;
+            return true;
+        },
+        [&received](const char *data, size_t length) {
+            received.append(data, int(length));
+            return true;
+        });
+    QVERIFY(!result);
+    QCOMPARE(status, 200);
+    QVERIFY2(received.startsWith("User=guest\nLevel=1\n") && !received.contains("State="),
+             received.constData());
+}
+
+void Test_tcs_sim::fault_body_data()
+{
+    QTest::addColumn<int>("endpoint");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("body");
+    const QByteArray state_target = state_path + '?' + credentials("observer");
+    const QByteArray slew_target =
+        send_path + '?' + credentials("observer") + "&RA=01:00:00&Dec=+10:00:00&Cmd=Slew";
+    const int state = int(Avrel_sim_endpoint::state);
+    QTest::newRow("garbage") << state << state_target << int(Avrel_sim_body_fault::garbage);
+    QTest::newRow("over-long line") << state << state_target
+                                    << int(Avrel_sim_body_fault::overlong_line);
+    QTest::newRow("NUL bytes") << state << state_target << int(Avrel_sim_body_fault::nul_bytes);
+    QTest::newRow("empty body") << state << state_target << int(Avrel_sim_body_fault::empty);
+    QTest::newRow("no final newline") << state << state_target
+                                      << int(Avrel_sim_body_fault::no_final_newline);
+    QTest::newRow("empty command reply, command still done")
+        << int(Avrel_sim_endpoint::command) << slew_target << int(Avrel_sim_body_fault::empty);
+    QTest::newRow("users without final newline")
+        << int(Avrel_sim_endpoint::users) << QByteArray("/tcs/avrel_users_all.cgi")
+        << int(Avrel_sim_body_fault::no_final_newline);
+    QTest::newRow("horizon with NUL bytes")
+        << int(Avrel_sim_endpoint::horizon) << QByteArray("/tcs/avrel_horizon.php?rev")
+        << int(Avrel_sim_body_fault::nul_bytes);
+}
+
+void Test_tcs_sim::fault_body()
+{
+    QFETCH(int, endpoint);
+    QFETCH(QByteArray, target);
+    QFETCH(int, body);
+    const Avrel_sim_body_fault kind = Avrel_sim_body_fault(body);
+    const bool is_command = endpoint == int(Avrel_sim_endpoint::command);
+    // the same request without the fault, for comparison (a command only once)
+    const QByteArray normal = is_command ? QByteArray() : get(port, target).body;
+    Avrel_sim_fault fault;
+    fault.body = kind;
+    sim->set_fault(Avrel_sim_endpoint(endpoint), fault);
+    const Http_reply reply = get(port, target);
+    QVERIFY(reply.answered);
+    QCOMPARE(reply.status, 200);
+    const QByteArray &got = reply.body;
+    switch (kind) {
+    case Avrel_sim_body_fault::garbage:
+        QVERIFY(got.size() > 100 && got.endsWith('\n'));
+        for (const QByteArray &line : lines_of(got))
+            QVERIFY2(!line.isEmpty() && !std::isalpha((unsigned char)line.at(0)), line.constData());
+        break;
+    case Avrel_sim_body_fault::overlong_line: {
+        QList<QByteArray> lines = lines_of(got);
+        QCOMPARE(lines.size(), 21);
+        QCOMPARE(lines.at(1).size(), sim_overlong_line_size);
+        lines.removeAt(1);
+        QCOMPARE(lines, lines_of(normal));
+        break;
+    }
+    case Avrel_sim_body_fault::nul_bytes: {
+        const QList<QByteArray> lines = lines_of(got);
+        QCOMPARE(lines.size(), lines_of(normal).size());
+        for (int i = 0; i < lines.size(); ++i) {
+            QVERIFY(lines.at(i).indexOf('\0') >= 0);
+            QCOMPARE(lines.at(i).left(lines.at(i).indexOf('\0')), lines_of(normal).at(i));
+        }
+        break;
+    }
+    case Avrel_sim_body_fault::empty:
+        QVERIFY(got.isEmpty());
+        if (is_command)
+            QCOMPARE(sim->telescope().mode, Avrel_tel_mode::slewing);
+        break;
+    case Avrel_sim_body_fault::no_final_newline:
+        QVERIFY(!got.endsWith('\n'));
+        QCOMPARE(got + '\n', normal);
+        break;
+    case Avrel_sim_body_fault::none:
+        QFAIL("no fault");
+    }
+}
+
+void Test_tcs_sim::program_prints_its_address_and_stops()
+{
+    QProcess program;
+    program.start(QStringLiteral(AVREL_TCS_SIM_EXE),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fault"),
+                   QStringLiteral("users:status=500"), QStringLiteral("--time-scale"),
+                   QStringLiteral("60"), QStringLiteral("--slew-speed"), QStringLiteral("0.5")});
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
+    const QByteArray line = program.readLine();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1:([0-9]+)\\n$"))
+            .match(QString::fromLatin1(line));
+    QVERIFY2(match.hasMatch(), line.constData());
+    const quint16 program_port = quint16(match.captured(1).toUInt());
+    QVERIFY(program_port != 0 && program_port != port);
+
+    QCOMPARE(get(program_port, "/tcs/avrel_users_all.cgi").status, 500);
+    const Http_reply slew = get(program_port, send_path + '?' + credentials("operator")
+                                                  + "&RA=00:00:00&Dec=-30:00:00&Cmd=Slew");
+    QVERIFY2(slew.body.endsWith("State=Ok\n"), slew.body.constData());
+    // 0.5 deg/s: at least 30 s of simulated time for the 120 degrees of
+    // declination from the pole, so still slewing 0.1 s later at 60 times real time
+    const QByteArray body = get(program_port, state_path + '?' + credentials("operator")).body;
+    QCOMPARE(values_of(body).value("TelMode"), QByteArray("Slewing"));
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());  // the address was the only line
+}
+
+void Test_tcs_sim::program_refuses_bad_options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("port too high") << QStringList{QStringLiteral("--port"), QStringLiteral("70000")}
+                                   << QStringLiteral("--port");
+    QTest::newRow("bad fault") << QStringList{QStringLiteral("--fault"), QStringLiteral("state:boom")}
+                               << QStringLiteral("state:boom");
+    QTest::newRow("negative time scale")
+        << QStringList{QStringLiteral("--time-scale"), QStringLiteral("-1")}
+        << QStringLiteral("--time-scale");
+    QTest::newRow("missing users file")
+        << QStringList{QStringLiteral("--users"), QStringLiteral("/nonexistent/users.txt")}
+        << QStringLiteral("/nonexistent/users.txt");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour")}
+                                    << QStringLiteral("colour");
+}
+
+void Test_tcs_sim::program_refuses_bad_options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QProcess program;
+    if (!arguments.contains(QStringLiteral("--port")))
+        arguments << QStringLiteral("--port") << QStringLiteral("0");
+    program.start(QStringLiteral(AVREL_TCS_SIM_EXE), arguments);
+    QVERIFY(program.waitForFinished(5000));
+    QVERIFY(program.exitCode() != 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(Test_tcs_sim)
+#include "test_tcs_sim.moc"

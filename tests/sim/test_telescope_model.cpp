@@ -1,0 +1,493 @@
+// The simulator's pure parts: sidereal time and horizontal coordinates, the
+// telescope's slews and modes, coordinate texts, queries, faults, users.
+
+#include "sim_coordinates.h"
+#include "sim_faults.h"
+#include "sim_query.h"
+#include "sim_users.h"
+#include "telescope_model.h"
+
+#include <QDateTime>
+#include <QtTest>
+
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+double utc_of(const char *iso)
+{
+    return double(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate)
+                      .toMSecsSinceEpoch())
+        / 1000.0;
+}
+
+// The instant at which the client's clock estimate is defined: 2025-01-01
+// 00:00 in UTC+3.
+const char reference_instant[] = "2024-12-31T21:00:00Z";
+
+// Hour angle (hours) of a sky position at a time, as a number in -12..12.
+double hour_angle_of(double ra_hours, double utc)
+{
+    return sim_wrap_180((sim_local_sidereal_hours(utc) - ra_hours) * 15.0) / 15.0;
+}
+
+}  // namespace
+
+class Test_telescope_model : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sidereal_time_agrees_with_the_client_estimate_data();
+    void sidereal_time_agrees_with_the_client_estimate();
+    void horizontal_convention_data();
+    void horizontal_convention();
+    void slew_moves_each_axis_then_tracks();
+    void one_long_step_ends_in_the_same_place();
+    void flip_side_follows_the_target();
+    void stop_holds_the_hour_angle();
+    void offsets_move_slowly_then_track();
+    void send_only_stores_the_target();
+    void precession_to_j2000();
+    void coordinate_texts_data();
+    void coordinate_texts();
+    void coordinate_reading_data();
+    void coordinate_reading();
+    void query_decoding_data();
+    void query_decoding();
+    void fault_options_data();
+    void fault_options();
+    void body_faults();
+    void users_file_data();
+    void users_file();
+};
+
+void Test_telescope_model::sidereal_time_agrees_with_the_client_estimate_data()
+{
+    QTest::addColumn<QString>("utc");
+    QTest::newRow("reference instant") << QString::fromLatin1(reference_instant);
+    QTest::newRow("one day later") << QStringLiteral("2025-01-01T21:00:00Z");
+    QTest::newRow("two years later, evening") << QStringLiteral("2026-12-20T18:30:17Z");
+}
+
+void Test_telescope_model::sidereal_time_agrees_with_the_client_estimate()
+{
+    QFETCH(QString, utc);
+    const double now = utc_of(qPrintable(utc));
+    // the client: whole seconds since the reference, times the sidereal ratio
+    const qint64 elapsed = qint64(now - utc_of(reference_instant));
+    const double client = double((qint64(double(elapsed) * 1.002737909350795) + 23332) % 86400);
+    const double sim = sim_local_sidereal_hours(now) * 3600.0;
+    double difference = std::fabs(sim - client);
+    difference = std::min(difference, 86400.0 - difference);
+    // The client truncates to whole seconds; ERFA's GMST and the site longitude
+    // agree with its estimate to well under two seconds.
+    QVERIFY2(difference < 2.0, qPrintable(QStringLiteral("client %1 s, simulator %2 s")
+                                              .arg(client, 0, 'f', 3)
+                                              .arg(sim, 0, 'f', 3)));
+}
+
+void Test_telescope_model::horizontal_convention_data()
+{
+    QTest::addColumn<double>("ha");
+    QTest::addColumn<double>("dec");
+    QTest::addColumn<double>("azimuth");
+    QTest::addColumn<double>("zenith");
+    const double latitude = sim_site_latitude_deg();
+    QTest::newRow("meridian, equator: south") << 0.0 << 0.0 << 0.0 << latitude;
+    QTest::newRow("meridian, north of zenith") << 0.0 << 80.0 << 180.0 << 80.0 - latitude;
+    QTest::newRow("six hours west on the equator") << 6.0 << 0.0 << 90.0 << 90.0;
+    QTest::newRow("six hours east on the equator") << -6.0 << 0.0 << -90.0 << 90.0;
+    QTest::newRow("pole") << 3.0 << 90.0 << 180.0 << 90.0 - latitude;
+}
+
+void Test_telescope_model::horizontal_convention()
+{
+    QFETCH(double, ha);
+    QFETCH(double, dec);
+    QFETCH(double, azimuth);
+    QFETCH(double, zenith);
+    const Avrel_sim_horizontal h = sim_hour_angle_to_horizontal(ha, dec);
+    double az_error = std::fabs(sim_wrap_180(h.azimuth_deg - azimuth));
+    const double tolerance = 1e-6;  // degrees
+    QVERIFY2(az_error < tolerance && std::fabs(h.zenith_deg - zenith) < tolerance,
+             qPrintable(QStringLiteral("A %1 (want %2), Z %3 (want %4)")
+                            .arg(h.azimuth_deg, 0, 'f', 7)
+                            .arg(azimuth)
+                            .arg(h.zenith_deg, 0, 'f', 7)
+                            .arg(zenith)));
+    QVERIFY(qAbs(sim_site_latitude_deg() - 43.65353) < 1e-5);
+}
+
+void Test_telescope_model::slew_moves_each_axis_then_tracks()
+{
+    const double t0 = utc_of(reference_instant);
+    Avrel_telescope_model model(t0);
+    QCOMPARE(model.state().mode, Avrel_tel_mode::stopped);
+    QCOMPARE(model.state().dec_deg, 90.0);
+    // one hour west of the meridian: 15 degrees in hour angle, 60 in declination
+    const double ra = sim_wrap_24(sim_local_sidereal_hours(t0) - 1.0);
+    model.slew(make_sim_target(QStringLiteral("M 13"), ra, 30.0, 2000.0));
+
+    model.advance_to(t0 + 2.0);
+    Avrel_telescope_state s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::slewing);
+    QVERIFY(!s.flipped);
+    QVERIFY2(std::fabs(s.dec_deg - 84.0) < 1e-9, qPrintable(QString::number(s.dec_deg, 'f', 9)));
+    QVERIFY2(std::fabs(s.ha_hours - 6.0 / 15.0) < 1e-9, qPrintable(QString::number(s.ha_hours)));
+    QCOMPARE(s.vha, 3.0 * 240.0);     // 3 deg/s in seconds of time per second
+    QCOMPARE(s.vdec, -3.0 * 3600.0);  // down from the pole
+    QVERIFY(s.slew_left_deg > 50.0);
+
+    model.advance_to(t0 + 10.0);  // the hour-angle axis arrived after 5 s
+    s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::slewing);
+    QCOMPARE(s.vha, sim_sidereal_rate);
+    QVERIFY2(std::fabs(s.ha_hours - hour_angle_of(ra, t0 + 10.0)) < 1e-9,
+             qPrintable(QString::number(s.ha_hours, 'f', 9)));
+
+    model.advance_to(t0 + 21.0);  // 60 degrees of declination take 20 s
+    s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::tracking);
+    QVERIFY2(std::fabs(s.ra_hours - ra) < 1e-9 && std::fabs(s.dec_deg - 30.0) < 1e-9,
+             qPrintable(QStringLiteral("RA %1 (want %2), Dec %3").arg(s.ra_hours).arg(ra).arg(
+                 s.dec_deg)));
+    QCOMPARE(s.vha, sim_sidereal_rate);
+    QCOMPARE(s.vdec, 0.0);
+    QCOMPARE(s.slew_left_deg, 0.0);
+    QCOMPARE(s.target.name, QStringLiteral("M 13"));
+
+    // tracking keeps the sky position while the hour angle grows
+    model.advance_to(t0 + 3621.0);
+    const Avrel_telescope_state later = model.state();
+    QCOMPARE(later.ra_hours, s.ra_hours);
+    const double grown = later.ha_hours - s.ha_hours;
+    QVERIFY2(std::fabs(grown - sim_sidereal_rate) < 1e-6, qPrintable(QString::number(grown)));
+}
+
+void Test_telescope_model::one_long_step_ends_in_the_same_place()
+{
+    const double t0 = utc_of(reference_instant);
+    Avrel_telescope_model stepped(t0);
+    Avrel_telescope_model jumped(t0);
+    const double ra = sim_wrap_24(sim_local_sidereal_hours(t0) + 2.5);
+    const Avrel_sim_target target = make_sim_target(QStringLiteral("East"), ra, -10.0, 2000.0);
+    stepped.slew(target);
+    jumped.slew(target);
+    for (int i = 1; i <= 100; ++i)
+        stepped.advance_to(t0 + i);
+    jumped.advance_to(t0 + 100);
+    QCOMPARE(stepped.state().mode, Avrel_tel_mode::tracking);
+    QCOMPARE(jumped.state().mode, Avrel_tel_mode::tracking);
+    QCOMPARE(jumped.state().ra_hours, stepped.state().ra_hours);
+    QCOMPARE(jumped.state().dec_deg, stepped.state().dec_deg);
+}
+
+void Test_telescope_model::flip_side_follows_the_target()
+{
+    const double t0 = utc_of(reference_instant);
+    const double lst = sim_local_sidereal_hours(t0);
+    Avrel_telescope_model model(t0);
+    model.slew(make_sim_target(QStringLiteral("East"), sim_wrap_24(lst + 2.0), 20.0, 2000.0));
+    model.advance_to(t0 + 1.0);
+    Avrel_telescope_state s = model.state();
+    QVERIFY(s.flipped);
+    // the declination falls from the pole, but the flipped axis turns the other way
+    QCOMPARE(s.vdec, 3.0 * 3600.0);
+    model.advance_to(t0 + 100.0);
+    model.advance_to(t0 + 4 * 3600.0);  // tracked through the meridian: still flipped
+    QVERIFY(model.state().flipped);
+    QVERIFY(model.state().ha_hours > 0);
+    model.slew(make_sim_target(QStringLiteral("West"), sim_wrap_24(lst - 1.0), 20.0, 2000.0));
+    QVERIFY(!model.state().flipped);
+}
+
+void Test_telescope_model::stop_holds_the_hour_angle()
+{
+    const double t0 = utc_of(reference_instant);
+    Avrel_telescope_model model(t0);
+    model.slew(make_sim_target(QStringLiteral("A"), sim_local_sidereal_hours(t0), 40.0, 2000.0));
+    model.advance_to(t0 + 5.0);
+    model.stop();
+    const Avrel_telescope_state stopped = model.state();
+    QCOMPARE(stopped.mode, Avrel_tel_mode::stopped);
+    QCOMPARE(stopped.vha, 0.0);
+    QCOMPARE(stopped.vdec, 0.0);
+    model.advance_to(t0 + 5.0 + 3600.0);
+    const Avrel_telescope_state later = model.state();
+    QCOMPARE(later.ha_hours, stopped.ha_hours);
+    QCOMPARE(later.dec_deg, stopped.dec_deg);
+    const double drift = sim_wrap_24(later.ra_hours - stopped.ra_hours);
+    QVERIFY2(std::fabs(drift - sim_sidereal_rate) < 1e-6, qPrintable(QString::number(drift)));
+    QVERIFY(!model.can_correct());
+}
+
+void Test_telescope_model::offsets_move_slowly_then_track()
+{
+    const double t0 = utc_of(reference_instant);
+    Avrel_telescope_model model(t0);
+    const double ra = sim_wrap_24(sim_local_sidereal_hours(t0) - 0.5);  // west: not flipped
+    model.slew(make_sim_target(QStringLiteral("B"), ra, 50.0, 2000.0));
+    model.advance_to(t0 + 60.0);
+    QCOMPARE(model.state().mode, Avrel_tel_mode::tracking);
+
+    model.correct(2.0, 30.0);  // 2 s of time = 30 arcsec in hour angle
+    Avrel_telescope_state s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::moving);
+    QCOMPARE(s.off_ha, 2.0);
+    QCOMPARE(s.off_dec, 30.0);
+    model.advance_to(t0 + 60.1);  // 0.05 deg/s = 180 arcsec/s: 18 arcsec so far
+    s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::moving);
+    QCOMPARE(s.vdec, 180.0);
+    QVERIFY(std::fabs(s.vha) > 0.01);
+    model.advance_to(t0 + 61.0);
+    s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::tracking);
+    const double ra_shift = (s.ra_hours - ra) * 3600.0;
+    const double dec_shift = (s.dec_deg - 50.0) * 3600.0;
+    QVERIFY2(std::fabs(ra_shift + 2.0) < 1e-6 && std::fabs(dec_shift - 30.0) < 1e-6,
+             qPrintable(QStringLiteral("RA moved %1 s, Dec %2 arcsec").arg(ra_shift).arg(
+                 dec_shift)));
+    model.correct(-2.0, 0.0);  // offsets add up
+    QCOMPARE(model.off_ha(), 0.0);
+    QCOMPARE(model.off_dec(), 30.0);
+}
+
+void Test_telescope_model::send_only_stores_the_target()
+{
+    const double t0 = utc_of(reference_instant);
+    Avrel_telescope_model model(t0);
+    const Avrel_telescope_state before = model.state();
+    model.send(make_sim_target(QStringLiteral("M 31"), 0.7123, 41.27, 2000.0));
+    const Avrel_telescope_state after = model.state();
+    QCOMPARE(after.mode, Avrel_tel_mode::stopped);
+    QCOMPARE(after.ha_hours, before.ha_hours);
+    QCOMPARE(after.dec_deg, before.dec_deg);
+    QCOMPARE(after.target.name, QStringLiteral("M 31"));
+    QCOMPARE(after.target.ra2000_hours, 0.7123);
+}
+
+void Test_telescope_model::precession_to_j2000()
+{
+    // At RA 0 and Dec 0 the precession is m = 3.075 s of time a year in RA and
+    // n = 20.04 arcsec a year in Dec.
+    const Avrel_sim_target target = make_sim_target(QStringLiteral("P"), 0.0, 0.0, 2050.0);
+    const double shift = (target.ra2000_hours - 24.0) * 3600.0;
+    QVERIFY2(std::fabs(shift + 50 * 3.075) < 1.0, qPrintable(QString::number(shift)));
+    const double dec_shift = target.dec2000_deg * 3600.0;
+    QVERIFY2(std::fabs(dec_shift + 50 * 20.04) < 2.0, qPrintable(QString::number(dec_shift)));
+    const Avrel_sim_target j2000 = make_sim_target(QStringLiteral("Q"), 5.5, 22.0, 2000.0);
+    QCOMPARE(j2000.ra2000_hours, 5.5);
+    QCOMPARE(j2000.dec2000_deg, 22.0);
+}
+
+void Test_telescope_model::coordinate_texts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("ra");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("RA") << 5.0 + 34.0 / 60 + 31.94 / 3600 << true << QByteArray("05:34:31.94");
+    QTest::newRow("RA rounds up to the next hour")
+        << 1.9999999 << true << QByteArray("02:00:00.00");
+    QTest::newRow("RA of 24 hours") << 24.0 << true << QByteArray("00:00:00.00");
+    QTest::newRow("negative RA wraps") << -1.0 << true << QByteArray("23:00:00.00");
+    QTest::newRow("Dec") << 22.0 + 52.2 / 3600 << false << QByteArray("+22:00:52.2");
+    QTest::newRow("small negative Dec") << -0.5 << false << QByteArray("-00:30:00.0");
+    QTest::newRow("Dec rounding to zero keeps +") << -0.00001 << false << QByteArray("+00:00:00.0");
+}
+
+void Test_telescope_model::coordinate_texts()
+{
+    QFETCH(double, value);
+    QFETCH(bool, ra);
+    QFETCH(QByteArray, text);
+    QCOMPARE(ra ? sim_ra_text(value) : sim_dec_text(value), text);
+}
+
+void Test_telescope_model::coordinate_reading_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ra");
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<double>("value");
+    QTest::newRow("RA") << QByteArray("12:30:00") << true << true << 12.5;
+    QTest::newRow("RA with decimals") << QByteArray("05:34:31.94") << true << true
+                                      << 5.0 + 34.0 / 60 + 31.94 / 3600;
+    QTest::newRow("RA 25:99:99.9") << QByteArray("25:99:99.9") << true << false << 0.0;
+    QTest::newRow("RA without seconds") << QByteArray("12:30") << true << false << 0.0;
+    QTest::newRow("RA with a sign") << QByteArray("+12:30:00") << true << false << 0.0;
+    QTest::newRow("Dec with plus") << QByteArray("+45:00:00") << false << true << 45.0;
+    QTest::newRow("Dec -00:30:00") << QByteArray("-00:30:00") << false << true << -0.5;
+    QTest::newRow("Dec +-5:0:0") << QByteArray("+-5:0:0") << false << false << 0.0;
+    QTest::newRow("Dec 91") << QByteArray("91:00:00") << false << false << 0.0;
+    QTest::newRow("Dec with a space for the plus") << QByteArray(" 45:00:00") << false << false
+                                                   << 0.0;
+}
+
+void Test_telescope_model::coordinate_reading()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ra);
+    QFETCH(bool, good);
+    QFETCH(double, value);
+    double read = -1;
+    QString why;
+    const bool ok = ra ? sim_read_ra(text, &read, &why) : sim_read_dec(text, &read, &why);
+    QCOMPARE(ok, good);
+    if (good)
+        QVERIFY2(std::fabs(read - value) < 1e-12, qPrintable(QString::number(read, 'f', 12)));
+    else
+        QVERIFY(!why.isEmpty());
+}
+
+void Test_telescope_model::query_decoding_data()
+{
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("plus stays a plus") << QByteArray("Dec=+45:00:00") << QByteArray("Dec")
+                                       << QByteArray("+45:00:00");
+    QTest::newRow("%20 is a space") << QByteArray("Name=M%2031") << QByteArray("Name")
+                                    << QByteArray("M 31");
+    QTest::newRow("encoded & = # %") << QByteArray("A=1&Pass=a%26b%3Dc%23d%25e&B=2")
+                                     << QByteArray("Pass") << QByteArray("a&b=c#d%e");
+    QTest::newRow("second = belongs to the value") << QByteArray("K=a=b") << QByteArray("K")
+                                                   << QByteArray("a=b");
+    QTest::newRow("bad escapes stay") << QByteArray("K=%zz%4") << QByteArray("K")
+                                      << QByteArray("%zz%4");
+    QTest::newRow("UTF-8 bytes") << QByteArray("Name=%D0%9C31") << QByteArray("Name")
+                                 << QByteArray("\xd0\x9c" "31");
+    QTest::newRow("bare word") << QByteArray("dir") << QByteArray("dir") << QByteArray();
+}
+
+void Test_telescope_model::query_decoding()
+{
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    bool found = false;
+    QCOMPARE(sim_query_value(parse_sim_query(query), key, &found), value);
+    QVERIFY(found);
+}
+
+void Test_telescope_model::fault_options_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<int>("endpoints");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("hang");
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<int>("body");
+    const int none = int(Avrel_sim_body_fault::none);
+    QTest::newRow("delay") << QStringLiteral("state:delay=3000") << true << 1 << 3000 << 0
+                           << false << false << none;
+    QTest::newRow("status") << QStringLiteral("users:status=500") << true << 1 << 0 << 500
+                            << false << false << none;
+    QTest::newRow("hang on every endpoint")
+        << QStringLiteral("all:hang") << true << 4 << 0 << 0 << true << false << none;
+    QTest::newRow("several")
+        << QStringLiteral("horizon:delay=10,close,body=nonewline") << true << 1 << 10 << 0
+        << false << true << int(Avrel_sim_body_fault::no_final_newline);
+    QTest::newRow("unknown endpoint") << QStringLiteral("sky:hang") << false << 0 << 0 << 0
+                                      << false << false << none;
+    QTest::newRow("no spec") << QStringLiteral("state:") << false << 0 << 0 << 0 << false
+                             << false << none;
+    QTest::newRow("bad status") << QStringLiteral("state:status=42") << false << 0 << 0 << 0
+                                << false << false << none;
+    QTest::newRow("bad body") << QStringLiteral("state:body=noise") << false << 0 << 0 << 0
+                              << false << false << none;
+    QTest::newRow("negative delay") << QStringLiteral("state:delay=-1") << false << 0 << 0 << 0
+                                    << false << false << none;
+}
+
+void Test_telescope_model::fault_options()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, good);
+    QList<Avrel_sim_endpoint> endpoints;
+    Avrel_sim_fault fault;
+    QString error;
+    QCOMPARE(parse_sim_fault_option(text, &endpoints, &fault, &error), good);
+    if (!good) {
+        QVERIFY(error.contains(text));
+        return;
+    }
+    QTEST(int(endpoints.size()), "endpoints");
+    QTEST(fault.delay_ms, "delay");
+    QTEST(fault.http_status, "status");
+    QTEST(fault.hang, "hang");
+    QTEST(fault.close_mid_body, "close");
+    QTEST(int(fault.body), "body");
+}
+
+void Test_telescope_model::body_faults()
+{
+    const QByteArray body("User=guest\nLevel=1\nState=Ok\n");
+    QCOMPARE(apply_body_fault(body, Avrel_sim_body_fault::none), body);
+    QCOMPARE(apply_body_fault(body, Avrel_sim_body_fault::empty), QByteArray());
+    QCOMPARE(apply_body_fault(body, Avrel_sim_body_fault::no_final_newline),
+             QByteArray("User=guest\nLevel=1\nState=Ok"));
+    const QByteArray nul = apply_body_fault(body, Avrel_sim_body_fault::nul_bytes);
+    const QList<QByteArray> nul_lines = nul.split('\n');
+    QCOMPARE(nul_lines.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(nul_lines.at(i).contains('\0'));
+        QCOMPARE(nul_lines.at(i).left(nul_lines.at(i).indexOf('\0')), body.split('\n').at(i));
+    }
+    const QList<QByteArray> long_lines =
+        apply_body_fault(body, Avrel_sim_body_fault::overlong_line).split('\n');
+    QCOMPARE(long_lines.size(), 5);
+    QCOMPARE(long_lines.at(0), QByteArray("User=guest"));
+    QCOMPARE(long_lines.at(1).size(), sim_overlong_line_size);
+    QCOMPARE(long_lines.at(3), QByteArray("State=Ok"));
+    const QByteArray garbage = apply_body_fault(body, Avrel_sim_body_fault::garbage);
+    QCOMPARE(garbage, apply_body_fault(body, Avrel_sim_body_fault::garbage));  // repeatable
+    QVERIFY(garbage.endsWith('\n'));
+    for (const QByteArray &line : garbage.split('\n')) {
+        QVERIFY(!line.contains('\0'));
+        QVERIFY2(line.isEmpty() || !std::isalpha((unsigned char)line.at(0)), line.constData());
+    }
+}
+
+void Test_telescope_model::users_file_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("count");  // -1: refused
+    QTest::newRow("accounts and comments")
+        << QByteArray("# name level password description\n\nguest 1 plume Guest user\n"
+                      "  observer   3  a+b%c  \n")
+        << 2;
+    QTest::newRow("level 6") << QByteArray("root 6 secret Admin\n") << -1;
+    QTest::newRow("level not a number") << QByteArray("root x secret Admin\n") << -1;
+    QTest::newRow("one-letter password") << QByteArray("guest 1 p Guest\n") << -1;
+    QTest::newRow("no password") << QByteArray("guest 1\n") << -1;
+    QTest::newRow("twice") << QByteArray("a 1 pw\na 2 pw\n") << -1;
+    QTest::newRow("bad name") << QByteArray("a&b 1 pw\n") << -1;
+}
+
+void Test_telescope_model::users_file()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, count);
+    Avrel_sim_users users;
+    QString error;
+    const bool ok = parse_sim_users(text, &users, &error);
+    QCOMPARE(ok, count >= 0);
+    if (!ok) {
+        QVERIFY(error.startsWith(QStringLiteral("line ")));
+        return;
+    }
+    QCOMPARE(users.size(), count);
+    QCOMPARE(users.at(0).description, QByteArray("Guest user"));
+    QCOMPARE(users.at(1).level, 3);
+    QVERIFY(find_sim_user(users, "observer", "a+b%c"));
+    QVERIFY(!find_sim_user(users, "observer", "a b%c"));
+    QVERIFY(!find_sim_user(users, "Observer", "a+b%c"));
+}
+
+QTEST_GUILESS_MAIN(Test_telescope_model)
+#include "test_telescope_model.moc"
