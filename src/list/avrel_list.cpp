@@ -244,6 +244,12 @@ void Avrel_list::save_list_file()
     if (file_name.isNull())
         return;
 
+    write_list_file(file_name);
+}
+
+bool Avrel_list::write_list_file(const QString &file_name)
+{
+    QListWidget *rows_widget = form->avrel_obj_lst;
     QStringList rows;
     rows.reserve(rows_widget->count());
     for (int i = 0; i < rows_widget->count(); ++i)
@@ -251,9 +257,10 @@ void Avrel_list::save_list_file()
     QString reason;
     if (!write_lst_rows(file_name, rows, &reason)) {
         report_save_failure(file_name, reason);
-        return;
+        return false;
     }
     last_file = file_name;
+    return true;
 }
 
 void Avrel_list::report_save_failure(const QString &file_name, const QString &reason)

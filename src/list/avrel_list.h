@@ -47,6 +47,10 @@ public:
     // A pick on the sky chart, which has already highlighted the object.
     void choose_from_sky(int row);
     void save_list_file();
+    // The part of save_list_file after its dialog: writes every row as a
+    // line, replacing the file only when all of it was written; on failure
+    // reports on standard error and in a warning box, and keeps last_file.
+    bool write_list_file(const QString &file_name);
 
     // The file dialog of read_list_file; the platform's open-file dialog
     // unless replaced.

@@ -45,13 +45,29 @@ bool skip_run(const QString &text, int *pos, Predicate predicate)
     return *pos > start;
 }
 
-// The blank form of a coordinate column becomes the colon form that the
-// coordinate readers understand.
-QString colon_form(const QString &column)
+// The text with white space trimmed and every inner run of it replaced by
+// one blank character, as QString::simplified() does; with ':' as the
+// blank this turns the blank form of a coordinate column into the colon
+// form that the coordinate readers understand.
+QString simplified_text(QStringView text, QChar blank)
 {
-    QString text = column.simplified();
-    text.replace(QLatin1Char(' '), QLatin1Char(':'));
-    return text;
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *const begin = out.data();
+    QChar *end = begin;
+    bool pending = false;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            pending = end != begin;
+            continue;
+        }
+        if (pending) {
+            *end++ = blank;
+            pending = false;
+        }
+        *end++ = c;
+    }
+    out.truncate(int(end - begin));
+    return out;
 }
 
 enum class Date_form { none, numeric, month_name };
@@ -126,22 +142,28 @@ Lst_line parse_lst_line(const QString &line)
     if (!starts_like_object_line(line))
         return result;
 
-    QStringList columns;
+    // One pass over the line finds the columns that matter (the first
+    // four and the last) without copying any of them.
+    const QStringView view(line);
+    QStringView first_columns[4];
+    int count = 0;
     int start = 0;
-    for (int i = 0; i < line.size(); ++i) {
-        if (is_column_separator(line.at(i))) {
-            columns.append(line.mid(start, i - start));
-            start = i + 1;
-        }
+    int last_start = 0;
+    for (int i = 0; i <= view.size(); ++i) {
+        if (i < view.size() && !is_column_separator(view.at(i)))
+            continue;
+        if (count < 4)
+            first_columns[count] = view.mid(start, i - start);
+        last_start = start;
+        ++count;
+        start = i + 1;
     }
-    columns.append(line.mid(start));
-    const int count = columns.size();
     if (count < 2)
         return result;
 
     result.is_object = true;
-    result.ra_text = colon_form(columns.at(0));
-    result.dec_text = colon_form(columns.at(1));
+    result.ra_text = simplified_text(first_columns[0], QLatin1Char(':'));
+    result.dec_text = simplified_text(first_columns[1], QLatin1Char(':'));
     result.name = QStringLiteral("Unknown");
     result.epoch_text = QStringLiteral("2000.0");
     const int hash = line.indexOf(QLatin1Char('#'));
@@ -150,18 +172,18 @@ Lst_line parse_lst_line(const QString &line)
         return result;
     }
     if (count == 3 && hash >= 0) {
-        result.name = columns.at(2).simplified();
+        result.name = simplified_text(first_columns[2], QLatin1Char(' '));
         result.setter = Lst_setter::name_ra_dec;
         return result;
     }
     result.setter = Lst_setter::full;
-    result.epoch_text = lst_epoch_text(columns.at(2).simplified());
+    result.epoch_text = lst_epoch_text(simplified_text(first_columns[2], QLatin1Char(' ')));
     if (count == 3)
         return result;
     if (hash >= 0)
-        result.name = line.mid(hash + 1).simplified();
+        result.name = simplified_text(view.mid(hash + 1), QLatin1Char(' '));
     else
-        result.name = columns.last().simplified();
+        result.name = simplified_text(view.mid(last_start), QLatin1Char(' '));
     return result;
 }
 
