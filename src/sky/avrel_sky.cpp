@@ -42,6 +42,12 @@ Avrel_sky::Avrel_sky(QWidget *parent, Avrel_objects *objects_list, Avrel_object 
     : QFrame(parent), form(new Ui_Avrel_sky), objects(objects_list), telescope(telescope_record)
 {
     form->setupUi(this);
+    // The telescope's lines begin right of the disc's rim, where a 550-pixel
+    // chart leaves 80 to 150 pixels; at 8 points they fit. Painting scales
+    // the font with the chart.
+    QFont chart_font = font();
+    chart_font.setPointSizeF(8.0);
+    setFont(chart_font);
     chart_size = width();
     second_size = height();
     selected = -1;

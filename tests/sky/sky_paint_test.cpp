@@ -51,6 +51,19 @@ int count_colour(const QImage &image, QRgb colour, const QRect &area)
     return count;
 }
 
+// Text is antialiased: its pixels are blends of the pen with the paper.
+int count_reddish(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel != sentinel && qRed(pixel) > qGreen(pixel) + 60 && qRed(pixel) > qBlue(pixel) + 60)
+                ++count;
+        }
+    return count;
+}
+
 QString rgb_text(QRgb colour)
 {
     return QStringLiteral("(%1, %2, %3)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
@@ -214,8 +227,7 @@ void Sky_paint_test::wide_window_draws_chart_in_upper_left()
     QCOMPARE(image.pixel(200, 400 - 1) == sentinel, false);
     const QRect right_side(403, 70, 800 - 403, 400 - 70);
     QCOMPARE(count_colour(image, sentinel, right_side), right_side.width() * right_side.height());
-    const int text_reds = count_colour(image, red, QRect(401, 0, 399, 66));
-    Q_UNUSED(text_reds);
+    QVERIFY(count_reddish(image, QRect(250, 0, 550, 66)) > 50);
 
     // Telescope cross of the 350-449 row: arm 8, gap 2, circle offset 9,
     // pen width 1.
@@ -257,7 +269,8 @@ void Sky_paint_test::telescope_cross_only_when_state_ok()
     QVERIFY(image.pixel(tel) != red);
     QVERIFY(image.pixel(tel + QPoint(1, 0)) != red);
     // The five texts in the upper right corner, outside the disc.
-    QVERIFY(count_colour(image, red, QRect(400, 0, 150, 80)) > 50);
+    const int text_pixels = count_reddish(image, QRect(400, 0, 150, 80));
+    QVERIFY2(text_pixels > 50, qPrintable(QString::number(text_pixels)));
 
     // Unset sidereal time or a telescope without coordinates: no cross.
     telescope.no_coords = true;
