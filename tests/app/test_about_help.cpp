@@ -75,6 +75,8 @@ private slots:
     void help_begin_scrolls_to_anchor();
     void help_without_anchor_stays();
     void help_retranslates();
+    void manual_links_stay_in_manual_data();
+    void manual_links_stay_in_manual();
 
 private:
     std::unique_ptr<Avrel_about> about;
@@ -347,6 +349,34 @@ void Test_about_help::help_retranslates()
     QCOMPARE(help->windowTitle(), QStringLiteral("Описание Avrel_Obj_List"));
     QCOMPARE(help->findChild<QPushButton *>(QStringLiteral("Close"))->text(), QStringLiteral("Закрыть"));
     QCOMPARE(help->findChild<QPushButton *>(QStringLiteral("Begin"))->toolTip(), QStringLiteral("В начало"));
+}
+
+void Test_about_help::manual_links_stay_in_manual_data()
+{
+    QTest::addColumn<QString>("manual");
+    QTest::newRow("English") << QStringLiteral(AVREL_APP_DIR "/avrel_obj_list_en_US.html");
+    QTest::newRow("Russian") << QStringLiteral(AVREL_APP_DIR "/avrel_obj_list_ru_RU.html");
+}
+
+void Test_about_help::manual_links_stay_in_manual()
+{
+    // The contents line links to anchors of the same page; following one
+    // must scroll, not replace the manual with an empty page.
+    QFETCH(QString, manual);
+    help->show_help_file(manual);
+    help->show();
+    QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+    const QString text = help->manual_page()->toPlainText();
+    QVERIFY(text.size() > 5000);
+    QScrollBar *bar = help->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(0);
+    help->setSource(QUrl(QStringLiteral("#lst")));
+    QTRY_VERIFY(bar->value() > 0);
+    QCOMPARE(help->document()->toPlainText(), text);
+    help->setSource(QUrl(QStringLiteral("#begin")));
+    QTRY_VERIFY2(bar->value() < 50, qPrintable(QString::number(bar->value())));
+    QCOMPARE(help->document()->toPlainText(), text);
 }
 
 QTEST_MAIN(Test_about_help)
