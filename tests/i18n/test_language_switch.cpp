@@ -115,6 +115,13 @@ void Test_language_switch::start_up_lines()
     // The English manual lies beside the program, so Help found it.
     for (const QString &line : construction_lines)
         QVERIFY2(!line.startsWith(QStringLiteral("Can't")), qPrintable(line));
+    // So did the window icon and the About page's icon.
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(64, 64)});
+    auto *about = qobject_cast<QTextEdit *>(window_named("Avrel_about"));
+    const QVariant icon = about->document()->resource(
+        QTextDocument::ImageResource, QUrl::fromLocalFile(app_dir + QStringLiteral("/avrel_obj_list_icon.png")));
+    QVERIFY(icon.isValid());
 }
 
 void Test_language_switch::check_english()
