@@ -29,6 +29,7 @@ private slots:
     void start_up_reports_missing_files();
     void broken_translation_stays_english();
     void switch_back_reports_missing_manual();
+    void russian_locale_without_russian_manual();
 
 private:
     QTextBrowser *help_window() const;
@@ -130,6 +131,25 @@ void Test_language_faults::switch_back_reports_missing_manual()
                                 + QStringLiteral("/avrel_obj_list_en_US.html! Does not exist?")});
     QVERIFY(help_window()->document()->toPlainText().startsWith(QStringLiteral("Manuel en fran")));
     QCOMPARE(main_window->findChild<QMenu *>(QStringLiteral("menuFile"))->title(), QStringLiteral("File"));
+}
+
+void Test_language_faults::russian_locale_without_russian_manual()
+{
+    // On a Russian system the Russian manual is taken as it is, missing or
+    // not, without looking for another one.
+    QVERIFY(QFile::remove(app_dir + QStringLiteral("/avrel_obj_list_ru_RU.html")));
+    auto *natlang = main_window->findChild<QAction *>(QStringLiteral("actionNatLang"));
+    QStringList lines;
+    {
+        Stdout_capture capture;
+        natlang->trigger();
+        lines = capture.lines();
+    }
+    const QString failed = app_dir + QStringLiteral("/avrel_obj_list_ru_RU.qm Fail...");
+    QCOMPARE(lines, (QStringList{failed, QStringLiteral("Trying Russian... "), failed,
+                                 QStringLiteral("Can't find ") + app_dir
+                                     + QStringLiteral("/avrel_obj_list_ru_RU.html! Does not exist?")}));
+    QVERIFY(help_window()->document()->toPlainText().startsWith(QStringLiteral("Manuel en fran")));
 }
 
 QTEST_MAIN(Test_language_faults)
