@@ -2,6 +2,7 @@
 
 #include "app/console.h"
 #include "list/avrel_list_form.h"
+#include "list/list_row_delegate.h"
 #include "list/lst_format.h"
 #include "list/lst_writer.h"
 #include "sky/avrel_sky.h"
@@ -25,6 +26,8 @@ Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
     objects_list = objects;
     last_row = -1;
     first_resize = true;
+    row_delegate = new Avrel_list_row_delegate(this);
+    form->avrel_obj_lst->setItemDelegate(row_delegate);
     open_file_asker = [](QWidget *parent_widget, const QString &caption, const QString &dir,
                          const QString &filter) {
         return QFileDialog::getOpenFileName(parent_widget, caption, dir, filter);
@@ -79,9 +82,18 @@ void Avrel_list::on_avrel_get_lst_btn_clicked()
     read_list_file();
 }
 
+void Avrel_list::recount_widest_row()
+{
+    int widest = 0;
+    for (int i = 0; i < form->avrel_obj_lst->count(); ++i)
+        widest = qMax(widest, int(form->avrel_obj_lst->item(i)->text().size()));
+    row_delegate->set_widest(widest);
+}
+
 void Avrel_list::clear_list()
 {
     form->avrel_obj_lst->clear();
+    row_delegate->set_widest(0);
     while (!objects_list->isEmpty())
         delete objects_list->takeLast();
     if (sky_window)
@@ -104,6 +116,7 @@ void Avrel_list::read_list_file()
 
     objects_list->reserve(objects_list->size() + lines.size());
     for (const QString &line : lines) {
+        row_delegate->row_added(line);
         auto *record = new Avrel_object;
         apply_lst_line(parse_lst_line(line), *record);
         objects_list->append(record);
@@ -130,6 +143,7 @@ void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
     }
     text += lst_comment_row(name);
     objects_list->insert(row, record);
+    row_delegate->row_added(text);
     form->avrel_obj_lst->insertItem(row, text);
     form->avrel_obj_lst->setCurrentRow(row);
     last_row = row;
@@ -147,7 +161,11 @@ void Avrel_list::remove_row(int row)
     if (row < 0 || objects_list->isEmpty() || row >= objects_list->size())
         return;
     delete objects_list->takeAt(row);
-    delete form->avrel_obj_lst->takeItem(row);
+    QListWidgetItem *item = form->avrel_obj_lst->takeItem(row);
+    const bool was_widest = item->text().size() >= row_delegate->widest();
+    delete item;
+    if (was_widest)
+        recount_widest_row();
     last_row = current_row();
     if (sky_window)
         sky_window->list_changed();

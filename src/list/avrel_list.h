@@ -10,6 +10,7 @@
 
 class QListWidgetItem;
 class QResizeEvent;
+class Avrel_list_row_delegate;
 class Avrel_sky;
 class Ui_Avrel_list;
 
@@ -75,6 +76,7 @@ private slots:
 private:
     void hand_over(const Avrel_object *entry);
     void report_save_failure(const QString &file_name, const QString &reason);
+    void recount_widest_row();
 
     std::unique_ptr<Ui_Avrel_list> form;
     Avrel_sky *sky_window = nullptr;
@@ -84,4 +86,5 @@ private:
     bool first_resize = true;
     int last_row = -1;
     Open_file_asker open_file_asker;
+    Avrel_list_row_delegate *row_delegate = nullptr;
 };

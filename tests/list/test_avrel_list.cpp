@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +63,7 @@ private slots:
     void form_matches_layout();
     void slot_table_order();
     void resize_follows_the_window();
+    void long_rows_scroll_into_view();
 
     void read_appends_rows_and_entries();
     void read_asks_with_caption_filter_and_start_folder();
@@ -237,6 +239,38 @@ void Test_avrel_list::resize_follows_the_window()
     QCOMPARE(box->size(), box_size + QSize(70, 0));
 }
 
+// Rows share one size for speed; that size must still be that of the widest
+// row, whichever row it is, or long rows could not be scrolled to.
+void Test_avrel_list::long_rows_scroll_into_view()
+{
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    const QString path = folder.filePath(QStringLiteral("long.lst"));
+    const QString long_row = QStringLiteral(" 13 29 52.70 : +47 11 43.0  ; 2000.0 # M 51 ")
+                             + QString(80, QLatin1Char('w')) + QStringLiteral(" end");
+    QVERIFY(write_file(path, "\n# short\n"));
+    read_file(path);
+    QTRY_COMPARE(rows()->horizontalScrollBar()->maximum(), 0);
+
+    list->insert_object(1, QStringLiteral("M 51 ") + QString(80, QLatin1Char('w')) + QStringLiteral(" end"),
+                        QStringLiteral("13:29:52.70"), QStringLiteral("+47:11:43.0"),
+                        QStringLiteral("2000.0"));
+    QCOMPARE(rows()->item(1)->text().size(), long_row.size() - 1);
+    const int text_width = rows()->fontMetrics().horizontalAdvance(rows()->item(1)->text());
+    QTRY_VERIFY(rows()->horizontalScrollBar()->maximum() > 0);
+    QVERIFY2(rows()->visualItemRect(rows()->item(0)).width() >= text_width,
+             qPrintable(QStringLiteral("row %1 px, text %2 px")
+                            .arg(rows()->visualItemRect(rows()->item(0)).width())
+                            .arg(text_width)));
+
+    list->remove_row(1);
+    QTRY_COMPARE(rows()->horizontalScrollBar()->maximum(), 0);
+    list->insert_comment(0, QString(200, QLatin1Char('x')));
+    QTRY_VERIFY(rows()->horizontalScrollBar()->maximum() > 0);
+    list->clear_list();
+    QTRY_COMPARE(rows()->horizontalScrollBar()->maximum(), 0);
+}
+
 void Test_avrel_list::read_appends_rows_and_entries()
 {
     const QString path = folder.filePath(QStringLiteral("sample.lst"));
@@ -346,6 +380,11 @@ void Test_avrel_list::read_bad_input()
                                                                                    : before_path);
     for (int i = 0; i < rows()->count(); ++i)
         QVERIFY(!rows()->item(i)->text().contains(QChar(0)));
+    // Shown, every row is painted at most as wide as the widest shown row.
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    rows()->scrollToBottom();
+    QVERIFY(!list->grab().isNull());
     if (name == QLatin1String("nul.lst")) {
         QVERIFY(!objects.at(1)->no_coords);
         QCOMPARE(objects.at(1)->name, QStringLiteral("V\uFFFDga"));
