@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cstdio>
@@ -93,6 +94,7 @@ private slots:
     void save_empty_list_shows_no_dialog();
     void save_cancelled_writes_nothing();
     void save_failure_keeps_the_old_file_and_reports();
+    void texts_go_through_the_translation();
 
 private:
     QListWidget *rows() const
@@ -934,6 +936,72 @@ void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
     QVERIFY2(!reason.trimmed().isEmpty(), "no reason given");
     const QByteArray err = file_bytes(err_path);
     QCOMPARE(err, QStringLiteral("Cannot save the objects list to %1: %2\n").arg(native, reason).toUtf8());
+}
+
+namespace {
+
+// Marks every text of the list window's context, so that a test sees which
+// texts were looked up and in which context.
+class Marking_translator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "Avrel_list") != 0)
+            return QString();
+        return QStringLiteral("RU ") + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+void Test_avrel_list::texts_go_through_the_translation()
+{
+    Marking_translator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    list->retranslate();
+    QCOMPARE(list->windowTitle(), QStringLiteral("RU Avrel List"));
+    QCOMPARE(list->findChild<QGroupBox *>(QStringLiteral("avrel_btn_box"))->title(),
+             QStringLiteral("RU          LIst of observational objects."));
+    auto *clear = list->findChild<QPushButton *>(QStringLiteral("avrel_clr_lst_btn"));
+    auto *read = list->findChild<QPushButton *>(QStringLiteral("avrel_get_lst_btn"));
+    QCOMPARE(clear->text(), QStringLiteral("RU Clear list"));
+    QCOMPARE(read->text(), QStringLiteral("RU Read .lst file"));
+    QVERIFY(clear->toolTip().startsWith(QLatin1String("RU <html>")));
+    QVERIFY(read->toolTip().startsWith(QLatin1String("RU <html>")));
+
+    QString caption, filter;
+    list->set_open_file_asker([&](QWidget *, const QString &c, const QString &, const QString &f) {
+        caption = c;
+        filter = f;
+        return QString();
+    });
+    list->read_list_file();
+    QCOMPARE(caption, QStringLiteral("RU Choose objects list file"));
+    QCOMPARE(filter, QStringLiteral(".lst(*.lst);;RU All files(*.*)"));
+
+    list->insert_comment(0, QStringLiteral("x"));
+    QStringList filters;
+    {
+        Modal_driver driver([&](QFileDialog *dialog) {
+            filters = dialog->nameFilters();
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+        list->save_list_file();
+    }
+    QCOMPARE(filters, text_list({".lst(*.lst)", "RU All files(*.*)"}));
+
+    const QString missing = folder.filePath(QStringLiteral("no/such/folder/x.lst"));
+    Modal_driver driver([](QFileDialog *) {});
+    QVERIFY(!list->write_list_file(missing));
+    QTRY_COMPARE(driver.box_texts.size(), 1);
+    QCOMPARE(driver.box_titles.at(0), QStringLiteral("RU Objects list not saved"));
+    QVERIFY2(driver.box_texts.at(0).startsWith(
+                 QStringLiteral("RU Cannot save the objects list to %1: ")
+                     .arg(QDir::toNativeSeparators(missing))),
+             qPrintable(driver.box_texts.at(0)));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(Test_avrel_list)
