@@ -296,8 +296,9 @@ Avrel_sim_users Avrel_tcs_sim::users() const
 bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
 {
     if (d->http) {
+        const QString serving = host();
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->error = QStringLiteral("already serving on %1").arg(host());
+        d->error = QStringLiteral("already serving on %1").arg(serving);
         return false;
     }
     auto http = std::make_unique<httplib::Server>();
@@ -307,6 +308,18 @@ bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
     http->set_keep_alive_max_count(1);
     http->set_read_timeout(1, 0);
     http->set_write_timeout(2, 0);
+    // httplib's default is SO_REUSEPORT, with which a second simulator would
+    // silently share the port with the first; refuse a taken port instead.
+    http->set_socket_options([](socket_t sock) {
+#ifdef _WIN32
+        const BOOL yes = TRUE;
+        setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&yes),
+                   sizeof yes);
+#else
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
+    });
     Server *server = d.get();
     http->set_pre_routing_handler([server](const httplib::Request &req, httplib::Response &res) {
         server->handle(req, res);

@@ -159,6 +159,7 @@ private slots:
     void qt_client_request();
     void horizon_profiles();
     void unknown_paths();
+    void taken_port_is_refused();
     void fault_status_data();
     void fault_status();
     void fault_delay();
@@ -585,6 +586,16 @@ void Test_tcs_sim::unknown_paths()
     QCOMPARE(log.size(), 3);
     QCOMPARE(log.at(0).path, QByteArray("/tcs/atcs_get.cgi.bak"));
     QCOMPARE(log.at(2).method, QByteArray("POST"));
+}
+
+void Test_tcs_sim::taken_port_is_refused()
+{
+    Avrel_tcs_sim second;
+    QVERIFY(!second.start(port));
+    QVERIFY2(second.error().contains(QString::number(port)), qPrintable(second.error()));
+    QVERIFY(!second.is_running());
+    QVERIFY(!sim->start());  // already serving
+    QCOMPARE(get(port, "/tcs/avrel_users_all.cgi").status, 200);
 }
 
 void Test_tcs_sim::fault_status_data()
