@@ -363,8 +363,10 @@ quint16 Avrel_tcs_sim::port() const
 QString Avrel_tcs_sim::host() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    const QString address =
-        d->bind.contains(QLatin1Char(':')) ? QLatin1Char('[') + d->bind + QLatin1Char(']') : d->bind;
+    // an IPv6 address takes brackets before its port
+    const QString address = d->bind.contains(QLatin1Char(':'))
+        ? QLatin1Char('[') + d->bind + QLatin1Char(']')
+        : d->bind;
     return address + QLatin1Char(':') + QString::number(d->port);
 }
 

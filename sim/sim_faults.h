@@ -9,7 +9,14 @@
 // reliability tests.
 
 enum class Avrel_sim_endpoint { users, state, command, horizon };
-enum class Avrel_sim_body_fault { none, garbage, overlong_line, nul_bytes, empty, no_final_newline };
+enum class Avrel_sim_body_fault {
+    none,
+    garbage,
+    overlong_line,
+    nul_bytes,
+    empty,
+    no_final_newline
+};
 
 struct Avrel_sim_fault {
     int delay_ms = 0;             // answer after this delay

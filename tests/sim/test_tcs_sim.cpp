@@ -87,7 +87,8 @@ QString state_form_fault(const QByteArray &body, const QByteArray &user, int lev
         {"A", number, -180, 180},        {"Z", number, 0, 180},
         {"VHA", number, -1e5, 1e5},      {"VDec", number, -1e6, 1e6},
         {"offHA", number, -240, 240},    {"offDec", number, -3600, 3600},
-        {"ObjName", "^.+$", 0, 0},       {"ra2000", "^[0-9]{2}:[0-5][0-9]:[0-5][0-9]\\.[0-9]{2}$", 0, 0},
+        {"ObjName", "^.+$", 0, 0},
+        {"ra2000", "^[0-9]{2}:[0-5][0-9]:[0-5][0-9]\\.[0-9]{2}$", 0, 0},
         {"dec2000", "^[+-][0-9]{2}:[0-5][0-9]:[0-5][0-9]\\.[0-9]$", 0, 0},
         {"PA", number, -180, 180},       {"TCSmode", "^Simulation$", 0, 0},
         {"TelFlip", "^(Yes|No)$", 0, 0}, {"TelMode", "^(Stopped|Slewing|Moving|Tracking)$", 0, 0},
@@ -172,7 +173,10 @@ private slots:
     void program_refuses_bad_options();
 
 private:
-    Http_reply state(const QByteArray &user) { return get(port, state_path + '?' + credentials(user)); }
+    Http_reply state(const QByteArray &user)
+    {
+        return get(port, state_path + '?' + credentials(user));
+    }
     Http_reply command(const QByteArray &user, const QByteArray &items)
     {
         return get(port, send_path + '?' + credentials(user) + '&' + items);
@@ -288,7 +292,9 @@ void Test_tcs_sim::slew_ends_tracking_at_the_target()
     const double ra = sim_wrap_24(lst - 1.5);
     const QByteArray ra_text = sim_ra_text(ra);
     const Http_reply slew = command(
-        "observer", "RA=" + ra_text + "&Dec=+30:30:00&Epoch=2000.0&Name=M%2013&Mess=from%20Avrel_Obj_List&Cmd=Slew");
+        "observer", "RA=" + ra_text
+                        + "&Dec=+30:30:00&Epoch=2000.0&Name=M%2013&Mess=from%20Avrel_Obj_List"
+                          "&Cmd=Slew");
     QCOMPARE(slew.status, 200);
     const QList<QByteArray> lines = lines_of(slew.body);
     QCOMPARE(lines.size(), 3);
@@ -410,8 +416,9 @@ void Test_tcs_sim::malformed_commands_data()
 {
     QTest::addColumn<QByteArray>("items");
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("RA 25:99:99.9") << QByteArray("RA=25:99:99.9&Dec=+10:00:00&Cmd=Slew")
-                                   << QByteArray("Slew refused: bad R.A. <25:99:99.9>, out of range");
+    QTest::newRow("RA 25:99:99.9")
+        << QByteArray("RA=25:99:99.9&Dec=+10:00:00&Cmd=Slew")
+        << QByteArray("Slew refused: bad R.A. <25:99:99.9>, out of range");
     QTest::newRow("RA without seconds") << QByteArray("RA=12:30&Dec=+10:00:00&Cmd=Send")
                                         << QByteArray("Send refused: bad R.A. <12:30>");
     QTest::newRow("Dec +-5:0:0") << QByteArray("RA=12:30:00&Dec=+-5:0:0&Cmd=Slew")
@@ -488,7 +495,8 @@ void Test_tcs_sim::raw_query_is_logged_and_plus_kept()
     sim->clear_log();
 
     const QByteArray query = "User=tester&Pass=a+b%25c%26d&RA=05:34:31.94&Dec=+22:00:52.2"
-                             "&Epoch=2000.0&Name=Crab%20%2B%20M%201&Mess=from%20Avrel_Obj_List&Cmd=Send";
+                             "&Epoch=2000.0&Name=Crab%20%2B%20M%201&Mess=from%20Avrel_Obj_List"
+                             "&Cmd=Send";
     const Http_reply reply = get(port, send_path + '?' + query);
     QVERIFY2(reply.body.startsWith("Send accepted: Crab + M 1 05:34:31.94 +22:00:52.2"),
              reply.body.constData());
@@ -529,7 +537,8 @@ void Test_tcs_sim::qt_client_request()
         QVERIFY(finished.wait(5000));
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         const QByteArray body = reply->readAll();
-        QVERIFY2(body.startsWith("Send accepted: NGC 4151 12:30:00.00 +45:00:00.0"), body.constData());
+        QVERIFY2(body.startsWith("Send accepted: NGC 4151 12:30:00.00 +45:00:00.0"),
+                 body.constData());
         delete reply;
     }
     QCOMPARE(sim->request_log().last().query,
@@ -823,7 +832,8 @@ void Test_tcs_sim::program_refuses_bad_options_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("port too high") << QStringList{QStringLiteral("--port"), QStringLiteral("70000")}
                                    << QStringLiteral("--port");
-    QTest::newRow("bad fault") << QStringList{QStringLiteral("--fault"), QStringLiteral("state:boom")}
+    QTest::newRow("bad fault")
+        << QStringList{QStringLiteral("--fault"), QStringLiteral("state:boom")}
                                << QStringLiteral("state:boom");
     QTest::newRow("negative time scale")
         << QStringList{QStringLiteral("--time-scale"), QStringLiteral("-1")}

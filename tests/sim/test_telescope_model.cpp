@@ -3,6 +3,7 @@
 
 #include "sim_coordinates.h"
 #include "sim_faults.h"
+#include "sim_horizon.h"
 #include "sim_query.h"
 #include "sim_users.h"
 #include "telescope_model.h"
@@ -59,6 +60,8 @@ private slots:
     void fault_options_data();
     void fault_options();
     void body_faults();
+    void horizon_file_data();
+    void horizon_file();
     void users_file_data();
     void users_file();
 };
@@ -451,6 +454,41 @@ void Test_telescope_model::body_faults()
         QVERIFY(!line.contains('\0'));
         QVERIFY2(line.isEmpty() || !std::isalpha((unsigned char)line.at(0)), line.constData());
     }
+}
+
+void Test_telescope_model::horizon_file_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("points");  // -1: refused
+    QTest::addColumn<bool>("reverse");
+    QTest::newRow("direct") << QByteArray("# skyline, direct\n0 1.5\n1 2\n") << 2 << false;
+    QTest::newRow("reverse") << QByteArray("# skyline, reverse\n# az alt\n0 1.5\n") << 1 << true;
+    QTest::newRow("no name: direct") << QByteArray("0 1.5\n") << 1 << false;
+    QTest::newRow("direct said after reverse") << QByteArray("# reverse\n# direct\n0 1\n") << 1
+                                               << false;
+    QTest::newRow("comment after the first point")
+        << QByteArray("# direct\n0 1\n# reverse\n1 1\n") << 2 << false;
+    QTest::newRow("text for a number") << QByteArray("# direct\n0 high\n") << -1 << false;
+    QTest::newRow("three fields") << QByteArray("# direct\n0 1 2\n") << -1 << false;
+    QTest::newRow("azimuth beyond 360") << QByteArray("# direct\n361 1\n") << -1 << false;
+    QTest::newRow("no points") << QByteArray("# direct\n") << -1 << false;
+}
+
+void Test_telescope_model::horizon_file()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, points);
+    QFETCH(bool, reverse);
+    Avrel_sim_horizon_file horizon;
+    QString error;
+    QCOMPARE(parse_sim_horizon(text, &horizon, &error), points >= 0);
+    if (points < 0) {
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QCOMPARE(horizon.points, points);
+    QCOMPARE(horizon.reverse, reverse);
+    QCOMPARE(horizon.text, text);  // served as it stands
 }
 
 void Test_telescope_model::users_file_data()
