@@ -24,11 +24,20 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 namespace {
 
 // Lowest declination of the grid: the site's southern horizon.
 constexpr double grid_lowest_dec = -46.345194444444445;
+
+// Each console line goes out in one write, so that lines of other parts
+// never cut into it.
+void write_error_line(const std::string &line)
+{
+    std::cerr << line << std::flush;
+    std::fflush(stderr);
+}
 
 void draw_segment(QPainter &painter, const Avrel_sky_point &from, const Avrel_sky_point &to)
 {
@@ -384,7 +393,7 @@ void Avrel_sky::request_horizon(bool direct)
 {
     const char *kind = direct ? "dir" : "rev";
     if (horizon_reply) {
-        std::cerr << "avrel_horizon." << kind << " read error " << "\n" << std::flush;
+        write_error_line(std::string("avrel_horizon.") + kind + " read error \n");
         return;
     }
     QUrl url;
@@ -425,9 +434,8 @@ void Avrel_sky::get_horizon_finish()
             target[static_cast<size_t>(i)] = point;
         }
         (parsed.reverse ? reverse_count : direct_count) = parsed.count;
-        std::cerr << "Loading " << parsed.count
-                  << (parsed.reverse ? " 'reverse' horizon points." : " 'direct' horizon points.") << "\n"
-                  << std::flush;
+        write_error_line("Loading " + std::to_string(parsed.count)
+                         + (parsed.reverse ? " 'reverse' horizon points.\n" : " 'direct' horizon points.\n"));
     }
 
     reply->close();
@@ -442,10 +450,8 @@ void Avrel_sky::get_horizon_error(QNetworkReply::NetworkError code)
     if (!reply)
         return;
     const QString message = reply->errorString();
-    std::cerr << "Avrel horizon read error " << static_cast<int>(code) << " "
-              << message.toUtf8().constData() << "\n"
-              << std::flush;
-    std::fflush(stderr);
+    write_error_line("Avrel horizon read error " + std::to_string(static_cast<int>(code)) + " "
+                     + message.toUtf8().toStdString() + "\n");
 
     QNetworkReply *const previous_in_box = reply_in_error_box;
     reply_in_error_box = reply;
