@@ -15,7 +15,7 @@
 #include <QResizeEvent>
 
 Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
-    : QFrame(parent, Qt::WindowFlags()), form(new Ui_Avrel_list)
+    : QFrame(parent, Qt::WindowFlags()), form(new Ui_Avrel_list), file_size_limit(lst_file_size_limit)
 {
     form->setupUi(this);
     last_file = QString();
@@ -111,7 +111,10 @@ void Avrel_list::read_list_file()
     if (file_name.isNull())
         return;
     QStringList lines;
-    if (!read_lst_lines(file_name, &lines))
+    const Lst_read read = read_lst_lines(file_name, &lines, file_size_limit);
+    if (read == Lst_read::too_large)
+        report_too_large(file_name);
+    if (read != Lst_read::done)
         return;
 
     objects_list->reserve(objects_list->size() + lines.size());
@@ -289,4 +292,17 @@ void Avrel_list::report_save_failure(const QString &file_name, const QString &re
         this, QCoreApplication::translate("Avrel_list", "Objects list not saved"),
         QCoreApplication::translate("Avrel_list", "Cannot save the objects list to %1: %2")
             .arg(native_name, reason));
+}
+
+void Avrel_list::report_too_large(const QString &file_name)
+{
+    const QString native_name = QDir::toNativeSeparators(file_name);
+    const QString limit = QString::number(file_size_limit / (1024 * 1024));
+    console_err_line(QStringLiteral("Cannot read the objects list %1: the file is larger than %2 MB")
+                         .arg(native_name, limit));
+    QMessageBox::warning(
+        this, QCoreApplication::translate("Avrel_list", "Objects list not read"),
+        QCoreApplication::translate("Avrel_list",
+                                    "Cannot read the objects list %1: the file is larger than %2 MB")
+            .arg(native_name, limit));
 }

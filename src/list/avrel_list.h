@@ -56,6 +56,8 @@ public:
     // The file dialog of read_list_file; the platform's open-file dialog
     // unless replaced.
     void set_open_file_asker(Open_file_asker asker);
+    // Files larger than this are not read (a warning says so).
+    void set_file_size_limit(qint64 bytes) { file_size_limit = bytes; }
     // The last .lst file read or saved; null before the first.
     QString last_file_name() const { return last_file; }
     // The row of the last click, double click, chart pick or edit.
@@ -76,6 +78,7 @@ private slots:
 private:
     void hand_over(const Avrel_object *entry);
     void report_save_failure(const QString &file_name, const QString &reason);
+    void report_too_large(const QString &file_name);
     void recount_widest_row();
 
     std::unique_ptr<Ui_Avrel_list> form;
@@ -87,4 +90,5 @@ private:
     int last_row = -1;
     Open_file_asker open_file_asker;
     Avrel_list_row_delegate *row_delegate = nullptr;
+    qint64 file_size_limit;
 };

@@ -284,18 +284,24 @@ QStringList lst_lines_from_bytes(const QByteArray &bytes)
     return lines;
 }
 
-bool read_lst_lines(const QString &path, QStringList *lines)
+Lst_read read_lst_lines(const QString &path, QStringList *lines, qint64 size_limit)
 {
     // Only regular files: a directory cannot be read, and a device or a
     // pipe could block or never end.
-    if (!QFileInfo(path).isFile())
-        return false;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return Lst_read::not_read;
+    if (info.size() > size_limit)
+        return Lst_read::too_large;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
+        return Lst_read::not_read;
+    // The file may have grown since it was looked at.
+    const QByteArray bytes = file.read(size_limit + 1);
     if (file.error() != QFileDevice::NoError)
-        return false;
+        return Lst_read::not_read;
+    if (bytes.size() > size_limit)
+        return Lst_read::too_large;
     *lines = lst_lines_from_bytes(bytes);
-    return true;
+    return Lst_read::done;
 }

@@ -70,7 +70,16 @@ bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text);
 // that no row or record carries a string terminator.
 QStringList lst_lines_from_bytes(const QByteArray &bytes);
 
-// Reads a whole .lst file into lines. False, with lines untouched, when
-// the path is not a regular file (a directory, a device, a pipe) or cannot
-// be opened or read.
-bool read_lst_lines(const QString &path, QStringList *lines);
+enum class Lst_read {
+    done,
+    not_read, // not a regular file (a directory, a device, a pipe), or unreadable
+    too_large // larger than the size limit
+};
+
+// Files above this size are not read: their rows and records would not fit
+// in memory (about ten times the file's size).
+constexpr qint64 lst_file_size_limit = 256ll * 1024 * 1024;
+
+// Reads a whole .lst file into lines; lines stay untouched unless done.
+Lst_read read_lst_lines(const QString &path, QStringList *lines,
+                        qint64 size_limit = lst_file_size_limit);

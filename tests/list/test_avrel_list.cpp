@@ -71,6 +71,7 @@ private slots:
     void read_bad_input_data();
     void read_bad_input();
     void read_a_million_blank_lines();
+    void read_too_large_file_warns();
 
     void insert_object_row();
     void insert_rejected_coordinates_makes_a_comment_data();
@@ -402,6 +403,29 @@ void Test_avrel_list::read_a_million_blank_lines()
     check_one_to_one("a million blank lines");
     QVERIFY(objects.first()->no_coords && objects.last()->no_coords);
     QVERIFY(rows()->item(999999)->text().isEmpty());
+}
+
+void Test_avrel_list::read_too_large_file_warns()
+{
+    list->insert_comment(0, QStringLiteral("kept"));
+    const QString path = folder.filePath(QStringLiteral("large.lst"));
+    QVERIFY(write_file(path, QByteArray(1024 * 1024 + 1, '\n')));
+    list->set_file_size_limit(1024 * 1024);
+    Modal_driver driver([](QFileDialog *) {});
+    read_file(path);
+    QTRY_COMPARE(driver.box_texts.size(), 1);
+    QCOMPARE(driver.box_titles.at(0), QStringLiteral("Objects list not read"));
+    QCOMPARE(driver.box_texts.at(0),
+             QStringLiteral("Cannot read the objects list %1: the file is larger than 1 MB")
+                 .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(rows()->count(), 1);
+    check_one_to_one("after a file too large");
+    QVERIFY(list->last_file_name().isNull());
+
+    QVERIFY(write_file(path, QByteArray(1024 * 1024, '\n')));
+    read_file(path);
+    QCOMPARE(rows()->count(), 1 + 1024 * 1024);
+    QCOMPARE(driver.box_texts.size(), 1);
 }
 
 void Test_avrel_list::insert_object_row()

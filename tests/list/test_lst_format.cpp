@@ -15,6 +15,14 @@
 
 Q_DECLARE_METATYPE(Lst_setter)
 
+namespace QTest {
+template <>
+char *toString(const Lst_read &value)
+{
+    return qstrdup(value == Lst_read::done ? "done" : value == Lst_read::too_large ? "too_large" : "not_read");
+}
+} // namespace QTest
+
 static QStringList text_list(std::initializer_list<const char *> texts)
 {
     QStringList list;
@@ -361,7 +369,7 @@ void Test_lst_format::round_trip()
     file.close();
 
     QStringList lines;
-    QVERIFY(read_lst_lines(path, &lines));
+    QCOMPARE(read_lst_lines(path, &lines), Lst_read::done);
     QCOMPARE(lines, rows);
 
     const Lst_line arcturus = parse_lst_line(lines.at(1));
@@ -392,7 +400,7 @@ void Test_lst_format::cyrillic_name_survives()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains(name.toUtf8()));
     QStringList lines;
-    QVERIFY(read_lst_lines(path, &lines));
+    QCOMPARE(read_lst_lines(path, &lines), Lst_read::done);
     QCOMPARE(lines, rows);
     QCOMPARE(parse_lst_line(lines.at(0)).name, name);
 }
@@ -402,10 +410,16 @@ void Test_lst_format::read_refuses_what_is_no_file()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QStringList lines = {QStringLiteral("kept")};
-    QVERIFY(!read_lst_lines(dir.path(), &lines));
-    QVERIFY(!read_lst_lines(temporary_path(dir, "missing.lst"), &lines));
-    QVERIFY(!read_lst_lines(QStringLiteral("/dev/zero"), &lines));
-    QVERIFY(!read_lst_lines(QString(), &lines));
+    QCOMPARE(read_lst_lines(dir.path(), &lines), Lst_read::not_read);
+    QCOMPARE(read_lst_lines(temporary_path(dir, "missing.lst"), &lines), Lst_read::not_read);
+    QCOMPARE(read_lst_lines(QStringLiteral("/dev/zero"), &lines), Lst_read::not_read);
+    QCOMPARE(read_lst_lines(QString(), &lines), Lst_read::not_read);
+    const QString big = temporary_path(dir, "big.lst");
+    QVERIFY(write_lst_rows(big, {QStringLiteral("# 0123456789")}));
+    QCOMPARE(read_lst_lines(big, &lines, 13), Lst_read::done);
+    QCOMPARE(lines, text_list({"# 0123456789"}));
+    lines = text_list({"kept"});
+    QCOMPARE(read_lst_lines(big, &lines, 12), Lst_read::too_large);
     QCOMPARE(lines, text_list({"kept"}));
 }
 
@@ -467,7 +481,7 @@ void Test_lst_format::examples_read_as_intended()
                                    Example{"tonight.lst", 10}}) {
         QStringList lines;
         const QString path = QStringLiteral(AVREL_SOURCE_DIR "/examples/") + QLatin1String(example.file);
-        QVERIFY2(read_lst_lines(path, &lines), qPrintable(path));
+        QVERIFY2(read_lst_lines(path, &lines) == Lst_read::done, qPrintable(path));
         int objects = 0;
         QStringList epochs;
         for (const QString &line : lines) {
