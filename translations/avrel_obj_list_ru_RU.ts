@@ -444,6 +444,14 @@
         <source>Cannot save the objects list to %1: %2</source>
         <translation>Не удалось сохранить список объектов в %1: %2</translation>
     </message>
+    <message>
+        <source>Objects list not read</source>
+        <translation>Список объектов не прочитан</translation>
+    </message>
+    <message>
+        <source>Cannot read the objects list %1: the file is larger than %2 MB</source>
+        <translation>Не удалось прочитать список объектов %1: файл больше %2 МБ</translation>
+    </message>
 </context>
 <context>
     <name>Avrel_sky</name>

@@ -71,6 +71,8 @@ const QStringList added_entries = {
     QStringLiteral("Avrel_Obj_List|Stop will be sent when the TCS has answered the previous command"),
     QStringLiteral("Avrel_list|Objects list not saved"),
     QStringLiteral("Avrel_list|Cannot save the objects list to %1: %2"),
+    QStringLiteral("Avrel_list|Objects list not read"),
+    QStringLiteral("Avrel_list|Cannot read the objects list %1: the file is larger than %2 MB"),
 };
 
 int added_in(const QString &context)
