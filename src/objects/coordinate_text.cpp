@@ -2,7 +2,6 @@
 
 #include "number_text.h"
 
-#include <QStringList>
 
 #include <cmath>
 #include <cstdio>
@@ -17,13 +16,49 @@ double finite_or_zero(double value)
 
 // Minutes times 60 plus seconds, from the second and third parts; further
 // parts are ignored.
-double minutes_and_seconds(const QStringList &parts)
+// The first character that is not white space.
+bool starts_with_minus(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return c == QLatin1Char('-');
+    }
+    return false;
+}
+
+// The first three ':'-separated parts of a text; further parts are
+// ignored. Lists of coordinates are read by the hundred thousand, so the
+// parts are views into the text, not copies.
+struct Text_parts
+{
+    QStringRef part[3];
+    int count = 0;
+};
+
+Text_parts colon_parts(const QString &text)
+{
+    Text_parts parts;
+    int start = 0;
+    while (parts.count < 3) {
+        const int end = text.indexOf(QLatin1Char(':'), start);
+        if (end < 0) {
+            parts.part[parts.count++] = text.midRef(start);
+            break;
+        }
+        parts.part[parts.count++] = text.midRef(start, end - start);
+        start = end + 1;
+    }
+    return parts;
+}
+
+// Minutes times 60 plus seconds.
+double minutes_and_seconds(const Text_parts &parts)
 {
     double value = 0.0;
-    if (parts.size() >= 2)
-        value += finite_number(parts.at(1)) * 60.0;
-    if (parts.size() >= 3)
-        value += finite_number(parts.at(2));
+    if (parts.count >= 2)
+        value += finite_number(parts.part[1]) * 60.0;
+    if (parts.count >= 3)
+        value += finite_number(parts.part[2]);
     return value;
 }
 
@@ -40,18 +75,18 @@ QString with_decimal_point(const char *formatted)
 
 double ra_from_text(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char(':'));
-    return finite_or_zero(finite_number(parts.value(0)) * 3600.0 + minutes_and_seconds(parts));
+    const Text_parts parts = colon_parts(text);
+    return finite_or_zero(finite_number(parts.part[0]) * 3600.0 + minutes_and_seconds(parts));
 }
 
 double dec_from_text(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char(':'));
-    double value = finite_number(parts.value(0)) * 3600.0;
+    const Text_parts parts = colon_parts(text);
+    double value = finite_number(parts.part[0]) * 3600.0;
     // The sign belongs to the whole text, not to the degrees, so that
     // -00:30:00 is negative too.
     double sign = 1.0;
-    if (text.simplified().startsWith(QLatin1Char('-'))) {
+    if (starts_with_minus(text)) {
         value = -value;
         sign = -1.0;
     }

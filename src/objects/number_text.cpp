@@ -29,6 +29,13 @@ double finite_number(const QByteArray &text, bool *ok)
     return checked(value, converted, ok);
 }
 
+double finite_number(const QStringRef &text, bool *ok)
+{
+    bool converted = false;
+    const double value = text.toDouble(&converted);
+    return checked(value, converted, ok);
+}
+
 int clamped_int(double value)
 {
     if (!std::isfinite(value))

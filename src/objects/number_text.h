@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringRef>
 
 // Number reading shared by every text the program takes in (coordinate
 // texts, TCS values, .lst columns). Qt's C-locale reader accepts "nan",
@@ -9,6 +10,7 @@
 // conversions, so anything that is not a finite number reads as 0.
 double finite_number(const QString &text, bool *ok = nullptr);
 double finite_number(const QByteArray &text, bool *ok = nullptr);
+double finite_number(const QStringRef &text, bool *ok = nullptr);
 
 // Truncates toward zero into an int, clamped to the int range, so that no
 // double is ever converted outside the integer's range.
