@@ -46,7 +46,7 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     send_reply = nullptr;
     users_reply = nullptr;
 
-    // Steps 14 to 18: telescope link
+    start_tcs_link();
 
     form->avrel_host_lab->setText(*tcs_host);
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -45,8 +46,28 @@ public:
 private slots:
     void on_actionQuit_triggered();
     // -- observer identity and commands (src/tcs) --
+    void on_avrel_show_pass_btn_pressed();
+    void on_avrel_show_pass_btn_released();
+    void on_avrel_get_btn_clicked();
+    void on_avrel_send_btn_clicked();
+    void on_avrel_set_offset_btn_clicked();
+    void on_avrel_stop_btn_clicked();
+    void on_avrel_slew_btn_clicked();
+    void on_avrel_get_offset_btn_clicked();
+    void on_avrel_clear_btn_clicked();
+    void on_avrel_passwd_set_btn_clicked();
     void on_avrel_passwd_edt_editingFinished();
     // -- state polling and identity (src/tcs) --
+    void avrel_send_finish();
+    void avrel_get_users_finish();
+    void avrel_get_timer();
+    void avrel_view_timer();
+    void avrel_get_finish();
+    void avrel_get_error(QNetworkReply::NetworkError code);
+    void avrel_get_users_error(QNetworkReply::NetworkError code);
+    void avrel_send_error(QNetworkReply::NetworkError code);
+    void avrel_show_stat_msg();
+    void on_avrel_user_cb_currentTextChanged(const QString &arg);
     // -- objects list actions (src/list) --
     void on_actionClear_list_triggered();
     void on_actionRead_and_Add_list_triggered();
@@ -63,6 +84,37 @@ private slots:
 private:
     void write_start_lines();
     // -- TCS operations (src/tcs) --
+    void request_users();
+    void request_state();
+    void send_stop();
+    void send_command(const QString &command);
+    void hasten_polling(int interval);
+    void set_label_colors(QLabel *label, const QString &text_name, const QString &background_name);
+    // Construction steps of the telescope link: users request and timers.
+    void start_tcs_link();
+    QNetworkReply *send_tcs_request(const QUrl &url, void (Avrel_Obj_List::*finish)(),
+                                    void (Avrel_Obj_List::*error)(QNetworkReply::NetworkError));
+    // The reply that sent the notification, when the member still holds it.
+    QNetworkReply *held_reply(QNetworkReply *member) const;
+    void release_reply(QNetworkReply *&member);
+    // Standard-error line and warning box of a failed request; 'after'
+    // runs once the box is closed and the reply's finish notification has
+    // been handled.
+    void report_tcs_error(QNetworkReply *reply, QNetworkReply::NetworkError code, const QString &title,
+                          const std::function<void()> &after);
+    void apply_level(int level, const QString &reply_user);
+    void show_valid_read(bool previous_ok);
+    void show_failed_read(bool previous_ok, const QString &error_text);
+    void show_link_lost(const QString &error_text);
+    void refuse_command(int error, const QString &refused_text);
+    void send_queued_stop();
+    // No "Level" line has been shown since start, Set or a failed read, so
+    // the next one is shown whatever its value (0 included).
+    bool level_unshown = true;
+    // A Stop pressed while another command was outstanding.
+    bool stop_queued = false;
+    // A TCS warning box is open; further failures show none of their own.
+    bool tcs_box_open = false;
     // -- objects list operations (src/list) --
     // Inserts the object of the coordinates form at row, or its name as a
     // comment when the coordinates are not accepted.

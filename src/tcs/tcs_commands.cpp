@@ -1,0 +1,217 @@
+// Telescope commands: the coordinates form's buttons, the command request
+// and the TCS's answer.
+
+#include "app/avrel_obj_list.h"
+
+#include "app/avrel_obj_list_form.h"
+#include "app/console.h"
+#include "tcs/command_form.h"
+#include "tcs/command_reply.h"
+#include "tcs/error_text.h"
+#include "tcs/poll_interval.h"
+#include "tcs/tcs_request.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+// A line of the TCS's answer goes to standard output as received; one
+// that lacks its newline (the last of the body) still ends the line.
+void write_answer_line(const QString &line)
+{
+    QByteArray bytes = line.toUtf8();
+    if (!bytes.endsWith('\n'))
+        bytes += '\n';
+    console_out(bytes);
+}
+
+} // namespace
+
+void Avrel_Obj_List::on_avrel_send_btn_clicked()
+{
+    if (tcs_host->isEmpty())
+        return;
+    send_command(QStringLiteral("Send"));
+    hasten_polling(static_cast<int>(command_poll_interval));
+}
+
+void Avrel_Obj_List::on_avrel_slew_btn_clicked()
+{
+    if (tcs_host->isEmpty())
+        return;
+    send_command(QStringLiteral("Slew"));
+    hasten_polling(static_cast<int>(command_poll_interval));
+}
+
+void Avrel_Obj_List::on_avrel_set_offset_btn_clicked()
+{
+    if (tcs_host->isEmpty())
+        return;
+    send_command(QStringLiteral("Corr"));
+    hasten_polling(static_cast<int>(command_poll_interval));
+}
+
+void Avrel_Obj_List::on_avrel_stop_btn_clicked()
+{
+    if (tcs_host->isEmpty())
+        return;
+    send_stop();
+    hasten_polling(static_cast<int>(command_poll_interval));
+}
+
+void Avrel_Obj_List::on_avrel_get_btn_clicked()
+{
+    want_object = true;
+    request_state();
+}
+
+void Avrel_Obj_List::on_avrel_get_offset_btn_clicked()
+{
+    want_offsets = true;
+    request_state();
+}
+
+void Avrel_Obj_List::on_avrel_clear_btn_clicked()
+{
+    form->avrel_obj_edt->clear();
+    form->avrel_ra_edt->clear();
+    form->avrel_decl_edt->clear();
+    form->avrel_epoch_edt->clear();
+    form->avrel_offha_edt->setText(QStringLiteral("0.0"));
+    form->avrel_offdec_edt->setText(QStringLiteral("0.0"));
+}
+
+void Avrel_Obj_List::send_stop()
+{
+    // Aborting the outstanding command instead would leave two requests
+    // in flight, which may reach the TCS in either order.
+    if (send_reply) {
+        stop_queued = true;
+        statusBar()->showMessage(tr("Stop will be sent when the TCS has answered the previous command"));
+        return;
+    }
+    const Avrel_command_check check = check_stop(user_name, password);
+    if (check.error != Avrel_form_error::none) {
+        refuse_command(static_cast<int>(check.error), check.refused_text);
+        return;
+    }
+    send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
+                                  &Avrel_Obj_List::avrel_send_error);
+}
+
+void Avrel_Obj_List::send_command(const QString &command)
+{
+    if (send_reply)
+        return;
+    Avrel_command_texts texts;
+    texts.user = user_name;
+    texts.password = password;
+    texts.name = form->avrel_obj_edt->text();
+    texts.ra = form->avrel_ra_edt->text();
+    texts.dec = form->avrel_decl_edt->text();
+    texts.epoch = form->avrel_epoch_edt->text();
+    texts.off_ha = form->avrel_offha_edt->text();
+    texts.off_dec = form->avrel_offdec_edt->text();
+    const Avrel_command_check check = check_command(command, texts);
+    if (check.error != Avrel_form_error::none) {
+        refuse_command(static_cast<int>(check.error), check.refused_text);
+        return;
+    }
+    send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
+                                  &Avrel_Obj_List::avrel_send_error);
+}
+
+void Avrel_Obj_List::refuse_command(int error, const QString &refused_text)
+{
+    switch (static_cast<Avrel_form_error>(error)) {
+    case Avrel_form_error::empty_password:
+        statusBar()->showMessage(tr("Empty Avrel password!"));
+        console_err_line(QStringLiteral("Empty Avrel password!"));
+        break;
+    case Avrel_form_error::bad_ra:
+        statusBar()->showMessage(tr("Wrong or Empty R.A.!"));
+        console_err_line(QStringLiteral("Wrong or Empty R.A. <") + refused_text + QLatin1Char('>'));
+        break;
+    case Avrel_form_error::bad_dec:
+        statusBar()->showMessage(tr("Wrong or Empty Decl."));
+        console_err_line(QStringLiteral("Wrong or Empty Decl. <") + refused_text + QLatin1Char('>'));
+        break;
+    case Avrel_form_error::bad_offsets:
+        statusBar()->showMessage(tr("Wrong or Empty Offsets"));
+        console_err_line(QStringLiteral("Wrong or Empty Offsets"));
+        break;
+    case Avrel_form_error::none:
+        break;
+    }
+}
+
+void Avrel_Obj_List::avrel_send_finish()
+{
+    QNetworkReply *reply = held_reply(send_reply);
+    if (!reply)
+        return;
+
+    const Avrel_command_reply answer = reply->error() == QNetworkReply::NoError
+                                           ? read_command_reply(reply->readAll())
+                                           : Avrel_command_reply();
+    if (!answer.empty()) {
+        statusBar()->showMessage(answer.lines.at(0));
+        write_answer_line(answer.lines.at(0));
+
+        if (answer.lines.size() > 1) {
+            const QString &second = answer.lines.at(1);
+            pending_message = second;
+            write_answer_line(second);
+            if (is_state_line(second)) {
+                state_ok = command_accepted(second);
+                pending_message.clear();
+            }
+        } else {
+            pending_message.clear();
+        }
+
+        QTimer::singleShot(5000, this, &Avrel_Obj_List::avrel_show_stat_msg);
+        for (int i = 2; i < answer.lines.size(); ++i) {
+            write_answer_line(answer.lines.at(i));
+            if (is_state_line(answer.lines.at(i)))
+                state_ok = command_accepted(answer.lines.at(i));
+        }
+    }
+
+    release_reply(send_reply);
+    send_queued_stop();
+}
+
+void Avrel_Obj_List::avrel_send_error(QNetworkReply::NetworkError code)
+{
+    QNetworkReply *reply = held_reply(send_reply);
+    if (!reply)
+        return;
+
+    show_link_lost(masked_error_text(reply->errorString()));
+    const bool timer_ran = get_timer->isActive();
+    get_timer->stop();
+
+    const QPointer<QNetworkReply> failed(reply);
+    report_tcs_error(reply, code, *tcs_host + QStringLiteral("HTTP error"), [this, failed, timer_ran] {
+        if (timer_ran || timer_poll)
+            get_timer->start(static_cast<int>(network_failure_interval));
+        timer_poll = false;
+        if (failed && send_reply == failed) {
+            send_reply->deleteLater();
+            send_reply = nullptr;
+            send_queued_stop();
+        }
+    });
+}
+
+void Avrel_Obj_List::send_queued_stop()
+{
+    if (!stop_queued || send_reply)
+        return;
+    stop_queued = false;
+    send_stop();
+}

@@ -1,0 +1,95 @@
+// Observer identity: the users list, the chosen user, the password and the
+// Set button that starts the state polling.
+
+#include "app/avrel_obj_list.h"
+
+#include "app/avrel_obj_list_form.h"
+#include "list/avrel_list.h"
+#include "sky/avrel_sky.h"
+#include "tcs/poll_interval.h"
+#include "tcs/tcs_request.h"
+#include "tcs/users_reply.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+void Avrel_Obj_List::request_users()
+{
+    users_reply = send_tcs_request(users_url(*tcs_host), &Avrel_Obj_List::avrel_get_users_finish,
+                                   &Avrel_Obj_List::avrel_get_users_error);
+}
+
+void Avrel_Obj_List::avrel_get_users_finish()
+{
+    QNetworkReply *reply = held_reply(users_reply);
+    if (!reply)
+        return;
+
+    int default_index = 0;
+    int line = 0;
+    if (reply->error() == QNetworkReply::NoError) {
+        for (const Avrel_user_entry &user : read_users_reply(reply->readAll())) {
+            form->avrel_user_cb->addItem(user.box_text());
+            // The last guest account is the one offered.
+            if (user.name.startsWith(QLatin1String("guest")))
+                default_index = line;
+            ++line;
+        }
+    }
+    release_reply(users_reply);
+    form->avrel_user_cb->setCurrentIndex(default_index);
+}
+
+void Avrel_Obj_List::avrel_get_users_error(QNetworkReply::NetworkError code)
+{
+    QNetworkReply *reply = held_reply(users_reply);
+    if (!reply)
+        return;
+
+    const QPointer<QNetworkReply> failed(reply);
+    report_tcs_error(reply, code, *tcs_host + tr("HTTP error"), [this, failed] {
+        if (failed && users_reply == failed) {
+            users_reply->deleteLater();
+            users_reply = nullptr;
+        }
+        // Without the users list the program does not go on.
+        sky_window->close();
+        list_window->close();
+        close();
+    });
+}
+
+void Avrel_Obj_List::on_avrel_user_cb_currentTextChanged(const QString &arg)
+{
+    const QString text = arg.simplified();
+    chosen_user = text.section(QLatin1Char(' '), 0, 0);
+}
+
+void Avrel_Obj_List::on_avrel_passwd_set_btn_clicked()
+{
+    user_name = chosen_user;
+    password = form->avrel_passwd_edt->text().simplified();
+    if (password.size() < 2)
+        return;
+
+    user_level = 0;
+    level_unshown = true;
+    request_state();
+    if (!get_timer->isActive()) {
+        get_interval = first_poll_interval;
+        timer_poll = false;
+        get_timer->start(static_cast<int>(get_interval));
+    }
+}
+
+void Avrel_Obj_List::on_avrel_show_pass_btn_pressed()
+{
+    form->avrel_passwd_edt->setEchoMode(QLineEdit::Normal);
+}
+
+void Avrel_Obj_List::on_avrel_show_pass_btn_released()
+{
+    form->avrel_passwd_edt->setEchoMode(QLineEdit::Password);
+}

@@ -1,0 +1,314 @@
+// State polling: the get timer, the state reply and its display, and the
+// view timer that moves the telescope's marker between polls.
+
+#include "app/avrel_obj_list.h"
+
+#include "app/avrel_obj_list_form.h"
+#include "app/console.h"
+#include "objects/coordinate_text.h"
+#include "objects/horizontal.h"
+#include "objects/sidereal_time.h"
+#include "sky/avrel_sky.h"
+#include "tcs/error_text.h"
+#include "tcs/poll_interval.h"
+#include "tcs/state_display.h"
+#include "tcs/state_reply.h"
+#include "tcs/tcs_request.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+void set_button_look(QPushButton *button, Avrel_button_look look)
+{
+    if (look == Avrel_button_look::unchanged)
+        return;
+    button->setEnabled(look == Avrel_button_look::enabled);
+    button->setStyleSheet(button_style(look));
+}
+
+} // namespace
+
+void Avrel_Obj_List::request_state()
+{
+    if (tcs_host->isEmpty() || get_reply)
+        return;
+    user_seen = false;
+    get_reply = send_tcs_request(state_url(*tcs_host, user_name, password), &Avrel_Obj_List::avrel_get_finish,
+                                 &Avrel_Obj_List::avrel_get_error);
+}
+
+void Avrel_Obj_List::avrel_get_timer()
+{
+    // When no request can go out, the one outstanding serves as this poll.
+    timer_poll = true;
+    request_state();
+}
+
+void Avrel_Obj_List::avrel_get_finish()
+{
+    QNetworkReply *reply = held_reply(get_reply);
+    if (!reply)
+        return;
+
+    const bool previous_ok = state_ok;
+    state_ok = false;
+    QString reply_user = user_name;
+    QString error_text = QStringLiteral("State=Err");
+
+    const bool failed = reply->error() != QNetworkReply::NoError;
+    if (!failed) {
+        const Avrel_state_reply state = read_state_reply(reply->readAll());
+        error_text = state.error_text;
+        for (const Avrel_state_entry &entry : state.entries) {
+            const double v = entry.number;
+            switch (entry.key) {
+            case Avrel_state_key::user:
+                reply_user = entry.value;
+                user_seen = true;
+                break;
+            case Avrel_state_key::level:
+                apply_level(entry.integer, reply_user);
+                break;
+            case Avrel_state_key::stime:
+                sidereal_time = stime_seconds(v);
+                break;
+            case Avrel_state_key::ra:
+                telescope->ra = v * 3600.0;
+                break;
+            case Avrel_state_key::dec:
+                telescope->dec = v * 3600.0;
+                break;
+            case Avrel_state_key::ha:
+                telescope->hour_angle = v * 3600.0;
+                break;
+            case Avrel_state_key::azimuth:
+                read_azimuth = v * 3600.0;
+                telescope->azimuth = read_azimuth;
+                break;
+            case Avrel_state_key::zenith:
+                read_zenith = v * 3600.0;
+                telescope->zenith_distance = read_zenith;
+                break;
+            case Avrel_state_key::vha:
+                vha = v;
+                break;
+            case Avrel_state_key::vdec:
+                vdec = v;
+                break;
+            case Avrel_state_key::off_ha:
+                off_ha = v;
+                break;
+            case Avrel_state_key::off_dec:
+                off_dec = v;
+                break;
+            case Avrel_state_key::obj_name:
+                name = entry.value;
+                break;
+            case Avrel_state_key::ra2000:
+                ra2000_text = entry.value;
+                break;
+            case Avrel_state_key::dec2000:
+                dec2000_text = entry.value;
+                break;
+            case Avrel_state_key::pa:
+                pa_text = entry.value;
+                pa = v;
+                break;
+            case Avrel_state_key::tcs_mode:
+                tcs_mode = entry.value;
+                break;
+            case Avrel_state_key::tel_flip:
+                tel_flip = entry.value.startsWith(QLatin1String("Yes"));
+                sky_window->set_tel_flip(tel_flip);
+                break;
+            case Avrel_state_key::tel_mode:
+                tel_mode = entry.value;
+                break;
+            case Avrel_state_key::state:
+                state_ok = entry.value == QLatin1String("Ok");
+                break;
+            }
+        }
+
+        telescope->no_coords = false;
+        sky_window->set_state_ok(state_ok);
+        sky_window->telescope_changed();
+        if (timer_poll) {
+            get_interval = next_poll_interval(get_interval, tel_mode, shown_tel_mode, vha, vdec, state_ok);
+            timer_poll = false;
+            get_timer->start(static_cast<int>(get_interval));
+        }
+    }
+
+    release_reply(get_reply);
+
+    const Avrel_label_colors colors = connect_colors(user_seen);
+    form->atcs_connect_lab->setText(connect_text(user_seen));
+    set_label_colors(form->atcs_connect_lab, colors.text, colors.background);
+
+    if (state_ok)
+        show_valid_read(previous_ok);
+    else
+        show_failed_read(previous_ok, error_text);
+}
+
+void Avrel_Obj_List::apply_level(int level, const QString &reply_user)
+{
+    if (level == user_level && !level_unshown)
+        return;
+    console_out("User=" + reply_user.toLatin1() + " Level=" + QByteArray::number(level) + '\n');
+    user_level = shown_level(level);
+    level_unshown = false;
+    form->avrel_level_lab->setText(tr("User=%1 Level=%2 ").arg(reply_user).arg(user_level));
+
+    const Avrel_level_buttons buttons = level_buttons(level, on_tcs_host, not_local);
+    set_button_look(form->avrel_send_btn, buttons.send);
+    set_button_look(form->avrel_slew_btn, buttons.slew_stop);
+    set_button_look(form->avrel_stop_btn, buttons.slew_stop);
+    set_button_look(form->avrel_set_offset_btn, buttons.set_offset);
+}
+
+void Avrel_Obj_List::show_valid_read(bool previous_ok)
+{
+    read_clock.restart();
+
+    if (tcs_mode != shown_tcs_mode) {
+        const Avrel_label_colors colors = tcs_mode_colors(tcs_mode);
+        set_label_colors(form->avrel_tcs_lab, colors.text, colors.background);
+        form->avrel_tcs_lab->setText(tcs_mode);
+        shown_tcs_mode = tcs_mode;
+    }
+
+    if (tel_mode != shown_tel_mode) {
+        const Avrel_label_colors colors = tel_mode_colors(tel_mode);
+        set_label_colors(form->avrel_state_lab, colors.text, colors.background);
+        form->avrel_state_lab->setText(tel_mode);
+        set_button_look(form->avrel_set_offset_btn, offset_button_enabled(user_level, tel_mode)
+                                                        ? Avrel_button_look::enabled
+                                                        : Avrel_button_look::disabled);
+        shown_tel_mode = tel_mode;
+    }
+
+    if (want_object) {
+        set_object(name, ra2000_text, dec2000_text, QStringLiteral("2000.0"));
+        want_object = false;
+    }
+
+    if (want_offsets) {
+        form->avrel_offha_edt->setText(QString::number(off_ha, 'f', 2));
+        form->avrel_offdec_edt->setText(QString::number(off_dec, 'f', 1));
+        want_offsets = false;
+    }
+
+    if (moves_fast(tel_mode, vha, vdec)) {
+        view_timer->stop();
+        view_timer->start(static_cast<int>(view_interval));
+    }
+
+    if (!previous_ok)
+        console_out("Avrel read Ok! \n");
+}
+
+void Avrel_Obj_List::show_failed_read(bool previous_ok, const QString &error_text)
+{
+    const QString shown_text = masked_error_text(error_text);
+    statusBar()->showMessage(shown_text);
+    pending_message.clear();
+    QTimer::singleShot(5000, this, &Avrel_Obj_List::avrel_show_stat_msg);
+
+    clock_sidereal_time();
+    if (previous_ok) {
+        console_out_line(QStringLiteral("stime=") + ra_to_text(sidereal_time));
+        console_out_line(shown_text);
+    }
+
+    const Avrel_label_colors colors = failed_read_colors();
+    set_label_colors(form->avrel_tcs_lab, colors.text, colors.background);
+    tcs_mode = shown_tcs_mode = QStringLiteral("Unknown");
+    form->avrel_tcs_lab->setText(tcs_mode);
+    set_label_colors(form->avrel_state_lab, colors.text, colors.background);
+    tel_mode = shown_tel_mode = QStringLiteral("Unknown");
+    form->avrel_state_lab->setText(tel_mode);
+
+    form->avrel_level_lab->setText(tr("User=? Level = ? "));
+    user_level = 0;
+    level_unshown = true;
+    for (QPushButton *button : {form->avrel_send_btn, form->avrel_stop_btn, form->avrel_slew_btn,
+                                form->avrel_set_offset_btn})
+        set_button_look(button, Avrel_button_look::disabled);
+
+    if (get_timer->isActive() || timer_poll) {
+        get_timer->stop();
+        get_timer->start(static_cast<int>(failed_read_interval));
+    }
+    timer_poll = false;
+}
+
+void Avrel_Obj_List::avrel_get_error(QNetworkReply::NetworkError code)
+{
+    QNetworkReply *reply = held_reply(get_reply);
+    if (!reply)
+        return;
+
+    show_link_lost(masked_error_text(reply->errorString()));
+    user_seen = false;
+    const bool timer_ran = get_timer->isActive();
+    get_timer->stop();
+
+    const QPointer<QNetworkReply> failed(reply);
+    report_tcs_error(reply, code, *tcs_host + QStringLiteral("HTTP error"), [this, failed, timer_ran] {
+        if (timer_ran || timer_poll)
+            get_timer->start(static_cast<int>(network_failure_interval));
+        timer_poll = false;
+        if (failed && get_reply == failed) {
+            get_reply->deleteLater();
+            get_reply = nullptr;
+        }
+    });
+}
+
+void Avrel_Obj_List::avrel_view_timer()
+{
+    if (!state_ok || !moves_fast(tel_mode, vha, vdec))
+        return;
+
+    const Avrel_horizontal rates = rates_to_horizontal(*telescope, vha, tel_flip ? -vdec : vdec, pa);
+    azimuth_rate = rates.azimuth;
+    zenith_rate = rates.zenith_distance;
+    if (!horizontal_rates_fast(azimuth_rate, zenith_rate))
+        return;
+
+    // Always from the last position read, never from the last extrapolated.
+    const double t = static_cast<double>(read_clock.elapsed()) / 1000.0;
+    telescope->azimuth = read_azimuth + 0.9 * azimuth_rate * t;
+    telescope->zenith_distance = read_zenith + 0.9 * zenith_rate * t;
+    sky_window->telescope_changed();
+    view_timer->start(static_cast<int>(view_interval));
+}
+
+void Avrel_Obj_List::avrel_show_stat_msg()
+{
+    if (pending_message.isEmpty()) {
+        statusBar()->clearMessage();
+        return;
+    }
+    statusBar()->showMessage(pending_message);
+    pending_message.clear();
+    QTimer::singleShot(3000, this, &Avrel_Obj_List::avrel_show_stat_msg);
+}
+
+void Avrel_Obj_List::hasten_polling(int interval)
+{
+    if (!get_timer->isActive())
+        return;
+    get_timer->stop();
+    get_interval = static_cast<unsigned int>(interval);
+    timer_poll = false;
+    get_timer->start(interval);
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+// Helpers of the telescope-link window tests: a closer for modal boxes, a
+// capture of the process's standard output and error, and a one-answer
+// HTTP server for replies the simulator never gives.
+
+#include <QApplication>
+#include <QByteArray>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+// Closes every message box shortly after it opens and remembers what it
+// said. While held, boxes stay open (to test what happens meanwhile).
+class Box_closer : public QObject
+{
+public:
+    struct Seen
+    {
+        QString title;
+        QString text;
+    };
+
+    Box_closer()
+    {
+        timer.setInterval(20);
+        connect(&timer, &QTimer::timeout, this, &Box_closer::look);
+        timer.start();
+    }
+
+    QList<Seen> seen;
+    bool hold = false;
+    int most_open = 0;
+
+    int open_now() const
+    {
+        int open = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
+                ++open;
+        }
+        return open;
+    }
+
+private:
+    void look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible() || box->property("avrel_seen").toBool())
+                continue;
+            box->setProperty("avrel_seen", true);
+            seen.append({box->windowTitle(), box->text()});
+        }
+        most_open = qMax(most_open, open_now());
+        if (hold)
+            return;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible() && box->button(QMessageBox::Ok))
+                box->button(QMessageBox::Ok)->click();
+        }
+    }
+
+    QTimer timer;
+};
+
+// Sends file descriptors 1 and 2 into temporary files until taken.
+class Console_capture
+{
+public:
+    Console_capture()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        out_file.open();
+        err_file.open();
+        saved_out = dup(1);
+        saved_err = dup(2);
+        dup2(out_file.handle(), 1);
+        dup2(err_file.handle(), 2);
+    }
+    ~Console_capture()
+    {
+        const bool captured = saved_out >= 0;
+        restore();
+        // A failure while captured wrote its message into the files.
+        if (captured && QTest::currentTestFailed()) {
+            std::fwrite(out().constData(), 1, static_cast<size_t>(out().size()), stdout);
+            std::fwrite(err().constData(), 1, static_cast<size_t>(err().size()), stderr);
+        }
+    }
+
+    void restore()
+    {
+        if (saved_out < 0)
+            return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(saved_out, 1);
+        dup2(saved_err, 2);
+        close(saved_out);
+        close(saved_err);
+        saved_out = saved_err = -1;
+    }
+
+    QByteArray out()
+    {
+        std::fflush(stdout);
+        return read_all(out_file);
+    }
+    QByteArray err()
+    {
+        std::fflush(stderr);
+        return read_all(err_file);
+    }
+
+private:
+    static QByteArray read_all(QTemporaryFile &file)
+    {
+        QFile reader(file.fileName());
+        reader.open(QIODevice::ReadOnly);
+        return reader.readAll();
+    }
+
+    QTemporaryFile out_file;
+    QTemporaryFile err_file;
+    int saved_out = -1;
+    int saved_err = -1;
+};
+
+// Answers every request on 127.0.0.1 with the same body, and keeps the
+// request lines.
+class Fixed_reply_server : public QObject
+{
+public:
+    explicit Fixed_reply_server(const QByteArray &reply_body) : body(reply_body)
+    {
+        connect(&server, &QTcpServer::newConnection, this, &Fixed_reply_server::answer);
+        server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); }
+
+    QByteArray body;
+    QList<QByteArray> request_lines;
+
+private:
+    void answer()
+    {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                buffer[socket] += socket->readAll();
+                if (!buffer[socket].contains("\r\n\r\n"))
+                    return;
+                request_lines.append(buffer[socket].left(buffer[socket].indexOf("\r\n")));
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
+                              "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    QTcpServer server;
+    QHash<QTcpSocket *, QByteArray> buffer;
+};

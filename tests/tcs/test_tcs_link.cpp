@@ -1,0 +1,866 @@
+#include "app/avrel_obj_list.h"
+#include "avrel_tcs_sim.h"
+#include "sky/avrel_sky.h"
+
+#include "tcs_test_support.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtTest>
+
+// The main window's telescope link against the simulator over loopback
+// HTTP: requests as they arrive, the labels and buttons that follow the
+// replies, the poll timer, and every failure path.
+class Test_tcs_link : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void users_box();
+    void set_starts_polling();
+    void short_password_sends_no_query();
+    void request_bytes_data();
+    void request_bytes();
+    void observer_scenario();
+    void level_zero_after_set_is_shown();
+    void state_http_error();
+    void hanging_state_request_times_out();
+    void connection_closed_mid_body();
+    void refused_password();
+    void garbage_reply();
+    void one_box_at_a_time();
+    void stop_waits_for_outstanding_command();
+    void stop_after_failed_command();
+    void command_refusals_data();
+    void command_refusals();
+    void command_reply_lines();
+    void users_list_error_closes_windows();
+    void docs_pictures();
+
+private:
+    Avrel_Obj_List *make_window();
+    template <typename T>
+    T *child(const char *name) const
+    {
+        T *found = window->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+    QTimer *get_timer() const { return child<QTimer>("get_timer"); }
+    QString status() const { return window->statusBar()->currentMessage(); }
+    QList<Avrel_sim_request> requests(const char *path) const;
+    void log_in(const QByteArray &user, const QByteArray &password);
+    void log_in_guest() { log_in(user_of_level(1).name, user_of_level(1).password); }
+    // One timer-driven poll, waiting until its reply has restarted the timer.
+    void timer_poll();
+    Avrel_sim_user user_of_level(int lowest) const;
+    void press(const char *button);
+
+    Avrel_tcs_sim sim;
+    Avrel_Obj_List *window = nullptr;
+    Box_closer *boxes = nullptr;
+};
+
+namespace {
+
+// Other parts write their own lines to the same streams.
+bool has_line_starting(const QByteArray &text, const QByteArray &prefix)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+Avrel_sky *sky_of_process()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *sky = qobject_cast<Avrel_sky *>(widget); sky && sky->isVisible())
+            return sky;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Test_tcs_link::initTestCase()
+{
+    QVERIFY2(sim.start(0), qPrintable(sim.error()));
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    qunsetenv("AVREL_TCS_TIMEOUT_MS");
+}
+
+void Test_tcs_link::init()
+{
+    sim.clear_faults();
+    sim.clear_log();
+    sim.set_time_scale(1.0);
+    sim.set_slew_speed(3.0);
+    boxes = new Box_closer;
+    window = make_window();
+}
+
+void Test_tcs_link::cleanup()
+{
+    // Replies still in flight must not outlive the window's slots.
+    delete window;
+    window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        widget->close();
+    delete boxes;
+    boxes = nullptr;
+    qunsetenv("AVREL_TCS_TIMEOUT_MS");
+}
+
+Avrel_Obj_List *Test_tcs_link::make_window()
+{
+    auto *main_window = new Avrel_Obj_List;
+    main_window->show();
+    auto *users = main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"));
+    if (!QTest::qWaitFor([users] { return users->count() > 0; }, 5000))
+        qWarning("users list did not arrive");
+    return main_window;
+}
+
+QList<Avrel_sim_request> Test_tcs_link::requests(const char *path) const
+{
+    QList<Avrel_sim_request> found;
+    for (const Avrel_sim_request &request : sim.request_log()) {
+        if (request.path == path)
+            found.append(request);
+    }
+    return found;
+}
+
+Avrel_sim_user Test_tcs_link::user_of_level(int lowest) const
+{
+    for (const Avrel_sim_user &user : sim.users()) {
+        if (user.level >= lowest && user.password.size() >= 2)
+            return user;
+    }
+    qFatal("the simulator has no user of level %d", lowest);
+    return {};
+}
+
+void Test_tcs_link::press(const char *button)
+{
+    QPushButton *target = child<QPushButton>(button);
+    // The look follows the level; the slot does its own checks, so tests of
+    // refusals reach a greyed button's slot directly.
+    if (target->isEnabled())
+        QTest::mouseClick(target, Qt::LeftButton);
+    else
+        QMetaObject::invokeMethod(window, (QByteArray("on_") + button + "_clicked").constData());
+}
+
+void Test_tcs_link::log_in(const QByteArray &user, const QByteArray &password)
+{
+    auto *users = child<QComboBox>("avrel_user_cb");
+    const int index = users->findText(QString::fromUtf8(user), Qt::MatchStartsWith);
+    if (index >= 0) {
+        users->setCurrentIndex(index);
+    } else {
+        users->addItem(QString::fromUtf8(user) + QStringLiteral(" ()"));
+        users->setCurrentIndex(users->count() - 1);
+    }
+    child<QLineEdit>("avrel_passwd_edt")->setText(QString::fromUtf8(password));
+    const int before = requests("/tcs/atcs_get.cgi").size();
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    if (password.simplified().size() < 2)
+        return;
+    QTRY_VERIFY(requests("/tcs/atcs_get.cgi").size() > before);
+    QTRY_VERIFY(!child<QLabel>("avrel_level_lab")->text().contains(QLatin1Char('?'))
+                || !status().isEmpty());
+}
+
+void Test_tcs_link::timer_poll()
+{
+    QTimer *timer = get_timer();
+    timer->stop();
+    QMetaObject::invokeMethod(window, "avrel_get_timer");
+    QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 5000);
+}
+
+void Test_tcs_link::users_box()
+{
+    const QList<Avrel_sim_request> users = requests("/tcs/avrel_users_all.cgi");
+    QCOMPARE(users.size(), 1);
+    QCOMPARE(users.first().method, QByteArray("GET"));
+    QCOMPARE(users.first().query, QByteArray());
+
+    auto *box = child<QComboBox>("avrel_user_cb");
+    const Avrel_sim_users accounts = sim.users();
+    QCOMPARE(box->count(), accounts.size());
+    int guest = 0;
+    for (int i = 0; i < accounts.size(); ++i) {
+        QVERIFY2(box->itemText(i).startsWith(QString::fromUtf8(accounts.at(i).name) + QStringLiteral(" (")),
+                 qPrintable(box->itemText(i)));
+        if (accounts.at(i).name.startsWith("guest"))
+            guest = i;
+    }
+    QCOMPARE(box->currentIndex(), guest);
+    // No state request before Set.
+    QVERIFY(requests("/tcs/atcs_get.cgi").isEmpty());
+    QVERIFY(!get_timer()->isActive());
+    QCOMPARE(get_timer()->interval(), 60000);
+}
+
+void Test_tcs_link::set_starts_polling()
+{
+    const Avrel_sim_user user = user_of_level(4);
+    log_in(user.name, "  " + user.password + "  ");
+    QCOMPARE(requests("/tcs/atcs_get.cgi").last().query,
+             "User=" + user.name + "&Pass=" + user.password);
+    QTRY_COMPARE(child<QLabel>("avrel_level_lab")->text(),
+                 QStringLiteral("User=%1 Level=%2 ").arg(QString::fromUtf8(user.name)).arg(user.level));
+    QVERIFY(get_timer()->isActive());
+    QCOMPARE(get_timer()->interval(), 5000);
+
+    // The first timer poll climbs by 200 into the standing cycle.
+    timer_poll();
+    QCOMPARE(get_timer()->interval(), 5200);
+    timer_poll();
+    QCOMPARE(get_timer()->interval(), 5400);
+
+    // Set again while polling runs: an immediate request, timing untouched.
+    const int before = requests("/tcs/atcs_get.cgi").size();
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTRY_COMPARE(requests("/tcs/atcs_get.cgi").size(), before + 1);
+    QCOMPARE(get_timer()->interval(), 5400);
+
+    // The eye button shows the password only while it is held.
+    auto *edit = child<QLineEdit>("avrel_passwd_edt");
+    QTest::mousePress(child<QPushButton>("avrel_show_pass_btn"), Qt::LeftButton);
+    QCOMPARE(edit->echoMode(), QLineEdit::Normal);
+    QTest::mouseRelease(child<QPushButton>("avrel_show_pass_btn"), Qt::LeftButton);
+    QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    QCOMPARE(edit->text(), QString::fromUtf8("  " + user.password + "  "));
+}
+
+void Test_tcs_link::short_password_sends_no_query()
+{
+    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral(" x "));
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTest::qWait(200);
+    QVERIFY(requests("/tcs/atcs_get.cgi").isEmpty());
+    QVERIFY(!get_timer()->isActive());
+
+    // The Get button still asks once, now without any query.
+    press("avrel_get_btn");
+    QTRY_COMPARE(requests("/tcs/atcs_get.cgi").size(), 1);
+    QCOMPARE(requests("/tcs/atcs_get.cgi").first().query, QByteArray());
+    QTRY_COMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("On"));
+    QVERIFY(!get_timer()->isActive());
+
+    // Empty password: commands refused.
+    child<QLineEdit>("avrel_passwd_edt")->clear();
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    Console_capture console;
+    press("avrel_stop_btn");
+    console.restore();
+    QVERIFY2(has_line_starting(console.err(), "Empty Avrel password!"), console.err().constData());
+    QCOMPARE(status(), QStringLiteral("Empty Avrel password!"));
+    QTest::qWait(100);
+    QVERIFY(requests("/tcs/atcs_send.cgi").isEmpty());
+}
+
+void Test_tcs_link::request_bytes_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ra");
+    QTest::addColumn<QString>("dec");
+    QTest::addColumn<QString>("epoch");
+    QTest::addColumn<QString>("off_ha");
+    QTest::addColumn<QString>("off_dec");
+    QTest::addColumn<QByteArray>("query");
+
+    QTest::newRow("slew, name with blanks")
+        << "avrel_slew_btn" << QByteArray("pw") << " M  31 " << "00:42:44.3" << "+41:16:09" << "2000.0" << "" << ""
+        << QByteArray("User=U&Pass=pw&RA=00:42:44.3&Dec=+41:16:09&Epoch=2000.0&Name=M%2031"
+                      "&Mess=from%20Avrel_Obj_List&Cmd=Slew");
+    QTest::newRow("send without name, epoch left out")
+        << "avrel_send_btn" << QByteArray("pw") << "" << "1:2:3" << "-+5:0:0" << "950" << "" << ""
+        << QByteArray("User=U&Pass=pw&RA=1:2:3&Dec=-+5:0:0&Mess=from%20Avrel_Obj_List&Cmd=Send");
+    QTest::newRow("corr as typed")
+        << "avrel_set_offset_btn" << QByteArray("pw") << "" << "" << "" << "" << "0.01" << " 0 "
+        << QByteArray("User=U&Pass=pw&offHA=0.01&offDec=0&Cmd=Corr");
+    QTest::newRow("stop, one-character password")
+        << "avrel_stop_btn" << QByteArray("p") << "" << "" << "" << "" << "" << ""
+        << QByteArray("User=U&Pass=p&Cmd=Stop");
+    QTest::newRow("password that looks like items")
+        << "avrel_stop_btn" << QByteArray("p%26ss&Cmd=Slew#x;y z+:") << "" << "" << "" << "" << "" << ""
+        << QByteArray("User=U&Pass=p%2526ss%26Cmd%3DSlew%23x%3By%20z+:&Cmd=Stop");
+}
+
+// The command requests byte for byte as the TCS receives them.
+void Test_tcs_link::request_bytes()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, password);
+    QFETCH(QString, name);
+    QFETCH(QString, ra);
+    QFETCH(QString, dec);
+    QFETCH(QString, epoch);
+    QFETCH(QString, off_ha);
+    QFETCH(QString, off_dec);
+    QFETCH(QByteArray, query);
+
+    log_in("U", password);
+    child<QLineEdit>("avrel_obj_edt")->setText(name);
+    child<QLineEdit>("avrel_ra_edt")->setText(ra);
+    child<QLineEdit>("avrel_decl_edt")->setText(dec);
+    child<QLineEdit>("avrel_epoch_edt")->setText(epoch);
+    child<QLineEdit>("avrel_offha_edt")->setText(off_ha);
+    child<QLineEdit>("avrel_offdec_edt")->setText(off_dec);
+    press(button.toLatin1().constData());
+    QTRY_COMPARE(requests("/tcs/atcs_send.cgi").size(), 1);
+    const Avrel_sim_request request = requests("/tcs/atcs_send.cgi").first();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.query, query);
+    // Whatever the password holds, the TCS reads it back unchanged.
+    const QUrlQuery items(QString::fromLatin1(request.query));
+    QCOMPARE(items.queryItemValue(QStringLiteral("Pass"), QUrl::FullyDecoded), QString::fromUtf8(password));
+}
+
+void Test_tcs_link::observer_scenario()
+{
+    const Avrel_sim_user observer = user_of_level(3);
+    sim.set_slew_speed(1.0);
+    log_in(observer.name, observer.password);
+    auto *level = child<QLabel>("avrel_level_lab");
+    auto *state = child<QLabel>("avrel_state_lab");
+    auto *tcs = child<QLabel>("avrel_tcs_lab");
+    auto *connection = child<QLabel>("atcs_connect_lab");
+    QTRY_COMPARE(level->text(), QStringLiteral("User=%1 Level=%2 ").arg(QString::fromUtf8(observer.name)).arg(observer.level));
+    QCOMPARE(state->text(), QStringLiteral("Stopped"));
+    QCOMPARE(state->palette().color(QPalette::Window), QColor(QStringLiteral("Yellow")));
+    QCOMPARE(state->palette().color(QPalette::WindowText), QColor(QStringLiteral("Blue")));
+    QCOMPARE(tcs->text(), QStringLiteral("Simulation"));
+    QCOMPARE(tcs->palette().color(QPalette::Window), QColor(QStringLiteral("Pink")));
+    QCOMPARE(connection->text(), QStringLiteral("On"));
+    QCOMPARE(connection->palette().color(QPalette::Window), QColor(QStringLiteral("LightGreen")));
+    for (const char *name : {"avrel_send_btn", "avrel_slew_btn", "avrel_stop_btn"}) {
+        QVERIFY2(child<QPushButton>(name)->isEnabled(), name);
+        QCOMPARE(child<QPushButton>(name)->styleSheet(), QStringLiteral("color: black;"));
+    }
+    // Standing still, offsets cannot be applied.
+    QVERIFY(!child<QPushButton>("avrel_set_offset_btn")->isEnabled());
+
+    // Send and Slew a target well away from the park position.
+    const double lst_hours = sim.telescope().lst_hours;
+    const QString ra = QStringLiteral("%1:00:00").arg(static_cast<int>(lst_hours + 2.0) % 24);
+    child<QLineEdit>("avrel_obj_edt")->setText(QStringLiteral("Target A"));
+    child<QLineEdit>("avrel_ra_edt")->setText(ra);
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+30:00:00"));
+    child<QLineEdit>("avrel_epoch_edt")->setText(QStringLiteral("2000.0"));
+    Console_capture console;
+    press("avrel_slew_btn");
+    QTRY_COMPARE(requests("/tcs/atcs_send.cgi").size(), 1);
+    QTRY_VERIFY(!status().isEmpty());
+    console.restore();
+    QVERIFY2(console.out().startsWith(status().toUtf8()), console.out().constData());
+    // Polling hastened to one second.
+    QCOMPARE(get_timer()->interval(), 1000);
+
+    timer_poll();
+    QCOMPARE(state->text(), QStringLiteral("Slewing"));
+    QCOMPARE(state->palette().color(QPalette::Window), QColor(QStringLiteral("Blue")));
+    QCOMPARE(state->palette().color(QPalette::WindowText), QColor(QStringLiteral("White")));
+    // The mode change forces one second; the slewing cycle climbs from there.
+    QCOMPARE(get_timer()->interval(), 1000);
+    QVERIFY(child<QPushButton>("avrel_set_offset_btn")->isEnabled());
+    timer_poll();
+    QCOMPARE(get_timer()->interval(), 1200);
+
+    // Between polls the view timer moves the marker on the sky chart.
+    QTimer *view = child<QTimer>("view_timer");
+    QVERIFY(view->isActive());
+    Avrel_sky *sky = sky_of_process();
+    QVERIFY(sky);
+    const QImage before = sky->grab().toImage();
+    QTest::qWait(1200);
+    get_timer()->stop();
+    QMetaObject::invokeMethod(window, "avrel_view_timer");
+    const QImage after = sky->grab().toImage();
+    QVERIFY2(before != after, "the telescope marker did not move between polls");
+
+    // Let the slew finish: the labels go to Tracking.
+    sim.advance_time(600.0);
+    timer_poll();
+    QCOMPARE(state->text(), QStringLiteral("Tracking"));
+    QCOMPARE(state->palette().color(QPalette::Window), QColor(QStringLiteral("LightGreen")));
+    QCOMPARE(get_timer()->interval(), 1000);
+
+    // Offsets applied, then fetched back.
+    child<QLineEdit>("avrel_offha_edt")->setText(QStringLiteral("1.5"));
+    child<QLineEdit>("avrel_offdec_edt")->setText(QStringLiteral("-20"));
+    press("avrel_set_offset_btn");
+    QTRY_COMPARE(requests("/tcs/atcs_send.cgi").size(), 2);
+    QVERIFY(requests("/tcs/atcs_send.cgi").last().query.endsWith("&offHA=1.5&offDec=-20&Cmd=Corr"));
+    QTest::qWait(200);
+    child<QLineEdit>("avrel_offha_edt")->setText(QStringLiteral("0.0"));
+    child<QLineEdit>("avrel_offdec_edt")->setText(QStringLiteral("0.0"));
+    press("avrel_get_offset_btn");
+    QTRY_COMPARE(child<QLineEdit>("avrel_offha_edt")->text(), QStringLiteral("1.50"));
+    QCOMPARE(child<QLineEdit>("avrel_offdec_edt")->text(), QStringLiteral("-20.0"));
+
+    // Get from the TCS fills the form with the object it holds.
+    press("avrel_clear_btn");
+    QCOMPARE(child<QLineEdit>("avrel_ra_edt")->text(), QString());
+    QCOMPARE(child<QLineEdit>("avrel_offha_edt")->text(), QStringLiteral("0.0"));
+    press("avrel_get_btn");
+    QTRY_COMPARE(child<QLineEdit>("avrel_obj_edt")->text(), QStringLiteral("Target A"));
+    QVERIFY2(child<QLineEdit>("avrel_ra_edt")->text().contains(QLatin1Char(':')),
+             qPrintable(child<QLineEdit>("avrel_ra_edt")->text()));
+    QCOMPARE(child<QLineEdit>("avrel_epoch_edt")->text(), QStringLiteral("2000.0"));
+
+    // Stop.
+    press("avrel_stop_btn");
+    QTRY_COMPARE(requests("/tcs/atcs_send.cgi").size(), 3);
+    QVERIFY(requests("/tcs/atcs_send.cgi").last().query.endsWith("&Cmd=Stop"));
+    QTest::qWait(200);
+    timer_poll();
+    QCOMPARE(state->text(), QStringLiteral("Stopped"));
+    QVERIFY(!child<QPushButton>("avrel_set_offset_btn")->isEnabled());
+    QCOMPARE(child<QPushButton>("avrel_set_offset_btn")->styleSheet(), QStringLiteral("color: gray;"));
+    QVERIFY(boxes->seen.isEmpty());
+}
+
+void Test_tcs_link::level_zero_after_set_is_shown()
+{
+    delete window;
+    Fixed_reply_server tcs("User=A\nLevel=4\nTelMode=Stopped\nState=Ok\n");
+    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
+    window = new Avrel_Obj_List;
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    window->show();
+    QTRY_VERIFY(child<QComboBox>("avrel_user_cb")->count() > 0);
+
+    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral("pw"));
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTRY_COMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=A Level=4 "));
+    QVERIFY(child<QPushButton>("avrel_slew_btn")->isEnabled());
+
+    // Another user is refused everything: level 0 must show and grey.
+    tcs.body = "User=B\nLevel=0\nTelMode=Stopped\nState=Ok\n";
+    Console_capture console;
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTRY_COMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=B Level=1 "));
+    console.restore();
+    QVERIFY2(console.out().contains("User=B Level=0\n"), console.out().constData());
+    for (const char *name : {"avrel_send_btn", "avrel_slew_btn", "avrel_stop_btn"}) {
+        QVERIFY2(!child<QPushButton>(name)->isEnabled(), name);
+        QCOMPARE(child<QPushButton>(name)->styleSheet(), QStringLiteral("color: gray;"));
+    }
+
+    // A repeated level 1 is not shown again, but a stored 1 never matches
+    // a reported 7: that one shows on every reply.
+    tcs.body = "User=C\nLevel=7\nState=Ok\n";
+    Console_capture again;
+    press("avrel_get_btn");
+    QTRY_COMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=C Level=5 "));
+    press("avrel_get_btn");
+    QTest::qWait(300);
+    again.restore();
+    QCOMPARE(again.out().count("User=C Level=7\n"), 2);
+    QVERIFY(child<QPushButton>("avrel_slew_btn")->isEnabled());
+
+    // "User" after "Level": the label names the active user.
+    tcs.body = "Level=2\nUser=Z\nState=Ok\n";
+    press("avrel_get_btn");
+    QTRY_VERIFY(child<QLabel>("avrel_level_lab")->text().endsWith(QStringLiteral(" Level=2 ")));
+    QVERIFY(!child<QLabel>("avrel_level_lab")->text().contains(QStringLiteral("Z")));
+    QVERIFY(child<QPushButton>("avrel_send_btn")->isEnabled());
+    QVERIFY(!child<QPushButton>("avrel_slew_btn")->isEnabled());
+}
+
+void Test_tcs_link::state_http_error()
+{
+    const Avrel_sim_user user = user_of_level(4);
+    Console_capture console;
+    log_in(user.name, user.password);
+    timer_poll();
+    QCOMPARE(get_timer()->interval(), 5200);
+
+    Avrel_sim_fault fault;
+    fault.http_status = 500;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+
+    // A button-driven poll fails while polling runs: 60000 ms.
+    press("avrel_get_btn");
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(get_timer()->interval(), 60000);
+    QVERIFY(get_timer()->isActive());
+    QCOMPARE(status(), QStringLiteral("State=Err"));
+
+    // A timer poll that fails: 15000 ms.
+    timer_poll();
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    QTest::qWait(100);
+    QCOMPARE(get_timer()->interval(), 15000);
+
+    const QString box_text = boxes->seen.first().text;
+    QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
+    QVERIFY2(box_text.contains(QStringLiteral("Pass=***")), qPrintable(box_text));
+    QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
+    QCOMPARE(child<QLabel>("avrel_state_lab")->palette().color(QPalette::Window), QColor(QStringLiteral("Lightgray")));
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
+    QCOMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=? Level = ? "));
+    QVERIFY(!child<QPushButton>("avrel_send_btn")->isEnabled());
+
+    // Recovery.
+    sim.clear_faults();
+    timer_poll();
+    QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Stopped"));
+    QTRY_VERIFY(child<QPushButton>("avrel_send_btn")->isEnabled());
+    console.restore();
+
+    const QByteArray out = console.out();
+    const QByteArray err = console.err();
+    QVERIFY2(err.contains("Avrel read error 401 "), err.constData());
+    QVERIFY2(err.contains("Pass=*** - server replied: Internal Server Error\n"), err.constData());
+    QCOMPARE(out.count("Avrel read Ok! \n"), 2);
+    // The error slot has cleared the state before the failed-read display,
+    // so a transport failure prints no sidereal-time line.
+    QVERIFY2(!out.contains("stime="), out.constData());
+    for (const QByteArray &output : {out, err, box_text.toUtf8()})
+        QVERIFY2(!output.contains(user.password), "the password leaked");
+}
+
+void Test_tcs_link::hanging_state_request_times_out()
+{
+    qputenv("AVREL_TCS_TIMEOUT_MS", "400");
+    log_in_guest();
+    Avrel_sim_fault fault;
+    fault.hang = true;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+    Console_capture console;
+    QElapsedTimer clock;
+    clock.start();
+    timer_poll();
+    const qint64 waited = clock.elapsed();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    console.restore();
+    QVERIFY2(waited >= 350 && waited < 4000, qPrintable(QString::number(waited)));
+    // A transfer cut short by its timeout is an aborted operation.
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 5 "), console.err().constData());
+    QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
+    QVERIFY(get_timer()->isActive());
+    QCOMPARE(get_timer()->interval(), 15000);
+    QCOMPARE(status(), QStringLiteral("State=Err"));
+
+    // Polling goes on: the next poll is sent, not blocked by a stale reply.
+    const int before = requests("/tcs/atcs_get.cgi").size();
+    sim.clear_faults();
+    timer_poll();
+    QCOMPARE(requests("/tcs/atcs_get.cgi").size(), before + 1);
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("On"));
+    QCOMPARE(boxes->seen.size(), 1);
+}
+
+void Test_tcs_link::connection_closed_mid_body()
+{
+    log_in_guest();
+    Avrel_sim_fault fault;
+    fault.close_mid_body = true;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+    Console_capture console;
+    timer_poll();
+    QTRY_VERIFY(!boxes->seen.isEmpty());
+    console.restore();
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error "), console.err().constData());
+    QCOMPARE(child<QLabel>("avrel_tcs_lab")->text(), QStringLiteral("Unknown"));
+    QCOMPARE(get_timer()->interval(), 15000);
+}
+
+void Test_tcs_link::refused_password()
+{
+    const Avrel_sim_user user = user_of_level(4);
+    Console_capture console;
+    log_in(user.name, user.password + "x");
+    QTRY_COMPARE(status(), QStringLiteral("Permission denied unknown user or wrong password"));
+    console.restore();
+    QVERIFY(boxes->seen.isEmpty());
+    QCOMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=? Level = ? "));
+    QVERIFY(!child<QPushButton>("avrel_send_btn")->isEnabled());
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
+    // Never valid since start: nothing printed for the failed read.
+    QVERIFY2(!console.out().contains("stime="), console.out().constData());
+    QVERIFY(!console.out().contains(user.password));
+    // After 5 s the status bar is cleared.
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 7000);
+}
+
+void Test_tcs_link::garbage_reply()
+{
+    log_in_guest();
+    Console_capture console;
+    for (const Avrel_sim_body_fault body : {Avrel_sim_body_fault::garbage, Avrel_sim_body_fault::empty}) {
+        Avrel_sim_fault fault;
+        fault.body = body;
+        sim.set_fault(Avrel_sim_endpoint::state, fault);
+        timer_poll();
+        QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
+        QCOMPARE(get_timer()->interval(), 15000);
+        QVERIFY(boxes->seen.isEmpty());
+    }
+    QCOMPARE(status(), QStringLiteral("State=Err"));
+    console.restore();
+    // The first failed read after a good one prints the clock's sidereal
+    // time and the error text (the garbage's first line); the second nothing.
+    const QList<QByteArray> lines = console.out().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith("stime="), lines.at(0).constData());
+    QCOMPARE(lines.at(2), QByteArray());
+    // Replies that stay readable: an over-long line, NUL bytes, no final newline.
+    for (const Avrel_sim_body_fault body : {Avrel_sim_body_fault::overlong_line, Avrel_sim_body_fault::nul_bytes,
+                                            Avrel_sim_body_fault::no_final_newline}) {
+        Avrel_sim_fault fault;
+        fault.body = body;
+        sim.set_fault(Avrel_sim_endpoint::state, fault);
+        timer_poll();
+        QVERIFY2(boxes->seen.isEmpty(), qPrintable(boxes->seen.value(0).text));
+        QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Stopped"));
+        QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("On"));
+    }
+}
+
+// While a warning box stays open, further failures write their lines and
+// status texts but open no box of their own.
+void Test_tcs_link::one_box_at_a_time()
+{
+    log_in_guest();
+    Avrel_sim_fault fault;
+    fault.http_status = 404;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+    boxes->hold = true;
+    Console_capture console;
+    QTimer poller;
+    int polls = 0;
+    connect(&poller, &QTimer::timeout, this, [&] {
+        if (boxes->open_now() != 1)
+            return;
+        if (polls < 5) {
+            ++polls;
+            get_timer()->stop();
+            QMetaObject::invokeMethod(window, "avrel_get_timer");
+        } else {
+            poller.stop();
+            boxes->hold = false;
+        }
+    });
+    poller.start(150);
+    // Should the chain break, the box must still close for the test to end.
+    QTimer::singleShot(8000, this, [this] { boxes->hold = false; });
+    get_timer()->stop();
+    QMetaObject::invokeMethod(window, "avrel_get_timer");
+    QTRY_COMPARE_WITH_TIMEOUT(polls, 5, 5000);
+    QTRY_COMPARE(boxes->open_now(), 0);
+    QCOMPARE(boxes->most_open, 1);
+    QCOMPARE(boxes->seen.size(), 1);
+    QCOMPARE(status(), QStringLiteral("State=Err"));
+    console.restore();
+    QCOMPARE(console.err().count("Avrel read error 203 "), 6);
+    // The retries after the box go on as after any failed poll.
+    QVERIFY(get_timer()->isActive());
+    QCOMPARE(get_timer()->interval(), 15000);
+}
+
+void Test_tcs_link::stop_waits_for_outstanding_command()
+{
+    const Avrel_sim_user user = user_of_level(4);
+    log_in(user.name, user.password);
+    Avrel_sim_fault slow;
+    slow.delay_ms = 800;
+    sim.set_fault(Avrel_sim_endpoint::command, slow);
+    child<QLineEdit>("avrel_ra_edt")->setText(QStringLiteral("10:00:00"));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+20:00:00"));
+    press("avrel_slew_btn");
+    QTRY_COMPARE(requests("/tcs/atcs_send.cgi").size(), 1);
+    press("avrel_stop_btn");
+    QCOMPARE(status(), QStringLiteral("Stop will be sent when the TCS has answered the previous command"));
+    QTest::qWait(300);
+    QCOMPARE(requests("/tcs/atcs_send.cgi").size(), 1);
+    // Pressed twice, still one Stop.
+    press("avrel_stop_btn");
+    QTRY_COMPARE_WITH_TIMEOUT(requests("/tcs/atcs_send.cgi").size(), 2, 3000);
+    QVERIFY(requests("/tcs/atcs_send.cgi").at(0).query.endsWith("&Cmd=Slew"));
+    QCOMPARE(requests("/tcs/atcs_send.cgi").at(1).query, "User=" + user.name + "&Pass=" + user.password + "&Cmd=Stop");
+    QTest::qWait(1200);
+    QCOMPARE(requests("/tcs/atcs_send.cgi").size(), 2);
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Stop accepted")));
+}
+
+void Test_tcs_link::stop_after_failed_command()
+{
+    const Avrel_sim_user user = user_of_level(4);
+    log_in(user.name, user.password);
+    Avrel_sim_fault failing;
+    failing.delay_ms = 400;
+    failing.http_status = 500;
+    sim.set_fault(Avrel_sim_endpoint::command, failing);
+    child<QLineEdit>("avrel_ra_edt")->setText(QStringLiteral("10:00:00"));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+20:00:00"));
+    press("avrel_send_btn");
+    QTRY_COMPARE(requests("/tcs/atcs_send.cgi").size(), 1);
+    press("avrel_stop_btn");
+    sim.clear_faults();
+    QTRY_COMPARE_WITH_TIMEOUT(requests("/tcs/atcs_send.cgi").size(), 2, 3000);
+    QVERIFY(requests("/tcs/atcs_send.cgi").at(1).query.endsWith("&Cmd=Stop"));
+    QCOMPARE(boxes->seen.size(), 1);
+    // A failed command stops polling for a minute, as a failed state request.
+    QTRY_COMPARE(get_timer()->interval(), 60000);
+    QCOMPARE(child<QLabel>("avrel_tcs_lab")->text(), QStringLiteral("Unknown"));
+}
+
+void Test_tcs_link::command_refusals_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("ra");
+    QTest::addColumn<QString>("dec");
+    QTest::addColumn<QString>("off_ha");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("RA without seconds") << "avrel_send_btn" << " 12:30 " << "+45:00:00" << "" << "Wrong or Empty R.A.!"
+                                        << QByteArray("Wrong or Empty R.A. <12:30>\n");
+    QTest::newRow("RA with blanks") << "avrel_slew_btn" << "12 30 00" << "+45:00:00" << "" << "Wrong or Empty R.A.!"
+                                    << QByteArray("Wrong or Empty R.A. <12 30 00>\n");
+    QTest::newRow("Dec without seconds") << "avrel_send_btn" << "12:30:00" << "5:0" << "" << "Wrong or Empty Decl."
+                                         << QByteArray("Wrong or Empty Decl. <5:0>\n");
+    QTest::newRow("offsets too small") << "avrel_set_offset_btn" << "" << "" << "0.005" << "Wrong or Empty Offsets"
+                                       << QByteArray("Wrong or Empty Offsets\n");
+}
+
+void Test_tcs_link::command_refusals()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, ra);
+    QFETCH(QString, dec);
+    QFETCH(QString, off_ha);
+    QFETCH(QString, status);
+    QFETCH(QByteArray, err);
+
+    log_in_guest();
+    timer_poll();
+    child<QLineEdit>("avrel_ra_edt")->setText(ra);
+    child<QLineEdit>("avrel_decl_edt")->setText(dec);
+    child<QLineEdit>("avrel_offha_edt")->setText(off_ha);
+    child<QLineEdit>("avrel_offdec_edt")->setText(QStringLiteral("0.05"));
+    Console_capture console;
+    press(button.toLatin1().constData());
+    console.restore();
+    QVERIFY2(console.err().endsWith(err), console.err().constData());
+    QCOMPARE(this->status(), status);
+    QCOMPARE(child<QLineEdit>("avrel_ra_edt")->text(), ra);
+    // The polling is hastened even so.
+    QCOMPARE(get_timer()->interval(), 1000);
+    QTest::qWait(100);
+    QVERIFY(requests("/tcs/atcs_send.cgi").isEmpty());
+}
+
+// Two-line answers: the first shows at once and the status bar is cleared
+// after 5 s; three lines: the second shows from 5 s to 8 s.
+void Test_tcs_link::command_reply_lines()
+{
+    const Avrel_sim_user user = user_of_level(4);
+    log_in(user.name, user.password);
+    Console_capture console;
+    press("avrel_stop_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Stop accepted")));
+    QTest::qWait(4000);
+    QVERIFY(status().startsWith(QStringLiteral("Stop accepted")));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 2000);
+
+    child<QLineEdit>("avrel_ra_edt")->setText(QStringLiteral("10:00:00"));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+20:00:00"));
+    press("avrel_slew_btn");
+    QTRY_VERIFY(!status().isEmpty());
+    const QString first = status();
+    QTRY_VERIFY_WITH_TIMEOUT(!status().isEmpty() && status() != first, 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 4000);
+    console.restore();
+    const QList<QByteArray> lines = console.out().split('\n');
+    QVERIFY2(console.out().count("State=Ok\n") >= 2, console.out().constData());
+    QVERIFY(lines.contains(first.trimmed().toUtf8()));
+}
+
+void Test_tcs_link::users_list_error_closes_windows()
+{
+    delete window;
+    window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        widget->close();
+    Avrel_sim_fault fault;
+    fault.http_status = 404;
+    sim.set_fault(Avrel_sim_endpoint::users, fault);
+    Console_capture console;
+    auto *main_window = new Avrel_Obj_List;
+    main_window->show();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_VERIFY(!main_window->isVisible());
+    console.restore();
+    QVERIFY(!sky_of_process());
+    QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
+    QCOMPARE(main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"))->count(), 0);
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 "), console.err().constData());
+    window = main_window;
+}
+
+// Pictures of the main window for the manual; written only on request.
+void Test_tcs_link::docs_pictures()
+{
+    if (qEnvironmentVariable("AVREL_WRITE_DOCS") != QLatin1String("1"))
+        QSKIP("set AVREL_WRITE_DOCS=1 to write docs/main_*.png");
+    const QString docs = QStringLiteral(AVREL_SOURCE_DIR "/docs/");
+    QDir().mkpath(docs);
+    const Avrel_sim_user observer = user_of_level(4);
+    sim.set_slew_speed(0.5);
+    log_in(observer.name, observer.password);
+    window->raise();
+    QTRY_COMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Stopped"));
+    QVERIFY(window->grab().save(docs + QStringLiteral("main_stopped.png")));
+
+    child<QLineEdit>("avrel_obj_edt")->setText(QStringLiteral("NGC 7331"));
+    child<QLineEdit>("avrel_ra_edt")->setText(QStringLiteral("%1:37:04").arg(
+        static_cast<int>(sim.telescope().lst_hours + 1.0) % 24, 2, 10, QLatin1Char('0')));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+34:24:56"));
+    press("avrel_slew_btn");
+    QTRY_VERIFY(!status().isEmpty());
+    timer_poll();
+    QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Slewing"));
+    QVERIFY(window->grab().save(docs + QStringLiteral("main_slewing.png")));
+
+    sim.advance_time(900.0);
+    timer_poll();
+    QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Tracking"));
+    press("avrel_get_offset_btn");
+    QTest::qWait(300);
+    QVERIFY(window->grab().save(docs + QStringLiteral("main_tracking.png")));
+
+    Avrel_sim_fault fault;
+    fault.http_status = 500;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+    timer_poll();
+    QTRY_VERIFY(!boxes->seen.isEmpty());
+    QTRY_COMPARE(status(), QStringLiteral("State=Err"));
+    QVERIFY(window->grab().save(docs + QStringLiteral("main_failed.png")));
+}
+
+QTEST_MAIN(Test_tcs_link)
+#include "test_tcs_link.moc"
