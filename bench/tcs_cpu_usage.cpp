@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -98,8 +100,12 @@ int main(int argc, char *argv[])
     const double cpu_start = cpu_seconds();
     QElapsedTimer wall;
     wall.start();
+    // A plain event loop: QTest::qWait would wake every 10 ms and count
+    // its own polling against the client.
+    QEventLoop idle;
     while (wall.elapsed() < static_cast<qint64>(seconds * 1000.0)) {
-        QTest::qWait(1000);
+        QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+        idle.exec();
         ++samples;
         if (state->text().startsWith(QLatin1String("Slew")))
             ++slewing_samples;

@@ -42,6 +42,7 @@ private slots:
     void one_box_at_a_time();
     void stop_waits_for_outstanding_command();
     void stop_after_failed_command();
+    void command_http_error();
     void command_refusals_data();
     void command_refusals();
     void command_reply_lines();
@@ -74,6 +75,17 @@ private:
 };
 
 namespace {
+
+struct Palette_changes : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            ++count;
+        return false;
+    }
+};
 
 // Other parts write their own lines to the same streams.
 bool has_line_starting(const QByteArray &text, const QByteArray &prefix)
@@ -229,11 +241,16 @@ void Test_tcs_link::set_starts_polling()
     QVERIFY(get_timer()->isActive());
     QCOMPARE(get_timer()->interval(), 5000);
 
-    // The first timer poll climbs by 200 into the standing cycle.
+    // The first timer poll climbs by 200 into the standing cycle. Replies
+    // that change nothing give the labels no new palette (no repaint).
+    Palette_changes palettes;
+    for (const char *name : {"atcs_connect_lab", "avrel_tcs_lab", "avrel_state_lab"})
+        child<QLabel>(name)->installEventFilter(&palettes);
     timer_poll();
     QCOMPARE(get_timer()->interval(), 5200);
     timer_poll();
     QCOMPARE(get_timer()->interval(), 5400);
+    QCOMPARE(palettes.count, 0);
 
     // Set again while polling runs: an immediate request, timing untouched.
     const int before = requests("/tcs/atcs_get.cgi").size();
@@ -728,6 +745,34 @@ void Test_tcs_link::stop_after_failed_command()
     QCOMPARE(child<QLabel>("avrel_tcs_lab")->text(), QStringLiteral("Unknown"));
 }
 
+void Test_tcs_link::command_http_error()
+{
+    const Avrel_sim_user user = user_of_level(4);
+    log_in(user.name, user.password);
+    QVERIFY(get_timer()->isActive());
+    Avrel_sim_fault fault;
+    fault.http_status = 404;
+    sim.set_fault(Avrel_sim_endpoint::command, fault);
+    Console_capture console;
+    press("avrel_stop_btn");
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(boxes->open_now(), 0);
+    console.restore();
+    // A command's failure stays in the status bar, password masked.
+    QVERIFY2(status().contains(QStringLiteral("&Pass=***&Cmd=Stop - server replied: Not Found")), qPrintable(status()));
+    QVERIFY2(boxes->seen.first().text == status(), qPrintable(boxes->seen.first().text));
+    QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 Error transferring http://"), console.err().constData());
+    for (const QByteArray &output : {console.out(), console.err(), status().toUtf8()})
+        QVERIFY2(!output.contains("Pass=" + user.password), "the password leaked");
+    QCOMPARE(child<QLabel>("avrel_tcs_lab")->text(), QStringLiteral("Unknown"));
+    QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
+    // Polling ran, so it goes on a minute later.
+    QVERIFY(get_timer()->isActive());
+    QCOMPARE(get_timer()->interval(), 60000);
+}
+
 void Test_tcs_link::command_refusals_data()
 {
     QTest::addColumn<QString>("button");
@@ -829,7 +874,7 @@ void Test_tcs_link::docs_pictures()
         QSKIP("set AVREL_WRITE_DOCS=1 to write docs/main_*.png");
     const QString docs = QStringLiteral(AVREL_SOURCE_DIR "/docs/");
     QDir().mkpath(docs);
-    const Avrel_sim_user observer = user_of_level(4);
+    const Avrel_sim_user observer = user_of_level(3);
     sim.set_slew_speed(0.5);
     log_in(observer.name, observer.password);
     window->raise();
