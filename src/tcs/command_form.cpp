@@ -58,7 +58,7 @@ Avrel_command_check check_command(const QString &command, const Avrel_command_te
         check.error = Avrel_form_error::empty_password;
         return check;
     }
-    Avrel_query_items items{{QStringLiteral("User"), texts.user}, {QStringLiteral("Pass"), texts.password}};
+    Avrel_request_items items{{QStringLiteral("User"), texts.user}, {QStringLiteral("Pass"), texts.password}};
 
     if (command.startsWith(QLatin1Char('S'))) {
         const QString ra = texts.ra.simplified();

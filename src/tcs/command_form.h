@@ -32,7 +32,7 @@ struct Avrel_command_check
     Avrel_form_error error = Avrel_form_error::none;
     // The simplified text that was refused (right ascension, declination).
     QString refused_text;
-    Avrel_query_items items;
+    Avrel_request_items items;
 };
 
 // command: "Send", "Slew" (any word beginning with "S") or "Corr" (any word

@@ -22,6 +22,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 void set_button_look(QPushButton *button, Avrel_button_look look)
@@ -286,8 +288,14 @@ void Avrel_Obj_List::avrel_view_timer()
 
     // Always from the last position read, never from the last extrapolated.
     const double t = static_cast<double>(read_clock.elapsed()) / 1000.0;
-    telescope->azimuth = read_azimuth + 0.9 * azimuth_rate * t;
-    telescope->zenith_distance = read_zenith + 0.9 * zenith_rate * t;
+    const double azimuth = read_azimuth + 0.9 * azimuth_rate * t;
+    const double zenith = read_zenith + 0.9 * zenith_rate * t;
+    // Absurd rates from a faulty reply could overflow; the chart must
+    // never be handed an infinite position.
+    if (!std::isfinite(azimuth) || !std::isfinite(zenith))
+        return;
+    telescope->azimuth = azimuth;
+    telescope->zenith_distance = zenith;
     sky_window->telescope_changed();
     view_timer->start(static_cast<int>(view_interval));
 }

@@ -25,7 +25,7 @@ QString query_value(const QString &value)
 
 } // namespace
 
-QUrl tcs_url(const QString &host, const QString &path, const Avrel_query_items &items)
+QUrl tcs_url(const QString &host, const QString &path, const Avrel_request_items &items)
 {
     QUrl url(QStringLiteral("http://") + host + path);
     if (!items.isEmpty()) {
@@ -37,7 +37,7 @@ QUrl tcs_url(const QString &host, const QString &path, const Avrel_query_items &
     return url;
 }
 
-Avrel_query_items state_query_items(const QString &user, const QString &password)
+Avrel_request_items state_query_items(const QString &user, const QString &password)
 {
     if (password.size() < 2)
         return {};
@@ -54,7 +54,7 @@ QUrl state_url(const QString &host, const QString &user, const QString &password
     return tcs_url(host, tcs_path::state(), state_query_items(user, password));
 }
 
-QUrl command_url(const QString &host, const Avrel_query_items &items)
+QUrl command_url(const QString &host, const Avrel_request_items &items)
 {
     return tcs_url(host, tcs_path::command(), items);
 }

@@ -10,7 +10,7 @@
 // in the order the CGI scripts expect.
 
 // Ordered (key, value) pairs; values as the user typed them, not encoded.
-using Avrel_query_items = QList<QPair<QString, QString>>;
+using Avrel_request_items = QList<QPair<QString, QString>>;
 
 namespace tcs_path {
 inline QString users() { return QStringLiteral("/tcs/avrel_users_all.cgi"); }
@@ -22,16 +22,16 @@ inline QString command() { return QStringLiteral("/tcs/atcs_send.cgi"); }
 // A value reaches the script as the same value whatever it holds: '&',
 // '=', '#', ';', '%' and blanks are percent-encoded, so no value can add
 // or change an item; ':' and '+' go as they are.
-QUrl tcs_url(const QString &host, const QString &path, const Avrel_query_items &items = {});
+QUrl tcs_url(const QString &host, const QString &path, const Avrel_request_items &items = {});
 
 // The state request carries User and Pass only with a password of at least
 // two characters; otherwise it has no query at all.
-Avrel_query_items state_query_items(const QString &user, const QString &password);
+Avrel_request_items state_query_items(const QString &user, const QString &password);
 
 QUrl users_url(const QString &host);
 QUrl state_url(const QString &host, const QString &user, const QString &password);
 // items must end with Cmd (see command_form.h).
-QUrl command_url(const QString &host, const Avrel_query_items &items);
+QUrl command_url(const QString &host, const Avrel_request_items &items);
 
 // A plain GET request with only the URL, and a transfer timeout so that a
 // TCS that accepts the connection and never answers ends in an error

@@ -34,6 +34,7 @@ private slots:
     void request_bytes();
     void observer_scenario();
     void level_zero_after_set_is_shown();
+    void absurd_numbers();
     void state_http_error();
     void hanging_state_request_times_out();
     void connection_closed_mid_body();
@@ -504,6 +505,36 @@ void Test_tcs_link::level_zero_after_set_is_shown()
     QVERIFY(!child<QLabel>("avrel_level_lab")->text().contains(QStringLiteral("Z")));
     QVERIFY(child<QPushButton>("avrel_send_btn")->isEnabled());
     QVERIFY(!child<QPushButton>("avrel_slew_btn")->isEnabled());
+}
+
+// Values no TCS should send read as numbers that stay finite; the window
+// goes on, and the next sane reply is shown as usual.
+void Test_tcs_link::absurd_numbers()
+{
+    delete window;
+    Fixed_reply_server tcs("User=A\nLevel=1e300\nStime=1e300\nRA=1e300\nDec=nan\nHA=-inf\nA=1e300\n"
+                           "Z=1e400\nVHA=1e300\nVDec=-1e300\nPA=1e300\noffHA=inf\noffDec=1e300\n"
+                           "TelMode=Slewing\nState=Ok\n");
+    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
+    window = new Avrel_Obj_List;
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    window->show();
+    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral("pw"));
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTRY_COMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Slewing"));
+    // Level 1e300 is no integer: read as 0, shown as 1.
+    QCOMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=A Level=1 "));
+    press("avrel_get_offset_btn");
+    QTRY_COMPARE(child<QLineEdit>("avrel_offha_edt")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QLineEdit>("avrel_offdec_edt")->text(), QString::number(1e300, 'f', 1));
+    QMetaObject::invokeMethod(window, "avrel_view_timer");
+    if (Avrel_sky *sky = sky_of_process())
+        QVERIFY(!sky->grab().isNull());
+
+    tcs.body = "User=A\nLevel=3\nStime=1.5\nRA=1\nDec=2\nA=3\nZ=4\nTelMode=Stopped\nState=Ok\n";
+    timer_poll();
+    QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Stopped"));
+    QCOMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=A Level=3 "));
 }
 
 void Test_tcs_link::state_http_error()
