@@ -99,18 +99,22 @@ void Test_lifecycle::start_lines_of_the_program()
     QByteArray output;
     QElapsedTimer clock;
     clock.start();
-    // The translator line of the start-up comes before the start lines.
-    while (output.count('\n') < 4 && clock.elapsed() < 20000) {
+    // The translation and manual lines of the start-up come before the
+    // start lines.
+    auto start_at = [&output] {
+        const int at = output.indexOf("Avrel_Obj_List start ");
+        return (at < 0 || (at > 0 && output.at(at - 1) != '\n')) ? -1 : at;
+    };
+    while ((start_at() < 0 || output.mid(start_at()).count('\n') < 3) && clock.elapsed() < 20000) {
         program.waitForReadyRead(200);
         output += program.readAllStandardOutput();
     }
     program.kill();
     program.waitForFinished();
 
-    QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
-    QVERIFY2(lines.size() >= 4, output.constData());
-    QVERIFY2(lines.first().contains(QLatin1String("/qtbase_")), qPrintable(lines.first()));
-    lines.removeFirst();
+    QVERIFY2(start_at() >= 0, output.constData());
+    const QStringList lines = QString::fromUtf8(output.mid(start_at())).split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 3, output.constData());
     QVERIFY2(lines.at(0).startsWith(QLatin1String("Avrel_Obj_List start ")), qPrintable(lines.at(0)));
     QVERIFY2(time_stamp_pattern.match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));
     QCOMPARE(lines.at(0).size(), int(sizeof "Avrel_Obj_List start dd.MM.yyyy hh:mm:ss") - 1);
