@@ -54,6 +54,15 @@ QByteArray value_bytes(const QByteArray &line)
     return equals < 0 ? QByteArray() : line.mid(equals + 1);
 }
 
+// Beyond 2^53 a double holds no whole numbers exactly, and the sidereal
+// time's hours and the level go through whole-number steps: such a value
+// is no reading, as nan and inf are none.
+double state_number(const QString &text)
+{
+    const double value = finite_number(text);
+    return std::fabs(value) < 9007199254740992.0 ? value : 0.0;
+}
+
 int integer_value(const QString &text)
 {
     bool ok = false;
@@ -114,7 +123,7 @@ Avrel_state_reply read_state_reply(const QByteArray &body)
         Avrel_state_entry entry;
         entry.key = prefix->key;
         entry.value = QString::fromUtf8(value_bytes(prefix->trimmed ? line.trimmed() : line));
-        entry.number = finite_number(entry.value);
+        entry.number = state_number(entry.value);
         if (entry.key == Avrel_state_key::level)
             entry.integer = integer_value(entry.value);
         reply.entries.append(entry);

@@ -6,20 +6,11 @@ namespace {
 
 // QUrlQuery takes values in their decoded form but keeps a '%' followed by
 // two hex digits as an escape, so "p%26ss" would arrive as "p&ss". Escaping
-// '%' first keeps such a value intact. ';' is escaped because some CGI
-// readers split pairs at it as well as at '&'.
+// '%' first keeps such a value intact.
 QString query_value(const QString &value)
 {
-    QString escaped;
-    escaped.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == QLatin1Char('%'))
-            escaped += QLatin1String("%25");
-        else if (c == QLatin1Char(';'))
-            escaped += QLatin1String("%3B");
-        else
-            escaped += c;
-    }
+    QString escaped = value;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%25"));
     return escaped;
 }
 

@@ -322,7 +322,7 @@ void Test_tcs_link::request_bytes_data()
         << QByteArray("User=U&Pass=p&Cmd=Stop");
     QTest::newRow("password that looks like items")
         << "avrel_stop_btn" << QByteArray("p%26ss&Cmd=Slew#x;y z+:") << "" << "" << "" << "" << "" << ""
-        << QByteArray("User=U&Pass=p%2526ss%26Cmd%3DSlew%23x%3By%20z+:&Cmd=Stop");
+        << QByteArray("User=U&Pass=p%2526ss%26Cmd%3DSlew%23x;y%20z+:&Cmd=Stop");
 }
 
 // The command requests byte for byte as the TCS receives them.
@@ -507,8 +507,8 @@ void Test_tcs_link::level_zero_after_set_is_shown()
     QVERIFY(!child<QPushButton>("avrel_slew_btn")->isEnabled());
 }
 
-// Values no TCS should send read as numbers that stay finite; the window
-// goes on, and the next sane reply is shown as usual.
+// Values no TCS should send read as 0; the window goes on, and the next
+// sane reply is shown as usual.
 void Test_tcs_link::absurd_numbers()
 {
     delete window;
@@ -526,7 +526,7 @@ void Test_tcs_link::absurd_numbers()
     QCOMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=A Level=1 "));
     press("avrel_get_offset_btn");
     QTRY_COMPARE(child<QLineEdit>("avrel_offha_edt")->text(), QStringLiteral("0.00"));
-    QCOMPARE(child<QLineEdit>("avrel_offdec_edt")->text(), QString::number(1e300, 'f', 1));
+    QCOMPARE(child<QLineEdit>("avrel_offdec_edt")->text(), QStringLiteral("0.0"));
     QMetaObject::invokeMethod(window, "avrel_view_timer");
     if (Avrel_sky *sky = sky_of_process())
         QVERIFY(!sky->grab().isNull());

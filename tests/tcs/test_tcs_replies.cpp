@@ -165,7 +165,10 @@ void Test_tcs_replies::state_bad_numbers_data()
     QTest::newRow("-inf") << QByteArray("Z=-inf") << 0.0 << 0;
     QTest::newRow("overflow") << QByteArray("Z=1e400") << 0.0 << 0;
     QTest::newRow("level nan") << QByteArray("Level=nan") << 0.0 << 0;
-    QTest::newRow("level 1e300") << QByteArray("Level=1e300") << 1e300 << 0;
+    QTest::newRow("level 1e300") << QByteArray("Level=1e300") << 0.0 << 0;
+    QTest::newRow("huge value") << QByteArray("Stime=1e300") << 0.0 << 0;
+    QTest::newRow("beyond whole-number doubles") << QByteArray("RA=-9007199254740992") << 0.0 << 0;
+    QTest::newRow("largest kept") << QByteArray("RA=9007199254740991") << 9007199254740991.0 << 0;
     QTest::newRow("level beyond int") << QByteArray("Level=99999999999") << 99999999999.0 << 0;
     QTest::newRow("level 3.5") << QByteArray("Level=3.5") << 3.5 << 0;
     QTest::newRow("level with blanks") << QByteArray("Level= 7 ") << 7.0 << 7;
@@ -211,9 +214,6 @@ void Test_tcs_replies::huge_lines()
 {
     const double huge = stime_seconds(1e300);
     QVERIFY2(std::isfinite(huge) && huge >= 0.0 && huge < 86400.0, qPrintable(QString::number(huge)));
-
-    const double reply_value = read_state_reply("Stime=1e300\n").entries.first().number;
-    QCOMPARE(reply_value, 1e300);
 
     // A 1 MB line is one line: it feeds its key, the lines around it stay.
     const QByteArray long_value(1 << 20, '7');
