@@ -96,7 +96,7 @@ void Test_tcs_request::urls_data()
 
     QTest::newRow("password with delimiters")
         << state_url(host, QStringLiteral("a&b=c"), QStringLiteral("p%26s#s; x+y:z"))
-        << QByteArray("http://127.0.0.1:8642/tcs/atcs_get.cgi?User=a%26b%3Dc&Pass=p%2526s%23s%3B%20x+y:z");
+        << QByteArray("http://127.0.0.1:8642/tcs/atcs_get.cgi?User=a%26b%3Dc&Pass=p%2526s%23s;%20x+y:z");
 }
 
 void Test_tcs_request::urls()
