@@ -4,8 +4,10 @@
 #include "app/console.h"
 #include "app/eye_icon.h"
 #include "app/host_test.h"
+#include "list/avrel_list.h"
 #include "objects/coordinate_text.h"
 #include "objects/sidereal_time.h"
+#include "sky/avrel_sky.h"
 #include "tcs/tcs_settings.h"
 
 #include <QAction>
@@ -20,6 +22,20 @@ namespace {
 
 const QString gray_button_style = QStringLiteral("color: gray;");
 
+// Moves a shown top-level window so that its frameless geometry starts at
+// the given corner, whatever its size.
+void place_window(QWidget *window, const QPoint &corner)
+{
+    QRect frame = window->geometry();
+    frame.moveTopLeft(corner);
+    window->setGeometry(frame);
+}
+
+void toggle_visible(QWidget *window)
+{
+    window->setVisible(!window->isVisible());
+}
+
 } // namespace
 
 Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
@@ -30,8 +46,8 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 
     form->setupUi(this);
 
-    // Step 4: start-up translators
-    // Steps 5 and 6: About and Help windows
+    install_start_translators();
+    create_about_and_help();
 
     tcs_host = new QString(tcs_host_setting());
 
@@ -40,7 +56,7 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 
     objects_list = new Avrel_objects;
 
-    // Steps 10 to 13: list and sky windows
+    create_list_and_sky_windows();
 
     get_reply = nullptr;
     send_reply = nullptr;
@@ -50,7 +66,7 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 
     form->avrel_host_lab->setText(*tcs_host);
 
-    // Steps 20 and 21: application directory and window icon
+    set_application_icon();
 
     form->avrel_show_pass_btn->setIcon(eye_icon());
 
@@ -87,6 +103,26 @@ Avrel_Obj_List::~Avrel_Obj_List()
 {
     console_out_line(QStringLiteral("Avrel_Obj_List stop ") + log_time_stamp());
     form.reset();
+}
+
+void Avrel_Obj_List::create_list_and_sky_windows()
+{
+    list_window = new Avrel_list(nullptr, objects_list);
+    sky_window = new Avrel_sky(nullptr, objects_list, telescope);
+
+    list_window->set_sky_window(sky_window);
+    list_window->set_receiver(this);
+
+    connect(form->actionQuit, &QAction::triggered, list_window, &QWidget::close);
+    list_window->show();
+    place_window(list_window, QPoint(100, 10));
+
+    sky_window->set_list_window(list_window);
+    connect(form->actionQuit, &QAction::triggered, sky_window, &QWidget::close);
+    sky_window->show();
+    sky_window->set_view_krv(false);
+    sky_window->set_az_grid(false);
+    place_window(sky_window, QPoint(300, 100));
 }
 
 void Avrel_Obj_List::write_start_lines()
@@ -130,6 +166,26 @@ void Avrel_Obj_List::set_object(const QString &name_text, const QString &ra_valu
 void Avrel_Obj_List::on_actionQuit_triggered()
 {
     close();
+}
+
+void Avrel_Obj_List::on_actionAvrel_List_triggered()
+{
+    toggle_visible(list_window);
+}
+
+void Avrel_Obj_List::on_actionAvrel_Sky_triggered()
+{
+    toggle_visible(sky_window);
+}
+
+void Avrel_Obj_List::on_actionViewAvrel_triggered(bool checked)
+{
+    sky_window->set_view_krv(checked);
+}
+
+void Avrel_Obj_List::on_actionAZGrid_triggered(bool checked)
+{
+    sky_window->set_az_grid(checked);
 }
 
 void Avrel_Obj_List::on_avrel_passwd_edt_editingFinished()

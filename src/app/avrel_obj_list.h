@@ -71,7 +71,10 @@ private slots:
     // -- objects list actions (src/list) --
     void on_actionClear_list_triggered();
     void on_actionRead_and_Add_list_triggered();
-    // -- Windows menu (src/app) --
+    void on_actionAvrel_List_triggered();
+    void on_actionAvrel_Sky_triggered();
+    void on_actionViewAvrel_triggered(bool checked);
+    void on_actionAZGrid_triggered(bool checked);
     // -- objects list actions, continued (src/list) --
     void on_actionSave_list_triggered();
     void on_actionInsert_Object_triggered();
@@ -79,9 +82,14 @@ private slots:
     void on_actionRemove_Object_triggered();
     void on_actionInsert_Comment_triggered();
     // -- language switch (src/app/language_switch.cpp) --
+    void on_actionNatLang_triggered(bool checked);
     // -- Help and About (src/app) --
+    void on_actionAbout_Qt_triggered();
+    void on_actionAbout_triggered();
+    void on_actionHelp_triggered();
 
 private:
+    void create_list_and_sky_windows();
     void write_start_lines();
     // -- TCS operations (src/tcs) --
     void request_users();
@@ -120,6 +128,10 @@ private:
     // comment when the coordinates are not accepted.
     void insert_at_row(int row);
     // -- language operations (src/app) --
+    void install_start_translators();
+    bool load_app_translation();
+    void create_about_and_help();
+    void set_application_icon();
 
     std::unique_ptr<Ui_Avrel_Obj_List> form;
     Avrel_list *list_window = nullptr;
