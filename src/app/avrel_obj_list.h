@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -114,6 +115,10 @@ private:
     void show_valid_read(bool previous_ok);
     void show_failed_read(bool previous_ok, const QString &error_text);
     void show_link_lost(const QString &error_text);
+    // The steps of a failed state or command request after its box: polling
+    // goes on a minute later if it ran, and the reply is let go if the
+    // member still holds it. Returns whether it was let go here.
+    bool finish_failed_request(QNetworkReply *&member, const QPointer<QNetworkReply> &failed, bool timer_ran);
     void refuse_command(int error, const QString &refused_text);
     void send_queued_stop();
     // No "Level" line has been shown since start, Set or a failed read, so

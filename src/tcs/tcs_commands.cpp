@@ -197,14 +197,8 @@ void Avrel_Obj_List::avrel_send_error(QNetworkReply::NetworkError code)
 
     const QPointer<QNetworkReply> failed(reply);
     report_tcs_error(reply, code, *tcs_host + QStringLiteral("HTTP error"), [this, failed, timer_ran] {
-        if (timer_ran || timer_poll)
-            get_timer->start(static_cast<int>(network_failure_interval));
-        timer_poll = false;
-        if (failed && send_reply == failed) {
-            send_reply->deleteLater();
-            send_reply = nullptr;
+        if (finish_failed_request(send_reply, failed, timer_ran))
             send_queued_stop();
-        }
     });
 }
 

@@ -114,6 +114,19 @@ void Avrel_Obj_List::set_label_colors(QLabel *label, const QString &text_name,
     label->setPalette(palette);
 }
 
+bool Avrel_Obj_List::finish_failed_request(QNetworkReply *&member, const QPointer<QNetworkReply> &failed,
+                                           bool timer_ran)
+{
+    if (timer_ran || timer_poll)
+        get_timer->start(static_cast<int>(network_failure_interval));
+    timer_poll = false;
+    if (!failed || member != failed)
+        return false;
+    member->deleteLater();
+    member = nullptr;
+    return true;
+}
+
 void Avrel_Obj_List::show_link_lost(const QString &error_text)
 {
     statusBar()->showMessage(error_text);

@@ -265,13 +265,7 @@ void Avrel_Obj_List::avrel_get_error(QNetworkReply::NetworkError code)
 
     const QPointer<QNetworkReply> failed(reply);
     report_tcs_error(reply, code, *tcs_host + QStringLiteral("HTTP error"), [this, failed, timer_ran] {
-        if (timer_ran || timer_poll)
-            get_timer->start(static_cast<int>(network_failure_interval));
-        timer_poll = false;
-        if (failed && get_reply == failed) {
-            get_reply->deleteLater();
-            get_reply = nullptr;
-        }
+        finish_failed_request(get_reply, failed, timer_ran);
     });
 }
 
