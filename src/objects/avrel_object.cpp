@@ -7,7 +7,11 @@
 
 Avrel_object::Avrel_object()
 {
-    QLocale::setDefault(QLocale(QLocale::C, QLocale::AnyCountry));
+    // Lists are read by the hundred thousand records; setting the default
+    // locale costs far more than looking at it.
+    static const QLocale c_locale(QLocale::C, QLocale::AnyCountry);
+    if (QLocale() != c_locale)
+        QLocale::setDefault(c_locale);
 }
 
 Avrel_object::~Avrel_object() = default;
