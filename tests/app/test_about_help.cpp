@@ -3,7 +3,7 @@
 
 #include "app/avrel_about.h"
 #include "app/avrel_help.h"
-#include "../i18n/stdout_capture.h"
+#include "common/stdout_capture.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,17 +1,15 @@
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
+#include "common/stdout_capture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
-#include <QTemporaryFile>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 // Start, window placement, the Windows menu and Quit of the main window.
 class Test_lifecycle : public QObject
@@ -32,40 +30,6 @@ private:
 };
 
 namespace {
-
-// Sends the process's standard output to a file while it lives, so that
-// lines written by the window can be read back.
-class Stdout_capture
-{
-public:
-    Stdout_capture()
-    {
-        file.open();
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        dup2(file.handle(), STDOUT_FILENO);
-    }
-    ~Stdout_capture() { release(); }
-    QStringList lines()
-    {
-        release();
-        file.seek(0);
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    void release()
-    {
-        if (saved < 0)
-            return;
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-        saved = -1;
-    }
-    QTemporaryFile file;
-    int saved = -1;
-};
 
 const QRegularExpression time_stamp_pattern(QStringLiteral(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$)"));
 

@@ -6,7 +6,7 @@
 
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
-#include "stdout_capture.h"
+#include "common/stdout_capture.h"
 
 #include <QAction>
 #include <QApplication>
