@@ -379,8 +379,8 @@
         <translation>Автор</translation>
     </message>
     <message>
-        <source>Ilya P. Dubrovin</source>
-        <translation>Илья П. Дубровин</translation>
+        <source>The Avrel_Obj_List developers</source>
+        <translation>Разработчики Avrel_Obj_List</translation>
     </message>
 </context>
 <context>

@@ -119,7 +119,7 @@ void Avrel_about::rebuild_about_text()
                             + QCoreApplication::applicationName() + QStringLiteral("_icon.png"));
 
     const QString credit = QCoreApplication::translate("Avrel_about", "Author") + QStringLiteral(": <i>")
-        + QCoreApplication::translate("Avrel_about", "Ilya P. Dubrovin") + QStringLiteral("</i>");
+        + QCoreApplication::translate("Avrel_about", "The Avrel_Obj_List developers") + QStringLiteral("</i>");
     QTextCursor text_cursor = table->cellAt(0, 1).firstCursorPosition();
     text_cursor.insertHtml(QStringLiteral("<html><body><p><font size=+2><b>") + QStringLiteral("Avrel_Obj_List")
                            + QStringLiteral("<b></font></p>") + about_description()
