@@ -321,8 +321,9 @@ void Test_tcs_sim::slew_ends_tracking_at_the_target()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     const QMap<QByteArray, QByteArray> values = values_of(body);
     QCOMPARE(values.value("TelMode"), QByteArray("Tracking"));
-    // the RA went as text with two decimals of seconds
-    QVERIFY2(std::fabs(values.value("RA").toDouble() - ra) < 0.006 / 3600
+    // The RA went as text with two decimals of seconds (0.005 s) and comes
+    // back in hours with six decimals (0.0018 s).
+    QVERIFY2(std::fabs(values.value("RA").toDouble() - ra) < 0.008 / 3600
                  && std::fabs(values.value("Dec").toDouble() - 30.5) < 1e-5,
              body.constData());
     QCOMPARE(values.value("VHA"), QByteArray("1.0027"));
