@@ -410,9 +410,11 @@ void Test_tcs_link::observer_scenario()
     QVERIFY(view->isActive());
     Avrel_sky *sky = sky_of_process();
     QVERIFY(sky);
+    // The get timer is held meanwhile: a poll of its own could still be
+    // outstanding when the test polls next, and would answer for it.
+    get_timer()->stop();
     const QImage before = sky->grab().toImage();
     QTest::qWait(1200);
-    get_timer()->stop();
     QMetaObject::invokeMethod(window, "avrel_view_timer");
     const QImage after = sky->grab().toImage();
     QVERIFY2(before != after, "the telescope marker did not move between polls");
