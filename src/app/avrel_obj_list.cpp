@@ -102,6 +102,12 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 Avrel_Obj_List::~Avrel_Obj_List()
 {
     console_out_line(QStringLiteral("Avrel_Obj_List stop ") + log_time_stamp());
+    // Replies still outstanding are deleted with the network access manager
+    // below; none of their notifications may reach a window without a form.
+    for (QNetworkReply *reply : {get_reply, send_reply, users_reply}) {
+        if (reply)
+            disconnect(reply, nullptr, this, nullptr);
+    }
     form.reset();
 }
 
