@@ -131,8 +131,15 @@ void Test_tcs_link::cleanup()
     // Replies still in flight must not outlive the window's slots.
     delete window;
     window = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        widget->close();
+    // The window's list and sky windows outlive it by design; the sky
+    // window would still ask this test's TCS for its horizon in the next
+    // test, and its error box would count there.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("Avrel_sky") || widget->inherits("Avrel_list"))
+            delete widget;
+        else
+            widget->close();
+    }
     delete boxes;
     boxes = nullptr;
     qunsetenv("AVREL_TCS_TIMEOUT_MS");
