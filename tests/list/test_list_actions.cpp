@@ -103,6 +103,13 @@ void Test_list_actions::cleanupTestCase()
 {
     list->clear_list();
     main_window.reset();
+    // The list and sky windows outlive the main window by design; the sky
+    // window's horizon request to the silent host must not be left to the
+    // application's teardown.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->inherits("Avrel_sky") || window->inherits("Avrel_list"))
+            delete window;
+    }
 }
 
 void Test_list_actions::insert_object_before_the_current_row()
