@@ -79,8 +79,8 @@ int main(int argc, char *argv[])
         QStringLiteral("DATETIME"));
     const QCommandLineOption fault_option(
         QStringLiteral("fault"),
-        QStringLiteral("Fault on an endpoint: ENDPOINT:SPEC[,SPEC...] with ENDPOINT users, "
-                       "state, command, horizon or all and SPEC delay=MS, status=CODE, hang, "
+        QStringLiteral("Fault on an endpoint: ENDPOINT:FAULT[,FAULT...] with ENDPOINT users, "
+                       "state, command, horizon or all and FAULT delay=MS, status=CODE, hang, "
                        "close, body=garbage|overlong|nul|empty|nonewline. May be repeated."),
         QStringLiteral("FAULT"));
     const QCommandLineOption verbose_option(

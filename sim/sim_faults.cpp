@@ -92,7 +92,7 @@ bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endp
 {
     const int colon = text.indexOf(QLatin1Char(':'));
     if (colon <= 0 || colon == text.size() - 1) {
-        *error = QStringLiteral("fault <%1>: want ENDPOINT:SPEC[,SPEC...]").arg(text);
+        *error = QStringLiteral("fault <%1>: want ENDPOINT:FAULT[,FAULT...]").arg(text);
         return false;
     }
     const QString where = text.left(colon);
@@ -110,11 +110,11 @@ bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endp
         return false;
     }
     Avrel_sim_fault read;
-    const QStringList specs = text.mid(colon + 1).split(QLatin1Char(','));
-    for (const QString &spec : specs) {
-        const int equals = spec.indexOf(QLatin1Char('='));
-        const QString name = equals < 0 ? spec : spec.left(equals);
-        const QString value = equals < 0 ? QString() : spec.mid(equals + 1);
+    const QStringList items = text.mid(colon + 1).split(QLatin1Char(','));
+    for (const QString &item : items) {
+        const int equals = item.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? item : item.left(equals);
+        const QString value = equals < 0 ? QString() : item.mid(equals + 1);
         bool number = false;
         if (name == QLatin1String("delay") && equals > 0) {
             read.delay_ms = value.toInt(&number);
@@ -129,9 +129,9 @@ bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endp
                              .arg(text);
                 return false;
             }
-        } else if (spec == QLatin1String("hang")) {
+        } else if (item == QLatin1String("hang")) {
             read.hang = true;
-        } else if (spec == QLatin1String("close")) {
+        } else if (item == QLatin1String("close")) {
             read.close_mid_body = true;
         } else if (name == QLatin1String("body") && equals > 0) {
             if (value == QLatin1String("garbage"))
@@ -153,7 +153,7 @@ bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endp
         } else {
             *error = QStringLiteral("fault <%1>: unknown <%2>; use delay=MS, status=CODE, hang, "
                                     "close or body=KIND")
-                         .arg(text, spec);
+                         .arg(text, item);
             return false;
         }
     }

@@ -45,8 +45,8 @@ QByteArray apply_body_fault(const QByteArray &body, Avrel_sim_body_fault fault);
 // "users", "state", "command", "horizon"
 QString sim_endpoint_name(Avrel_sim_endpoint endpoint);
 
-// Reads a fault option "ENDPOINT:SPEC[,SPEC...]", ENDPOINT one of users,
-// state, command, horizon or all; SPEC one of delay=MS, status=CODE, hang,
+// Reads a fault option "ENDPOINT:FAULT[,FAULT...]", ENDPOINT one of users,
+// state, command, horizon or all; FAULT one of delay=MS, status=CODE, hang,
 // close, body=garbage|overlong|nul|empty|nonewline.
 bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endpoints,
                             Avrel_sim_fault *fault, QString *error);

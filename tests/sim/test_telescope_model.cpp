@@ -397,7 +397,7 @@ void Test_telescope_model::fault_options_data()
         << false << true << int(Avrel_sim_body_fault::no_final_newline);
     QTest::newRow("unknown endpoint") << QStringLiteral("sky:hang") << false << 0 << 0 << 0
                                       << false << false << none;
-    QTest::newRow("no spec") << QStringLiteral("state:") << false << 0 << 0 << 0 << false
+    QTest::newRow("no fault named") << QStringLiteral("state:") << false << 0 << 0 << 0 << false
                              << false << none;
     QTest::newRow("bad status") << QStringLiteral("state:status=42") << false << 0 << 0 << 0
                                 << false << false << none;
