@@ -1,3 +1,4 @@
+#include "common/named_child.h"
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
 #include "avrel_tcs_sim.h"
@@ -45,10 +46,7 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *found = main_window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qWarning("no %s named %s", T::staticMetaObject.className(), name);
-        return found;
+        return named_child<T>(main_window.get(), name);
     }
 
     Avrel_tcs_sim sim;

@@ -3,6 +3,7 @@
 // in a folder of its own with the translation, the manuals and the icons
 // beside it, as the installed program has them.
 
+#include "common/named_child.h"
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
 #include "common/stdout_capture.h"
@@ -48,10 +49,7 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *found = main_window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qWarning("no %s named %s", T::staticMetaObject.className(), name);
-        return found;
+        return named_child<T>(main_window.get(), name);
     }
     QWidget *window_named(const char *name) const
     {

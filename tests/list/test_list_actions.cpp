@@ -1,3 +1,4 @@
+#include "common/named_child.h"
 #include "app/avrel_obj_list.h"
 #include "list/avrel_list.h"
 #include "list_test_support.h"
@@ -37,7 +38,7 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        return main_window->findChild<T *>(QString::fromLatin1(name));
+        return named_child<T>(main_window.get(), name);
     }
     void trigger(const char *action) const
     {
