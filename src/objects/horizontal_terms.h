@@ -12,7 +12,8 @@
 // computed once per object (Avrel_equatorial_terms) and once per sidereal
 // time (Avrel_sidereal_terms), and the two arc tangents are taken by a
 // table and a short series instead of the library's atan2 and acos. The
-// results agree with equatorial_to_horizontal to about 1e-11 degrees.
+// results agree with equatorial_to_horizontal to about 1e-11 degrees, and
+// exactly at the zenith, where the plain formula is taken.
 // Values beyond any real sky (not finite, RA or sidereal time beyond 1e6
 // seconds, Dec beyond 1e7 arcseconds) go through the plain formula, so
 // that they give exactly what it gives.
@@ -176,6 +177,12 @@ inline Avrel_horizontal_detail horizontal_from_terms(const Avrel_sidereal_terms 
     // squares do not quite sum to 1, and near the zenith that would stray
     // from the arc cosine that the plain formula takes.)
     const double sin_z = std::sqrt((1.0 - cos_z) * (1.0 + cos_z));
+    // Within some 20 arcseconds of the zenith the plain formula's arc
+    // cosine turns its last bits into whole milliarcseconds, and the
+    // azimuth is the ratio of two tiny numbers: only the plain formula
+    // gives what it gives there.
+    if (sin_z < 1.0e-4)
+        return horizontal_detail_at(sidereal.sidereal, ra, dec);
     const double y = sin_h * object.cos_dec;
     const double x = site::sin_latitude * object.cos_dec * cos_h - site::cos_latitude * object.sin_dec;
     const double length = std::sqrt(x * x + y * y);

@@ -63,6 +63,9 @@ public:
     {
         return direct ? direct_horizon : reverse_horizon;
     }
+    // Counts the times the entries' positions were computed; tells the
+    // tests that a repaint used what was kept.
+    std::uint64_t position_updates() const { return positions.revision(); }
     // Paints everything afresh with the painter alone, as if nothing were
     // kept between repaints: every position computed with
     // equatorial_to_horizontal, one drawEllipse per entry. The picture must
