@@ -84,6 +84,7 @@ bool Avrel_circle_layer::fits(const QPainter &painter, int circle_radius, const 
 void Avrel_circle_layer::clear()
 {
     image = QImage();
+    bits = nullptr;
     counts.clear();
     counts.shrink_to_fit();
     area = QRect();
@@ -137,9 +138,15 @@ bool Avrel_circle_layer::reset(const QPainter &painter, int circle_radius, const
     pen = circle_pen;
     radius = circle_radius;
     area = layer_area;
+    colour = pen.color().rgba();
     image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    counts.assign(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()), 0);
+    bits = reinterpret_cast<QRgb *>(image.bits());
+    stride = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
+    counts.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(area.height()), 0);
+    steps.clear();
+    for (const QPoint &offset : qAsConst(offsets))
+        steps.push_back(offset.y() * stride + offset.x());
     return true;
 }
 
@@ -154,16 +161,19 @@ void Avrel_circle_layer::visit(const QPoint &centre, Visit visit_pixel)
     const QRect &b = stamp_bounds;
     if (cx + b.right() < 0 || cy + b.bottom() < 0 || cx + b.left() >= width || cy + b.top() >= height)
         return;
-    QRgb *bits = reinterpret_cast<QRgb *>(image.bits());
-    const int stride = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
-    const bool inside = cx + b.left() >= 0 && cy + b.top() >= 0 && cx + b.right() < width && cy + b.bottom() < height;
-    for (const QPoint &offset : offsets) {
+    if (cx + b.left() >= 0 && cy + b.top() >= 0 && cx + b.right() < width && cy + b.bottom() < height) {
+        const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(cy) * stride + cx;
+        for (const int step : steps)
+            visit_pixel(bits[base + step], counts[static_cast<std::size_t>(base + step)]);
+        return;
+    }
+    for (const QPoint &offset : qAsConst(offsets)) {
         const int x = cx + offset.x();
         const int y = cy + offset.y();
-        if (!inside && (x < 0 || y < 0 || x >= width || y >= height))
+        if (x < 0 || y < 0 || x >= width || y >= height)
             continue;
-        visit_pixel(bits[y * stride + x], counts[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)
-                                                 + static_cast<std::size_t>(x)]);
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * stride + x;
+        visit_pixel(bits[at], counts[static_cast<std::size_t>(at)]);
     }
 }
 
@@ -171,9 +181,9 @@ void Avrel_circle_layer::add(const QPoint &centre)
 {
     if (image.isNull())
         return;
-    const QRgb colour = pen.color().rgba();
-    visit(centre, [colour](QRgb &pixel, std::uint32_t &count) {
-        pixel = colour;
+    const QRgb pen_colour = colour;
+    visit(centre, [pen_colour](QRgb &pixel, std::uint32_t &count) {
+        pixel = pen_colour;
         ++count;
     });
 }
@@ -182,11 +192,11 @@ void Avrel_circle_layer::remove(const QPoint &centre)
 {
     if (image.isNull())
         return;
-    const QRgb colour = pen.color().rgba();
-    visit(centre, [colour](QRgb &pixel, std::uint32_t &count) {
+    const QRgb pen_colour = colour;
+    visit(centre, [pen_colour](QRgb &pixel, std::uint32_t &count) {
         // Only circles that were added are taken away, so no count is 0.
         --count;
-        pixel = count == 0 ? 0 : colour;
+        pixel = count == 0 ? 0 : pen_colour;
     });
 }
 

@@ -61,5 +61,12 @@ private:
     QVector<QPoint> offsets;
     QRect stamp_bounds;
     QImage image;
+    // Written through directly; the image is never shared while kept.
+    QRgb *bits = nullptr;
+    int stride = 0;
+    QRgb colour = 0;
+    // Per pixel, with the image's stride: the circles covering it.
     std::vector<std::uint32_t> counts;
+    // The stamp's pixels as steps from the centre's index.
+    std::vector<int> steps;
 };

@@ -54,15 +54,6 @@ QByteArray list_text(int lines, quint32 seed)
     return text;
 }
 
-class Receiver : public Avrel_object
-{
-public:
-    QStringList names;
-    void set_object(const QString &name, const QString &, const QString &, const QString &) override
-    {
-        names.append(name);
-    }
-};
 
 } // namespace
 

@@ -69,16 +69,6 @@ QString rgb_text(QRgb colour)
     return QStringLiteral("(%1, %2, %3)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
 }
 
-// The receiver of objects handed over by the list window.
-class Receiver : public Avrel_object
-{
-public:
-    QStringList names;
-    void set_object(const QString &name, const QString &, const QString &, const QString &) override
-    {
-        names.append(name);
-    }
-};
 
 } // namespace
 
