@@ -26,7 +26,7 @@
 
 namespace {
 
-enum class Change { marker, sidereal_second, sidereal_hour };
+enum class Change { marker, sidereal_second, sidereal_hour, list_edit };
 
 struct Row
 {
@@ -46,6 +46,8 @@ const char *change_text(Change change)
         return "new sidereal time (+1 s)";
     case Change::sidereal_hour:
         return "sidereal time jump (+1 h)";
+    case Change::list_edit:
+        return "entry inserted or removed";
     }
     return "";
 }
@@ -67,9 +69,17 @@ void fill_objects(std::vector<std::unique_ptr<Avrel_object>> &records, Avrel_obj
         list.append(records[static_cast<std::size_t>(i)].get());
 }
 
-void apply(Change change, Avrel_object &telescope)
+// The list window's insertion at the top, and its removal the next time.
+void apply(Change change, Avrel_object &telescope, Avrel_objects &list, Avrel_object &extra, Avrel_sky &sky)
 {
     switch (change) {
+    case Change::list_edit:
+        if (!list.isEmpty() && list.first() == &extra)
+            list.removeFirst();
+        else
+            list.prepend(&extra);
+        sky.list_changed();
+        break;
     case Change::marker:
         telescope.azimuth += 36.0;
         break;
@@ -118,6 +128,10 @@ int main(int argc, char **argv)
 
     std::vector<std::unique_ptr<Avrel_object>> records;
     Avrel_objects objects;
+    Avrel_object extra;
+    extra.no_coords = false;
+    extra.ra = sidereal_time;
+    extra.dec = 20.0 * 3600.0;
     Avrel_sky sky(nullptr, &objects, &telescope);
     QElapsedTimer wait;
     wait.start();
@@ -137,6 +151,7 @@ int main(int argc, char **argv)
         {Change::sidereal_second, 550, 0, 0.0, nullptr},
         {Change::sidereal_second, 550, 100000, 12.0, "repaint after a new sidereal time, 100 000 objects"},
         {Change::sidereal_hour, 550, 100000, 0.0, nullptr},
+        {Change::list_edit, 550, 100000, 0.0, nullptr},
         {Change::marker, 1000, 100000, 0.0, nullptr},
         {Change::sidereal_second, 1000, 100000, 0.0, nullptr},
         {Change::marker, 550, 1000000, 0.0, nullptr},
@@ -164,14 +179,14 @@ int main(int argc, char **argv)
         QElapsedTimer total;
         total.start();
         for (int round = 0; round < 5 || (total.elapsed() < 1500 && round < 200); ++round) {
-            apply(row.change, telescope);
+            apply(row.change, telescope, objects, extra, sky);
             times.push_back(render_ms(sky, image));
         }
         sky.set_reference_drawing(true);
         std::vector<double> baseline_times;
         total.restart();
         for (int round = 0; round < 3 || (total.elapsed() < 1500 && round < 50); ++round) {
-            apply(row.change, telescope);
+            apply(row.change, telescope, objects, extra, sky);
             baseline_times.push_back(render_ms(sky, image));
         }
         sky.set_reference_drawing(false);

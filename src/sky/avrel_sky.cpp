@@ -124,8 +124,8 @@ void Avrel_sky::telescope_changed()
 void Avrel_sky::list_changed()
 {
     // Entries added, removed or replaced are noticed anyway; this also
-    // covers one changed in place.
-    positions.forget();
+    // finds one changed in place.
+    positions.recheck();
     if (objects->isEmpty()) {
         selected = -1;
         return;

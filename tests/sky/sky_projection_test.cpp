@@ -414,10 +414,36 @@ void Sky_projection_test::kept_positions_report_their_moves()
             QVERIFY(move.from != move.to);
     }
 
-    // A new list, or most circles moving, is told as a whole.
-    entries.add(1000.0, 10000.0);
+    // An entry inserted or removed is told as its circle coming or going;
+    // the others keep theirs.
+    using Pixel = Avrel_sky_positions::Pixel;
+    Avrel_object &extra = entries.add(sidereal_time, 100000.0);
+    entries.list.move(entries.list.size() - 1, 3);
     QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
-    QVERIFY(positions.moved_all());
+    QVERIFY(!positions.moved_all());
+    QCOMPARE(static_cast<int>(positions.moves().size()), 1);
+    QVERIFY(positions.moves()[0].from == Pixel());
+    QVERIFY(positions.moves()[0].to == (Pixel{extra.screen_x, extra.screen_y}));
+    QVERIFY(is_visible(extra));
+    int row = 10;
+    while (!is_visible(*entries.list.at(row)))
+        ++row;
+    const Pixel gone{entries.list.at(row)->screen_x, entries.list.at(row)->screen_y};
+    entries.list.removeAt(row);
+    QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
+    QCOMPARE(static_cast<int>(positions.moves().size()), 1);
+    QVERIFY(positions.moves()[0].from == gone);
+    QVERIFY(positions.moves()[0].to == Pixel());
+
+    // A record changed in place is found when asked to look.
+    extra.dec = -200000.0;
+    QVERIFY(!positions.update(entries.list, 550, false, sidereal_time));
+    positions.recheck();
+    QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
+    QCOMPARE(static_cast<int>(positions.moves().size()), 1);
+    QVERIFY(!is_visible(extra));
+
+    // Most circles moving at once is told as a whole.
     sidereal_time += 7200.0;
     QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
     QVERIFY(positions.moved_all());
