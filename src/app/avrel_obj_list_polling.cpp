@@ -164,7 +164,7 @@ void Avrel_Obj_List::apply_level(int level, const QString &reply_user)
 {
     if (level == user_level && !level_unshown)
         return;
-    console_out("User=" + reply_user.toLatin1() + " Level=" + QByteArray::number(level) + '\n');
+    console_out_tcs_line(QStringLiteral("User=") + reply_user + QStringLiteral(" Level=") + QString::number(level));
     user_level = shown_level(level);
     level_unshown = false;
     form->avrel_level_lab->setText(tr("User=%1 Level=%2 ").arg(reply_user).arg(user_level));
@@ -219,7 +219,8 @@ void Avrel_Obj_List::show_valid_read(bool previous_ok)
 
 void Avrel_Obj_List::show_failed_read(bool previous_ok, const QString &error_text)
 {
-    const QString shown_text = masked_error_text(error_text);
+    // The TCS's own first line: masked as an error text of the request.
+    const QString shown_text = masked_error_text(error_text, state_url(*tcs_host, user_name, password));
     statusBar()->showMessage(shown_text);
     pending_message.clear();
     QTimer::singleShot(5000, this, &Avrel_Obj_List::avrel_show_stat_msg);
@@ -227,7 +228,7 @@ void Avrel_Obj_List::show_failed_read(bool previous_ok, const QString &error_tex
     clock_sidereal_time();
     if (previous_ok) {
         console_out_line(QStringLiteral("stime=") + ra_to_text(sidereal_time));
-        console_out_line(shown_text);
+        console_out_tcs_line(shown_text);
     }
 
     const Avrel_label_colors colors = failed_read_colors();
@@ -258,7 +259,7 @@ void Avrel_Obj_List::avrel_get_error(QNetworkReply::NetworkError code)
     if (!reply)
         return;
 
-    show_link_lost(masked_error_text(reply->errorString()));
+    show_link_lost(reply->errorString());
     user_seen = false;
     const bool timer_ran = get_timer->isActive();
     get_timer->stop();

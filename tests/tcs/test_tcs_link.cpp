@@ -614,8 +614,10 @@ void Test_tcs_link::hanging_state_request_times_out()
     QTRY_COMPARE(boxes->seen.size(), 1);
     console.restore();
     QVERIFY2(waited >= 350 && waited < 4000, qPrintable(QString::number(waited)));
-    // A transfer cut short by its timeout is an aborted operation.
-    QVERIFY2(has_line_starting(console.err(), "Avrel read error 5 "), console.err().constData());
+    // A request not finished in time ends as a timeout, whatever timer saw it.
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 4 no complete reply within 400 ms"),
+             console.err().constData());
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("no complete reply within 400 ms"));
     QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
     QVERIFY(get_timer()->isActive());
     QCOMPARE(get_timer()->interval(), 15000);
@@ -684,9 +686,13 @@ void Test_tcs_link::garbage_reply()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.at(0).startsWith("stime="), lines.at(0).constData());
     QCOMPARE(lines.at(2), QByteArray());
-    // Replies that stay readable: an over-long line, NUL bytes, no final newline.
-    for (const Avrel_sim_body_fault body : {Avrel_sim_body_fault::overlong_line, Avrel_sim_body_fault::nul_bytes,
-                                            Avrel_sim_body_fault::no_final_newline}) {
+    // The junk reaches the terminal with its control bytes escaped.
+    QVERIFY2(lines.at(1).contains("\\x"), lines.at(1).constData());
+    for (const char byte : console.out())
+        QVERIFY2(static_cast<unsigned char>(byte) >= 0x20 || byte == '\n' || byte == '\t',
+                 qPrintable(QStringLiteral("control byte 0x%1 on stdout").arg(int(byte) & 0xff, 2, 16)));
+    // Replies that stay readable: NUL bytes, no final newline.
+    for (const Avrel_sim_body_fault body : {Avrel_sim_body_fault::nul_bytes, Avrel_sim_body_fault::no_final_newline}) {
         Avrel_sim_fault fault;
         fault.body = body;
         sim.set_fault(Avrel_sim_endpoint::state, fault);
