@@ -10,6 +10,7 @@ QList<QByteArray> reply_lines(const QByteArray &body, bool keep_newline)
 QList<QByteArray> first_reply_lines(const QByteArray &body, int max_lines, bool keep_newline, int *rest)
 {
     QList<QByteArray> lines;
+    lines.reserve(std::min(max_lines, reply_line_count(body, 0)));
     int start = 0;
     while (start < body.size() && lines.size() < max_lines) {
         const int end = body.indexOf('\n', start);
