@@ -1,9 +1,9 @@
 #include "avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "app/console.h"
+#include "tcs/console.h"
 #include "app/eye_icon.h"
-#include "app/host_test.h"
+#include "tcs/host_test.h"
 #include "list/avrel_list.h"
 #include "objects/coordinate_text.h"
 #include "objects/sidereal_time.h"

@@ -1,6 +1,6 @@
 #include "avrel_list.h"
 
-#include "app/console.h"
+#include "tcs/console.h"
 #include "list/avrel_list_form.h"
 #include "list/list_row_delegate.h"
 #include "list/lst_format.h"

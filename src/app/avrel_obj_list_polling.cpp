@@ -4,7 +4,7 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "app/console.h"
+#include "tcs/console.h"
 #include "objects/coordinate_text.h"
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
