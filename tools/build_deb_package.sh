@@ -37,7 +37,7 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CXXFLAGS LDFLAGS
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-    -DAVREL_BUILD_TESTS=OFF -DAVREL_BUILD_BENCHMARKS=OFF \
+    -DAVREL_BUILD_TESTS=OFF -DAVREL_BUILD_BENCHMARKS=OFF -DAVREL_BUILD_TOOLS=OFF \
     -DCMAKE_STRIP="$PWD/tools/deb_strip.sh" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" >/dev/null
 
