@@ -64,7 +64,7 @@ trap - EXIT
 step "lintian $(lintian --version)"
 # Informational and pedantic tags are shown too, but only an error or a
 # warning fails the check.
-lintian --info --display-info --pedantic --fail-on error,warning "$deb"
+lintian --display-info --pedantic --fail-on error,warning "$deb"
 echo "lintian: no error, no warning"
 
 step "dpkg -i, --version, dpkg -r"

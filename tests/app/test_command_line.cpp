@@ -3,41 +3,11 @@
 // display (no QT_QPA_PLATFORM, no DISPLAY), on standard output, exit code 0.
 
 #include "avrel_config.h"
+#include "common/run_without_display.h"
 
-#include <QProcess>
 #include <QtTest>
 
 namespace {
-
-struct Run_result {
-    bool finished = false;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run_result run_without_display(const QString &program, const QStringList &arguments)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"})
-        environment.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Run_result result;
-    // A program that opened its windows instead would not end by itself.
-    result.finished = process.waitForFinished(20000);
-    if (!result.finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    result.status = process.exitStatus();
-    result.code = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
 
 const QString client = QStringLiteral(AVREL_APP_DIR "/avrel_obj_list");
 const QString simulator = QStringLiteral(AVREL_APP_DIR "/avrel_tcs_sim");
@@ -74,7 +44,7 @@ void Test_command_line::version()
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
-    const Run_result result = run_without_display(program, arguments);
+    const Avrel_run_result result = run_without_display(program, arguments);
     QVERIFY2(result.finished, qPrintable(result.out + result.err));
     QCOMPARE(result.status, QProcess::NormalExit);
     QCOMPARE(result.code, 0);
@@ -93,7 +63,7 @@ void Test_command_line::client_help_data()
 void Test_command_line::client_help()
 {
     QFETCH(QStringList, arguments);
-    const Run_result result = run_without_display(client, arguments);
+    const Avrel_run_result result = run_without_display(client, arguments);
     QVERIFY2(result.finished, qPrintable(result.out + result.err));
     QCOMPARE(result.status, QProcess::NormalExit);
     QCOMPARE(result.code, 0);
@@ -115,7 +85,7 @@ void Test_command_line::client_help()
 
 void Test_command_line::simulator_help()
 {
-    const Run_result result = run_without_display(simulator, {QStringLiteral("--help")});
+    const Avrel_run_result result = run_without_display(simulator, {QStringLiteral("--help")});
     QVERIFY2(result.finished, qPrintable(result.out + result.err));
     QCOMPARE(result.code, 0);
     QVERIFY2(result.out.contains(QStringLiteral("--version")), qPrintable(result.out));

@@ -8,6 +8,7 @@
 
 #include "avrel_config.h"
 #include "avrel_tcs_sim.h"
+#include "common/run_without_display.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -197,19 +198,13 @@ void Test_installed_program::package_documents()
 
 void Test_installed_program::version_through_launcher()
 {
-    // No display at all: the answer comes before any window.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(name));
     for (const QString &program : {QStringLiteral("avrel_obj_list"), QStringLiteral("avrel_tcs_sim")}) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(prefix.filePath(QStringLiteral("bin/") + program), {QStringLiteral("--version")});
-        QVERIFY(process.waitForFinished(20000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
-                 program + QStringLiteral(" " AVREL_VERSION "\n"));
+        const Avrel_run_result result
+            = run_without_display(prefix.filePath(QStringLiteral("bin/") + program), {QStringLiteral("--version")});
+        QVERIFY2(result.finished, qPrintable(result.out + result.err));
+        QCOMPARE(result.status, QProcess::NormalExit);
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, program + QStringLiteral(" " AVREL_VERSION "\n"));
     }
 }
 
