@@ -1,5 +1,6 @@
 #include "avrel_tcs_sim.h"
 
+#include "sim_connection.h"
 #include "sim_horizon.h"
 #include "sim_query.h"
 #include "tcs_replies.h"
@@ -8,7 +9,9 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -58,23 +61,42 @@ QByteArray masked_query(const QByteArray &query)
     return items.join('&');
 }
 
-// Headers go out, then the connection is dropped before the body is complete.
-void cut_answer(httplib::Response &res, const std::string &body)
-{
-    const size_t declared = std::max<size_t>(body.size(), 2);
-    std::string part = body.substr(0, declared / 2);
-    part.resize(declared / 2, '\n');
-    res.set_content_provider(declared, content_type,
-                             [part](size_t offset, size_t, httplib::DataSink &sink) {
-                                 if (offset == 0 && !part.empty())
-                                     sink.write(part.data(), part.size());
-                                 return false;  // ends the connection
-                             });
-}
+// A reply body made on demand in pieces: the script's body as it stands, or,
+// for the oversize fault, that body repeated to a size that is never held
+// in memory whole.
+struct Body_source {
+    std::string unit;
+    size_t size = 0;
+    bool repeated = false;  // then it ends with a whole line
+
+    void append(std::string *out, size_t offset, size_t count) const
+    {
+        for (size_t done = 0; done < count;) {
+            const size_t at = (offset + done) % unit.size();
+            const size_t piece = std::min(count - done, unit.size() - at);
+            out->append(unit, at, piece);
+            done += piece;
+        }
+        if (repeated && count > 0 && offset + count == size)
+            out->back() = '\n';
+    }
+};
+
+constexpr size_t stream_chunk = 64 * 1024;
 
 QByteArray status_reason(int status)
 {
     switch (status) {
+    case 301:
+        return QByteArrayLiteral("Moved Permanently");
+    case 302:
+        return QByteArrayLiteral("Found");
+    case 303:
+        return QByteArrayLiteral("See Other");
+    case 307:
+        return QByteArrayLiteral("Temporary Redirect");
+    case 308:
+        return QByteArrayLiteral("Permanent Redirect");
     case 400:
         return QByteArrayLiteral("Bad Request");
     case 403:
@@ -103,7 +125,7 @@ void plain_answer(httplib::Response &res, int status, const QByteArray &body)
 struct Avrel_tcs_sim::Server {
     mutable std::mutex mutex;
     std::condition_variable wake;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};  // set under the mutex; read by connections without it
 
     Avrel_sim_users users;
     QByteArray horizon_direct;
@@ -119,7 +141,7 @@ struct Avrel_tcs_sim::Server {
     double scale = 1.0;
     Avrel_telescope_model model{anchor_utc};
 
-    std::unique_ptr<httplib::Server> http;
+    std::unique_ptr<Avrel_sim_http_server> http;
     std::thread thread;
     quint16 port = 0;
     QString bind;
@@ -136,8 +158,46 @@ struct Avrel_tcs_sim::Server {
     }
     bool load_horizon_locked(const QString &file);
     QByteArray body_locked(Avrel_sim_endpoint endpoint, const QByteArray &query, int *status);
+    // True when the server began to stop meanwhile.
+    bool wait_or_stop(int milliseconds);
+    // Headers at once, then the body: in chunks, a byte every trickle_ms,
+    // or (cut) only its first half before the connection drops.
+    void stream_answer(httplib::Response &res, Body_source body, int trickle_ms, bool cut);
     void handle(const httplib::Request &req, httplib::Response &res);
 };
+
+bool Avrel_tcs_sim::Server::wait_or_stop(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                         [this] { return bool(stopping); });
+}
+
+void Avrel_tcs_sim::Server::stream_answer(httplib::Response &res, Body_source body,
+                                          int trickle_ms, bool cut)
+{
+    if (cut && body.size < 2) {
+        body.unit.resize(2, '\n');
+        body.size = 2;
+    }
+    const size_t declared = body.size;
+    const size_t end = cut ? declared / 2 : declared;
+    res.set_content_provider(
+        declared, content_type,
+        [this, body, trickle_ms, end](size_t offset, size_t, httplib::DataSink &sink) {
+            if (offset >= end)
+                return false;  // ends the connection
+            size_t count = std::min(stream_chunk, end - offset);
+            if (trickle_ms > 0) {
+                if (wait_or_stop(trickle_ms))
+                    return false;
+                count = 1;
+            }
+            std::string piece;
+            body.append(&piece, offset, count);
+            return sink.write(piece.data(), piece.size());
+        });
+}
 
 bool Avrel_tcs_sim::Server::load_horizon_locked(const QString &file)
 {
@@ -202,15 +262,36 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
         return;
     }
     const Avrel_sim_fault fault = faults[size_t(index)];
-    const auto stopped = [this] { return stopping; };
+    const auto stopped = [this] { return bool(stopping); };
     if (fault.delay_ms > 0
         && wake.wait_until(lock, arrived + std::chrono::milliseconds(fault.delay_ms), stopped)) {
-        cut_answer(res, std::string());
+        stream_answer(res, Body_source(), 0, true);
         return;
     }
     if (fault.hang) {
         wake.wait(lock, stopped);
-        cut_answer(res, std::string());
+        stream_answer(res, Body_source(), 0, true);
+        return;
+    }
+    Avrel_sim_connection *connection = Avrel_sim_connection::current();
+    if (fault.reset && connection) {
+        connection->reset();
+        return;
+    }
+    if (fault.redirect_status != 0) {
+        res.set_header("Location", sim_redirect_location);
+        plain_answer(res, fault.redirect_status, "Moved\n");
+        return;
+    }
+    if (fault.reason_bytes > 0 && connection) {
+        lock.unlock();
+        const int status = fault.http_status != 0 ? fault.http_status : 500;
+        const QByteArray body = QByteArray::number(status) + ' ' + status_reason(status) + '\n';
+        connection->write_raw("HTTP/1.1 " + QByteArray::number(status) + ' '
+                              + sim_hostile_reason(fault.reason_bytes) + "\r\nContent-Type: "
+                              + content_type + "\r\nContent-Length: "
+                              + QByteArray::number(body.size())
+                              + "\r\nConnection: close\r\n\r\n" + body);
         return;
     }
     if (fault.http_status != 0) {
@@ -225,10 +306,20 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
 
     body = apply_body_fault(body, fault.body);
     res.status = status;
-    if (fault.close_mid_body)
-        cut_answer(res, body.toStdString());
-    else
+    if (fault.oversize_mib == 0 && fault.trickle_ms == 0 && !fault.close_mid_body) {
         res.set_content(body.toStdString(), content_type);
+        return;
+    }
+    Body_source source;
+    source.unit = body.toStdString();
+    source.size = source.unit.size();
+    if (fault.oversize_mib > 0) {
+        if (source.unit.empty())
+            source.unit = "X=x\n";
+        source.size = size_t(fault.oversize_mib) << 20;
+        source.repeated = true;
+    }
+    stream_answer(res, source, fault.trickle_ms, fault.close_mid_body);
 }
 
 QString Avrel_tcs_sim::default_data_dir()
@@ -301,7 +392,7 @@ bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
         d->error = QStringLiteral("already serving on %1").arg(serving);
         return false;
     }
-    auto http = std::make_unique<httplib::Server>();
+    auto http = std::make_unique<Avrel_sim_http_server>(&d->stopping);
     http->new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
     // One request per connection: no idle keep-alive connection holds a
     // worker, so stop() never waits for one.
@@ -339,7 +430,7 @@ bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
         d->port = quint16(bound);
         d->bind = bind;
     }
-    httplib::Server *listener = http.get();
+    Avrel_sim_http_server *listener = http.get();
     d->http = std::move(http);
     d->thread = std::thread([listener] { listener->listen_after_bind(); });
     // stop() only reaches a server that has begun to listen.

@@ -80,8 +80,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption fault_option(
         QStringLiteral("fault"),
         QStringLiteral("Fault on an endpoint: ENDPOINT:FAULT[,FAULT...] with ENDPOINT users, "
-                       "state, command, horizon or all and FAULT delay=MS, status=CODE, hang, "
-                       "close, body=garbage|overlong|nul|empty|nonewline. May be repeated."),
+                       "state, command, horizon or all and FAULT %1. May be repeated.")
+            .arg(sim_fault_forms()),
         QStringLiteral("FAULT"));
     const QCommandLineOption verbose_option(
         QStringLiteral("verbose"),

@@ -59,6 +59,8 @@ private slots:
     void query_decoding();
     void fault_options_data();
     void fault_options();
+    void fault_option_items_data();
+    void fault_option_items();
     void body_faults();
     void horizon_file_data();
     void horizon_file();
@@ -425,6 +427,65 @@ void Test_telescope_model::fault_options()
     QTEST(fault.hang, "hang");
     QTEST(fault.close_mid_body, "close");
     QTEST(int(fault.body), "body");
+}
+
+void Test_telescope_model::fault_option_items_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("endpoints");
+    QTest::addColumn<QString>("items");  // the fault written back; for a refusal, the error
+    QTest::newRow("trickle") << QStringLiteral("state:trickle=250") << 1
+                             << QStringLiteral("trickle=250");
+    QTest::newRow("oversize everywhere") << QStringLiteral("all:oversize=64") << 4
+                                         << QStringLiteral("oversize=64");
+    QTest::newRow("redirect after a delay") << QStringLiteral("command:redirect=308,delay=5") << 1
+                                            << QStringLiteral("delay=5,redirect=308");
+    QTest::newRow("longest reason") << QStringLiteral("users:reason=4194304") << 1
+                                    << QStringLiteral("reason=4194304");
+    QTest::newRow("reset") << QStringLiteral("horizon:reset") << 1 << QStringLiteral("reset");
+    QTest::newRow("old and new together")
+        << QStringLiteral("state:reason=100,status=503,body=nul,hang") << 1
+        << QStringLiteral("status=503,hang,body=nul,reason=100");
+    QTest::newRow("redirect 304") << QStringLiteral("state:redirect=304") << 0
+                                  << QStringLiteral("fault <state:redirect=304>: redirect is "
+                                                    "301, 302, 303, 307 or 308");
+    QTest::newRow("redirect 200") << QStringLiteral("state:redirect=200") << 0
+                                  << QStringLiteral("redirect is 301");
+    QTest::newRow("trickle 0") << QStringLiteral("state:trickle=0") << 0
+                               << QStringLiteral("trickle is milliseconds between bytes, 1 to "
+                                                 "60000");
+    QTest::newRow("oversize beyond 4 GiB") << QStringLiteral("state:oversize=4097") << 0
+                                           << QStringLiteral("oversize is mebibytes");
+    QTest::newRow("reason beyond 4 MiB") << QStringLiteral("state:reason=4194305") << 0
+                                         << QStringLiteral("reason is a length");
+    QTest::newRow("reset with a value") << QStringLiteral("state:reset=1") << 0
+                                        << QStringLiteral("unknown <reset=1>; use delay=MS, "
+                                                          "status=CODE, hang, close, body=");
+    QTest::newRow("trickle without its value") << QStringLiteral("state:trickle") << 0
+                                               << QStringLiteral("unknown <trickle>");
+}
+
+void Test_telescope_model::fault_option_items()
+{
+    QFETCH(QString, text);
+    QFETCH(int, endpoints);
+    QFETCH(QString, items);
+    QList<Avrel_sim_endpoint> chosen;
+    Avrel_sim_fault fault;
+    QString error;
+    const bool good = parse_sim_fault_option(text, &chosen, &fault, &error);
+    QCOMPARE(good, endpoints > 0);
+    if (!good) {
+        QVERIFY2(error.contains(items), qPrintable(error));
+        return;
+    }
+    QCOMPARE(int(chosen.size()), endpoints);
+    QCOMPARE(sim_fault_text(fault), items);
+    QVERIFY(fault.any());
+    // written back, it reads as the same fault
+    Avrel_sim_fault again;
+    QVERIFY(parse_sim_fault_option(QStringLiteral("state:") + items, &chosen, &again, &error));
+    QCOMPARE(sim_fault_text(again), items);
 }
 
 void Test_telescope_model::body_faults()
