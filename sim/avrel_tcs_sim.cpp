@@ -13,10 +13,13 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,17 @@ struct Avrel_tcs_sim::Server {
     QList<Avrel_sim_request> log;
     bool verbose = false;
 
+    Avrel_sim_schedule schedule;
+    std::vector<bool> in_force;  // by entry of the schedule
+    std::vector<int> met;        // requests that each entry met while in force
+    QList<Avrel_sim_fault_event> events;
+    steady::time_point schedule_origin = steady::now();
+    bool schedule_running = false;
+    bool schedule_changed = false;
+    bool fault_report = false;
+    std::condition_variable schedule_wake;
+    std::thread scheduler;
+
     // simulated UTC = anchor_utc + scale x (real time since anchor_real)
     steady::time_point anchor_real = steady::now();
     double anchor_utc = system_utc_seconds();
@@ -156,6 +170,19 @@ struct Avrel_tcs_sim::Server {
         anchor_utc += scale * seconds_between(anchor_real, real);
         anchor_real = real;
     }
+    double schedule_seconds_locked() const
+    {
+        return schedule_running ? seconds_between(schedule_origin, steady::now()) : 0.0;
+    }
+    QDateTime utc_locked() const
+    {
+        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(now_locked() * 1000.0)),
+                                              Qt::UTC);
+    }
+    Avrel_sim_fault fault_locked(Avrel_sim_endpoint endpoint) const;
+    void restart_schedule_locked();
+    void switch_faults_locked();
+    void run_schedule();
     bool load_horizon_locked(const QString &file);
     QByteArray body_locked(Avrel_sim_endpoint endpoint, const QByteArray &query, int *status);
     // True when the server began to stop meanwhile.
@@ -197,6 +224,91 @@ void Avrel_tcs_sim::Server::stream_answer(httplib::Response &res, Body_source bo
             body.append(&piece, offset, count);
             return sink.write(piece.data(), piece.size());
         });
+}
+
+Avrel_sim_fault Avrel_tcs_sim::Server::fault_locked(Avrel_sim_endpoint endpoint) const
+{
+    Avrel_sim_fault fault = faults[size_t(endpoint)];
+    for (int i = 0; i < schedule.size(); ++i) {
+        if (in_force[size_t(i)] && schedule.at(i).endpoints.contains(endpoint))
+            fault = sim_fault_over(fault, schedule.at(i).fault);
+    }
+    return fault;
+}
+
+void Avrel_tcs_sim::Server::restart_schedule_locked()
+{
+    in_force.assign(size_t(schedule.size()), false);
+    met.assign(size_t(schedule.size()), 0);
+    events.clear();
+    schedule_origin = steady::now();
+    switch_faults_locked();  // those from 0 s are in force at once
+    schedule_changed = true;
+    schedule_wake.notify_all();
+    wake.notify_all();  // requests hanging by the old schedule look again
+}
+
+void Avrel_tcs_sim::Server::switch_faults_locked()
+{
+    const double now = schedule_seconds_locked();
+    bool switched = false;
+    for (int i = 0; i < schedule.size(); ++i) {
+        const Avrel_sim_timed_fault &entry = schedule.at(i);
+        const bool on = schedule_running && entry.in_force_at(now);
+        if (on == in_force[size_t(i)])
+            continue;
+        in_force[size_t(i)] = on;
+        switched = true;
+        Avrel_sim_fault_event event;
+        event.index = i;
+        event.started = on;
+        event.at_s = now;
+        event.utc = utc_locked();
+        event.requests = on ? 0 : met[size_t(i)];
+        met[size_t(i)] = 0;
+        events.append(event);
+        if (fault_report) {
+            QByteArray line = "fault " + QByteArray(on ? "on " : "off ")
+                + QByteArray::number(now, 'f', 3) + " s "
+                + (entry.line > 0 ? "line " + QByteArray::number(entry.line)
+                                  : "entry " + QByteArray::number(i))
+                + ' ' + entry.text.toUtf8();
+            if (!on)
+                line += " requests " + QByteArray::number(event.requests);
+            line += '\n';
+            std::fputs(line.constData(), stderr);
+            std::fflush(stderr);
+        }
+    }
+    if (switched)
+        wake.notify_all();  // requests hanging by a fault that ended go on
+}
+
+void Avrel_tcs_sim::Server::run_schedule()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto woken = [this] { return stopping || schedule_changed; };
+    while (!stopping) {
+        schedule_changed = false;
+        switch_faults_locked();
+        const double now = schedule_seconds_locked();
+        double next = std::numeric_limits<double>::infinity();
+        for (const Avrel_sim_timed_fault &entry : qAsConst(schedule)) {
+            for (const double edge : {entry.start_s, entry.start_s + entry.duration_s}) {
+                if (edge > now)
+                    next = std::min(next, edge);
+            }
+        }
+        if (std::isinf(next))
+            schedule_wake.wait(lock, woken);
+        else
+            schedule_wake.wait_until(
+                lock,
+                schedule_origin
+                    + std::chrono::duration_cast<steady::duration>(
+                        std::chrono::duration<double>(next)),
+                woken);
+    }
 }
 
 bool Avrel_tcs_sim::Server::load_horizon_locked(const QString &file)
@@ -261,7 +373,12 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
         plain_answer(res, 404, "Not Found\n");
         return;
     }
-    const Avrel_sim_fault fault = faults[size_t(index)];
+    const Avrel_sim_endpoint endpoint = Avrel_sim_endpoint(index);
+    for (int i = 0; i < schedule.size(); ++i) {
+        if (in_force[size_t(i)] && schedule.at(i).endpoints.contains(endpoint))
+            ++met[size_t(i)];
+    }
+    Avrel_sim_fault fault = fault_locked(endpoint);
     const auto stopped = [this] { return bool(stopping); };
     if (fault.delay_ms > 0
         && wake.wait_until(lock, arrived + std::chrono::milliseconds(fault.delay_ms), stopped)) {
@@ -269,9 +386,12 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
         return;
     }
     if (fault.hang) {
-        wake.wait(lock, stopped);
-        stream_answer(res, Body_source(), 0, true);
-        return;
+        wake.wait(lock, [this, endpoint] { return stopping || !fault_locked(endpoint).hang; });
+        if (stopping) {
+            stream_answer(res, Body_source(), 0, true);
+            return;
+        }
+        fault = fault_locked(endpoint);  // a scheduled hang ended: answer as the endpoint now does
     }
     Avrel_sim_connection *connection = Avrel_sim_connection::current();
     if (fault.reset && connection) {
@@ -301,7 +421,7 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
         return;
     }
     int status = 200;
-    QByteArray body = body_locked(Avrel_sim_endpoint(index), request.query, &status);
+    QByteArray body = body_locked(endpoint, request.query, &status);
     lock.unlock();
 
     body = apply_body_fault(body, fault.body);
@@ -437,6 +557,12 @@ bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
     const steady::time_point give_up = steady::now() + std::chrono::seconds(5);
     while (!listener->is_running() && steady::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->schedule_running = true;
+        d->restart_schedule_locked();
+    }
+    d->scheduler = std::thread([server] { server->run_schedule(); });
     return true;
 }
 
@@ -470,11 +596,15 @@ void Avrel_tcs_sim::stop()
         d->stopping = true;
     }
     d->wake.notify_all();
+    d->schedule_wake.notify_all();
     d->http->stop();
     d->thread.join();
+    d->scheduler.join();
     d->http.reset();
     std::lock_guard<std::mutex> lock(d->mutex);
     d->stopping = false;
+    d->schedule_running = false;
+    d->in_force.assign(d->in_force.size(), false);
 }
 
 void Avrel_tcs_sim::set_fault(Avrel_sim_endpoint endpoint, const Avrel_sim_fault &fault)
@@ -493,6 +623,67 @@ void Avrel_tcs_sim::clear_faults()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults.fill(Avrel_sim_fault());
+}
+
+bool Avrel_tcs_sim::load_schedule(const QString &file)
+{
+    Avrel_sim_schedule read;
+    QString why;
+    if (!read_sim_schedule(file, &read, &why)) {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->error = why;
+        return false;
+    }
+    set_schedule(read);
+    return true;
+}
+
+void Avrel_tcs_sim::set_schedule(const Avrel_sim_schedule &schedule)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->schedule = schedule;
+    d->restart_schedule_locked();
+}
+
+Avrel_sim_schedule Avrel_tcs_sim::schedule() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->schedule;
+}
+
+double Avrel_tcs_sim::schedule_seconds() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->schedule_seconds_locked();
+}
+
+QList<int> Avrel_tcs_sim::faults_in_force() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QList<int> entries;
+    for (size_t i = 0; i < d->in_force.size(); ++i) {
+        if (d->in_force[i])
+            entries.append(int(i));
+    }
+    return entries;
+}
+
+Avrel_sim_fault Avrel_tcs_sim::fault_in_force(Avrel_sim_endpoint endpoint) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->fault_locked(endpoint);
+}
+
+QList<Avrel_sim_fault_event> Avrel_tcs_sim::fault_events() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->events;
+}
+
+void Avrel_tcs_sim::set_fault_report(bool on)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->fault_report = on;
 }
 
 QList<Avrel_sim_request> Avrel_tcs_sim::request_log() const
@@ -548,8 +739,7 @@ void Avrel_tcs_sim::set_utc(const QDateTime &utc)
 QDateTime Avrel_tcs_sim::utc() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(d->now_locked() * 1000.0)),
-                                          Qt::UTC);
+    return d->utc_locked();
 }
 
 void Avrel_tcs_sim::set_slew_speed(double degrees_per_second)

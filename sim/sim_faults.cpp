@@ -192,6 +192,20 @@ QString sim_fault_forms()
     return forms.join(QStringLiteral(", "));
 }
 
+Avrel_sim_fault sim_fault_over(const Avrel_sim_fault &base, const Avrel_sim_fault &over)
+{
+    Avrel_sim_fault both = base;
+    for (const Fault_item &item : fault_items) {
+        if (item.flag)
+            both.*item.flag = base.*item.flag || over.*item.flag;
+        else if (item.number && over.*item.number != 0)
+            both.*item.number = over.*item.number;
+    }
+    if (over.body != Avrel_sim_body_fault::none)
+        both.body = over.body;
+    return both;
+}
+
 QString sim_fault_text(const Avrel_sim_fault &fault)
 {
     QStringList items;

@@ -62,6 +62,10 @@ QString sim_endpoint_name(Avrel_sim_endpoint endpoint);
 // The FAULT items, for help texts: "delay=MS, status=CODE, hang, ...".
 QString sim_fault_forms();
 
+// Both faults at once: the items that over has replace base's, its flags
+// are added to base's.
+Avrel_sim_fault sim_fault_over(const Avrel_sim_fault &base, const Avrel_sim_fault &over);
+
 // The FAULT items that make this fault, in the order of sim_fault_forms():
 // "delay=10,close"; empty for no fault.
 QString sim_fault_text(const Avrel_sim_fault &fault);

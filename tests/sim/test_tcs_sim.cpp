@@ -3,6 +3,7 @@
 
 #include "avrel_tcs_sim.h"
 #include "sim_coordinates.h"
+#include "sim_schedule.h"
 
 #include <httplib.h>
 
@@ -280,9 +281,13 @@ private slots:
     void fault_reason_data();
     void fault_reason();
     void fault_reset();
+    void scheduled_fault_switches_on_and_off();
+    void scheduled_hang_is_answered_at_its_end();
+    void schedule_file_refused_keeps_the_old();
     void program_prints_its_address_and_stops();
     void program_refuses_bad_options_data();
     void program_refuses_bad_options();
+    void program_runs_a_schedule();
 
 private:
     Http_reply state(const QByteArray &user)
@@ -1190,6 +1195,118 @@ void Test_tcs_sim::fault_reset()
     QCOMPARE(qt.body, QByteArray());
 }
 
+void Test_tcs_sim::scheduled_fault_switches_on_and_off()
+{
+    Avrel_sim_fault fixed;
+    fixed.body = Avrel_sim_body_fault::no_final_newline;
+    sim->set_fault(Avrel_sim_endpoint::state, fixed);
+    Avrel_sim_timed_fault outage;
+    QString error;
+    QVERIFY2(make_sim_timed_fault(0.3, 0.4, QStringLiteral("state:status=503"), &outage, &error),
+             qPrintable(error));
+    sim->set_schedule({outage});
+    QVERIFY(sim->faults_in_force().isEmpty());
+
+    struct Answer {
+        double from, to;  // on the schedule's clock
+        int status;
+        bool newline;
+    };
+    QList<Answer> answers;
+    bool seen_in_force = false;
+    while (sim->schedule_seconds() < 1.0) {
+        Answer answer;
+        answer.from = sim->schedule_seconds();
+        const Http_reply reply = get(port, state_path);
+        answer.to = sim->schedule_seconds();
+        answer.status = reply.status;
+        answer.newline = reply.body.endsWith('\n');
+        answers.append(answer);
+        if (reply.status == 503 && !seen_in_force) {
+            seen_in_force = true;
+            QCOMPARE(sim->faults_in_force(), QList<int>{0});
+            // the scheduled fault over the fixed one
+            QCOMPARE(sim_fault_text(sim->fault_in_force(Avrel_sim_endpoint::state)),
+                     QStringLiteral("status=503,body=nonewline"));
+            QCOMPARE(sim_fault_text(sim->fault_in_force(Avrel_sim_endpoint::users)), QString());
+        }
+        QTest::qWait(15);
+    }
+    QVERIFY(seen_in_force);
+    QVERIFY(sim->faults_in_force().isEmpty());
+    QCOMPARE(sim_fault_text(sim->fault_in_force(Avrel_sim_endpoint::state)),
+             QStringLiteral("body=nonewline"));
+
+    const QList<Avrel_sim_fault_event> events = sim->fault_events();
+    QCOMPARE(events.size(), 2);
+    const Avrel_sim_fault_event on = events.at(0);
+    const Avrel_sim_fault_event off = events.at(1);
+    QVERIFY(on.started && !off.started);
+    QCOMPARE(on.index, 0);
+    QCOMPARE(off.index, 0);
+    // switched when due (a generous bound for a busy machine), and for as long
+    QVERIFY2(on.at_s >= 0.3 && on.at_s < 0.55, qPrintable(QString::number(on.at_s)));
+    QVERIFY2(off.at_s >= 0.7 && off.at_s < 0.95, qPrintable(QString::number(off.at_s)));
+    QVERIFY2(off.at_s - on.at_s > 0.35, qPrintable(QString::number(off.at_s - on.at_s)));
+    QCOMPARE(on.utc, sim->utc());  // the simulated clock is held in these tests
+    // every answer agrees with the switch times the server reports
+    int refused = 0;
+    for (const Answer &answer : qAsConst(answers)) {
+        const QString what = QStringLiteral("%1 from %2 to %3 s")
+                                 .arg(answer.status)
+                                 .arg(answer.from)
+                                 .arg(answer.to);
+        if (answer.status == 503)
+            ++refused;
+        if (answer.to < on.at_s || answer.from > off.at_s)
+            QVERIFY2(answer.status == 200 && !answer.newline, qPrintable(what));
+        else if (answer.from > on.at_s && answer.to < off.at_s)
+            QVERIFY2(answer.status == 503, qPrintable(what));
+    }
+    QVERIFY(refused >= 3);
+    QCOMPARE(off.requests, refused);
+}
+
+void Test_tcs_sim::scheduled_hang_is_answered_at_its_end()
+{
+    Avrel_sim_timed_fault hang;
+    QString error;
+    QVERIFY(make_sim_timed_fault(0, 0.4, QStringLiteral("command:hang"), &hang, &error));
+    sim->set_schedule({hang});
+    QCOMPARE(sim->faults_in_force(), QList<int>{0});  // in force from 0 s at once
+    const Http_reply reply = command("observer", "Cmd=Stop");
+    const double answered = sim->schedule_seconds();
+    QCOMPARE(reply.body, QByteArray("Stop accepted: telescope already stopped\nState=Ok\n"));
+    const QList<Avrel_sim_fault_event> events = sim->fault_events();
+    QCOMPARE(events.size(), 2);
+    QVERIFY2(answered >= events.at(1).at_s && events.at(1).at_s >= 0.4,
+             qPrintable(QStringLiteral("answered at %1 s, the hang ended at %2 s")
+                            .arg(answered)
+                            .arg(events.at(1).at_s)));
+    QCOMPARE(events.at(1).requests, 1);
+}
+
+void Test_tcs_sim::schedule_file_refused_keeps_the_old()
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.txt"));
+    const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+    for (const auto &file : {qMakePair(good, QByteArray("# night\n5 60 users status=500\n")),
+                             qMakePair(bad, QByteArray("0 1 state hang\n\n0 1 state hang=1\n"))}) {
+        QFile out(file.first);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+    QVERIFY2(sim->load_schedule(good), qPrintable(sim->error()));
+    QVERIFY(!sim->load_schedule(bad));
+    QVERIFY2(sim->error().startsWith(bad + QStringLiteral(": line 3: ")),
+             qPrintable(sim->error()));
+    QCOMPARE(sim->schedule().size(), 1);
+    QCOMPARE(sim->schedule().first().text, QStringLiteral("users:status=500"));
+    QCOMPARE(sim->schedule().first().line, 2);
+    QVERIFY(!sim->load_schedule(dir.filePath(QStringLiteral("none.txt"))));
+}
+
 void Test_tcs_sim::program_prints_its_address_and_stops()
 {
     QProcess program;
@@ -1255,6 +1372,48 @@ void Test_tcs_sim::program_refuses_bad_options()
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
     const QString error = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+void Test_tcs_sim::program_runs_a_schedule()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("night.txt"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("# from the start, for a minute\n0 60 users status=500\n0.5 1 state boom\n");
+    out.close();
+    QProcess refused;
+    refused.start(QStringLiteral(AVREL_TCS_SIM_EXE),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--schedule"),
+                   file});
+    QVERIFY(refused.waitForFinished(5000));
+    QCOMPARE(refused.exitCode(), 1);
+    QCOMPARE(refused.readAllStandardOutput(), QByteArray());
+    const QByteArray why = refused.readAllStandardError();
+    QVERIFY2(why.contains(file.toUtf8() + ": line 3: fault <state:boom>"), why.constData());
+
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write("# from the start, for a minute\n0 60 users status=500\n");
+    out.close();
+    QProcess program;
+    program.start(QStringLiteral(AVREL_TCS_SIM_EXE),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--schedule"),
+                   file});
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
+    const QByteArray address = program.readLine().trimmed();
+    const quint16 program_port = quint16(address.mid(address.lastIndexOf(':') + 1).toUInt());
+    QCOMPARE(get(program_port, "/tcs/avrel_users_all.cgi").status, 500);
+    QCOMPARE(get(program_port, state_path).status, 200);
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitCode(), 0);
+    const QByteArray report = program.readAllStandardError();
+    QVERIFY2(QRegularExpression(QStringLiteral("^fault on 0\\.0[0-9]{2} s line 2 "
+                                               "users:status=500\\n$"))
+                 .match(QString::fromUtf8(report))
+                 .hasMatch(),
+             report.constData());
 }
 
 QTEST_GUILESS_MAIN(Test_tcs_sim)

@@ -5,6 +5,7 @@
 #include "sim_faults.h"
 #include "sim_horizon.h"
 #include "sim_query.h"
+#include "sim_schedule.h"
 #include "sim_users.h"
 #include "telescope_model.h"
 
@@ -61,6 +62,9 @@ private slots:
     void fault_options();
     void fault_option_items_data();
     void fault_option_items();
+    void faults_laid_over_each_other();
+    void schedule_file_data();
+    void schedule_file();
     void body_faults();
     void horizon_file_data();
     void horizon_file();
@@ -486,6 +490,89 @@ void Test_telescope_model::fault_option_items()
     Avrel_sim_fault again;
     QVERIFY(parse_sim_fault_option(QStringLiteral("state:") + items, &chosen, &again, &error));
     QCOMPARE(sim_fault_text(again), items);
+}
+
+void Test_telescope_model::faults_laid_over_each_other()
+{
+    Avrel_sim_fault fixed;
+    fixed.delay_ms = 200;
+    fixed.close_mid_body = true;
+    fixed.body = Avrel_sim_body_fault::nul_bytes;
+    Avrel_sim_fault timed;
+    timed.delay_ms = 3000;
+    timed.http_status = 503;
+    timed.hang = true;
+    QCOMPARE(sim_fault_text(sim_fault_over(fixed, timed)),
+             QStringLiteral("delay=3000,status=503,hang,close,body=nul"));
+    // nothing over it changes nothing; it over nothing is itself
+    QCOMPARE(sim_fault_text(sim_fault_over(fixed, Avrel_sim_fault())), sim_fault_text(fixed));
+    QCOMPARE(sim_fault_text(sim_fault_over(Avrel_sim_fault(), timed)), sim_fault_text(timed));
+}
+
+void Test_telescope_model::schedule_file_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // the entries as "START+DURATION ENDPOINT:FAULT (line)"; for a refusal, the error
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("good");
+    QTest::newRow("entries, comments and blank lines")
+        << QByteArray("# rehearsal of a bad night\n\n10 30 state delay=3000\n"
+                      "  45.5\t2.25  all   status=500,close \n#0 1 users hang\n")
+        << QStringLiteral("10+30 state:delay=3000 (3); 45.5+2.25 all:status=500,close (4)")
+        << true;
+    QTest::newRow("empty") << QByteArray("# nothing\n") << QString() << true;
+    QTest::newRow("new faults")
+        << QByteArray("0 0.5 command reset\n1 1 horizon trickle=50\n")
+        << QStringLiteral("0+0.5 command:reset (1); 1+1 horizon:trickle=50 (2)") << true;
+    QTest::newRow("bad fault") << QByteArray("0 1 state hang\n5 1 state boom\n")
+                               << QStringLiteral("line 2: fault <state:boom>: unknown <boom>")
+                               << false;
+    QTest::newRow("bad endpoint") << QByteArray("0 1 sky hang\n")
+                                  << QStringLiteral("line 1: fault <sky:hang>: endpoint is")
+                                  << false;
+    QTest::newRow("start not a number")
+        << QByteArray("\n\nsoon 1 state hang\n")
+        << QStringLiteral("line 3: START <soon> is not a number") << false;
+    QTest::newRow("negative start") << QByteArray("-1 1 state hang\n")
+                                    << QStringLiteral("line 1: START is seconds") << false;
+    QTest::newRow("zero duration") << QByteArray("1 0 state hang\n")
+                                   << QStringLiteral("line 1: DURATION is seconds, above 0")
+                                   << false;
+    QTest::newRow("endless duration") << QByteArray("1 inf state hang\n")
+                                      << QStringLiteral("line 1: DURATION") << false;
+    QTest::newRow("fault in the option's form")
+        << QByteArray("1 2 state:hang\n")
+        << QStringLiteral("line 1: want START DURATION ENDPOINT FAULT") << false;
+    QTest::newRow("trailing word") << QByteArray("1 2 state hang now\n")
+                                   << QStringLiteral("line 1: want START DURATION") << false;
+}
+
+void Test_telescope_model::schedule_file()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, read);
+    QFETCH(bool, good);
+    Avrel_sim_schedule schedule;
+    QString error;
+    QCOMPARE(parse_sim_schedule(text, &schedule, &error), good);
+    if (!good) {
+        QVERIFY2(error.startsWith(read), qPrintable(error));
+        return;
+    }
+    QStringList entries;
+    for (const Avrel_sim_timed_fault &entry : schedule)
+        entries << QStringLiteral("%1+%2 %3 (%4)")
+                       .arg(entry.start_s)
+                       .arg(entry.duration_s)
+                       .arg(entry.text)
+                       .arg(entry.line);
+    QCOMPARE(entries.join(QStringLiteral("; ")), read);
+    for (const Avrel_sim_timed_fault &entry : schedule) {
+        QVERIFY(entry.fault.any());
+        QVERIFY(!entry.in_force_at(entry.start_s - 0.001));
+        QVERIFY(entry.in_force_at(entry.start_s));
+        QVERIFY(!entry.in_force_at(entry.start_s + entry.duration_s));
+    }
 }
 
 void Test_telescope_model::body_faults()
