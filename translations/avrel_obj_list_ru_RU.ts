@@ -464,4 +464,27 @@
         <translation>Небо Avrel</translation>
     </message>
 </context>
+<context>
+    <name>Avrel_tcs_reply</name>
+    <message>
+        <source>reply larger than %1 MiB</source>
+        <translation>ответ больше %1 МиБ</translation>
+    </message>
+    <message>
+        <source>no complete reply within %1 ms</source>
+        <translation>нет полного ответа за %1 мс</translation>
+    </message>
+    <message>
+        <source>HTTP %1 %2, not followed</source>
+        <translation>HTTP %1 %2, переадресация не выполнена</translation>
+    </message>
+    <message>
+        <source>HTTP %1 %2, not accepted</source>
+        <translation>HTTP %1 %2, ответ не принят</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Операция отменена</translation>
+    </message>
+</context>
 </TS>

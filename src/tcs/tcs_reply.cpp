@@ -12,12 +12,18 @@ namespace {
 // streams fast cannot fill memory before the limit is seen.
 constexpr qint64 transfer_buffer = 64 * 1024;
 
-QString size_text(qint64 limit)
+} // namespace
+
+// The texts stand where Qt's own error texts stand, translated as those are.
+QString Avrel_tcs_reply::size_text() const
 {
-    return QStringLiteral("reply larger than %1 MiB").arg(limit >> 20);
+    return tr("reply larger than %1 MiB").arg(limit >> 20);
 }
 
-} // namespace
+QString Avrel_tcs_reply::timeout_text() const
+{
+    return tr("no complete reply within %1 ms").arg(timeout);
+}
 
 Avrel_tcs_reply *Avrel_tcs_reply::get(QNetworkAccessManager &network, const QUrl &url, int timeout_ms,
                                       qint64 max_bytes)
@@ -45,7 +51,7 @@ Avrel_tcs_reply::Avrel_tcs_reply(QNetworkAccessManager &network, const QUrl &url
     // from the start, so one byte a second cannot keep a reply open.
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, this, [this] {
-        fail(QNetworkReply::TimeoutError, QStringLiteral("no complete reply within %1 ms").arg(timeout));
+        fail(QNetworkReply::TimeoutError, timeout_text());
     });
     deadline.start(timeout_ms);
 }
@@ -70,17 +76,15 @@ void Avrel_tcs_reply::check_head()
         setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, reason);
         // From 400 on Qt fails the reply itself, with its own code.
         if (status < 200 || (status >= 300 && status < 400)) {
-            fail(QNetworkReply::UnknownContentError,
-                 QStringLiteral("HTTP %1 %2%3")
-                     .arg(QString::number(status), reason,
-                          status >= 300 ? QStringLiteral(", not followed") : QString()));
+            const QString text = status >= 300 ? tr("HTTP %1 %2, not followed") : tr("HTTP %1 %2, not accepted");
+            fail(QNetworkReply::UnknownContentError, mask.apply(text.arg(QString::number(status), reason)));
             return;
         }
     }
     bool known = false;
     const qint64 announced = transfer->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && announced > limit)
-        fail(QNetworkReply::UnknownContentError, size_text(limit));
+        fail(QNetworkReply::UnknownContentError, size_text());
 }
 
 void Avrel_tcs_reply::take_data()
@@ -88,7 +92,7 @@ void Avrel_tcs_reply::take_data()
     if (ended)
         return;
     if (body.size() + transfer->bytesAvailable() > limit) {
-        fail(QNetworkReply::UnknownContentError, size_text(limit));
+        fail(QNetworkReply::UnknownContentError, size_text());
         return;
     }
     body += transfer->readAll();
@@ -104,7 +108,7 @@ void Avrel_tcs_reply::transfer_finished()
     const QNetworkReply::NetworkError code = transfer->error();
     if (code == QNetworkReply::OperationCanceledError) {
         // Nothing else aborts it: Qt's transfer timeout fired.
-        fail(QNetworkReply::TimeoutError, QStringLiteral("no complete reply within %1 ms").arg(timeout));
+        fail(QNetworkReply::TimeoutError, timeout_text());
         return;
     }
     if (code != QNetworkReply::NoError) {
@@ -163,7 +167,7 @@ void Avrel_tcs_reply::fail(QNetworkReply::NetworkError code, const QString &text
 
 void Avrel_tcs_reply::abort()
 {
-    fail(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+    fail(QNetworkReply::OperationCanceledError, tr("Operation canceled"));
 }
 
 void Avrel_tcs_reply::close()

@@ -49,6 +49,8 @@ protected:
 private:
     Avrel_tcs_reply(QNetworkAccessManager &network, const QUrl &url, int timeout_ms, qint64 max_bytes);
 
+    QString size_text() const;
+    QString timeout_text() const;
     void check_head();
     void take_data();
     void transfer_finished();

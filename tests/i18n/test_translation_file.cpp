@@ -74,7 +74,22 @@ const QStringList added_entries = {
     QStringLiteral("Avrel_list|Objects list not read"),
     QStringLiteral("Avrel_list|Cannot read the objects list %1: the file is larger than %2 MB"),
     QStringLiteral("Avrel_about|Version %1"),
+    QStringLiteral("Avrel_tcs_reply|reply larger than %1 MiB"),
+    QStringLiteral("Avrel_tcs_reply|no complete reply within %1 ms"),
+    QStringLiteral("Avrel_tcs_reply|HTTP %1 %2, not followed"),
+    QStringLiteral("Avrel_tcs_reply|HTTP %1 %2, not accepted"),
+    QStringLiteral("Avrel_tcs_reply|Operation canceled"),
 };
+
+// The contexts of the shipped translation and those the added entries bring.
+int context_count()
+{
+    QSet<QString> contexts = {QStringLiteral("Avrel_Obj_List"), QStringLiteral("Avrel_about"),
+                              QStringLiteral("Avrel_list"), QStringLiteral("Avrel_help"), QStringLiteral("Avrel_sky")};
+    for (const QString &entry : added_entries)
+        contexts.insert(entry.section(QLatin1Char('|'), 0, 0));
+    return contexts.size();
+}
 
 int added_in(const QString &context)
 {
@@ -111,7 +126,7 @@ void Test_translation_file::source_counts_by_context()
     QCOMPARE(counts.value(QStringLiteral("Avrel_list")), 8 + added_in(QStringLiteral("Avrel_list")));
     QCOMPARE(counts.value(QStringLiteral("Avrel_help")), 4);
     QCOMPARE(counts.value(QStringLiteral("Avrel_sky")), 1);
-    QCOMPARE(counts.size(), 5);
+    QCOMPARE(counts.size(), context_count());
     QCOMPARE(messages.size(), 106 + added_entries.size());
 
     QSet<QString> keys;
