@@ -3,6 +3,7 @@
 // simulator serves for the telescope's present side.
 
 #include "avrel_tcs_sim.h"
+#include "common/verify_close.h"
 #include "list/avrel_list.h"
 #include "objects/avrel_object.h"
 #include "objects/coordinate_text.h"
@@ -64,16 +65,6 @@ double number_in(const QString &line)
     bool ok = false;
     const double value = digits.toDouble(&ok);
     return ok ? value : std::nan("");
-}
-
-void verify_near(double actual, double expected, double tolerance, const char *what)
-{
-    QVERIFY2(std::fabs(actual - expected) <= tolerance,
-             qPrintable(QStringLiteral("%1: expected %2, shown %3 (tolerance %4)")
-                            .arg(QLatin1String(what))
-                            .arg(expected, 0, 'f', 6)
-                            .arg(actual, 0, 'f', 6)
-                            .arg(tolerance)));
 }
 
 } // namespace
@@ -158,16 +149,16 @@ void Test_row_tooltips::values_agree_with_erfa()
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(0), QStringLiteral("Hour angle: ") + hour_angle);
     QVERIFY2(lines.at(1).startsWith(QLatin1String("Zenith distance: ")), qPrintable(lines.at(1)));
-    verify_near(number_in(lines.at(1)), 90.0 - altitude, 0.05 + 1e-6, "zenith distance");
+    verify_close(number_in(lines.at(1)), 90.0 - altitude, 0.05 + 1e-6, "zenith distance");
     QVERIFY2(lines.at(2).startsWith(QLatin1String("Altitude: ")), qPrintable(lines.at(2)));
-    verify_near(number_in(lines.at(2)), altitude, 0.05 + 1e-6, "altitude");
+    verify_close(number_in(lines.at(2)), altitude, 0.05 + 1e-6, "altitude");
     QCOMPARE(90.0 - altitude > (flipped ? reverse_zenith : direct_zenith), below);
     if (below) {
         QCOMPARE(lines.at(3), QStringLiteral("below the horizon"));
     } else {
         QVERIFY2(lines.at(3).startsWith(QLatin1String("Airmass: ")), qPrintable(lines.at(3)));
         const double pickering = 1.0 / std::sin((altitude + 244.0 / (165.0 + 47.0 * std::pow(altitude, 1.1))) * ERFA_DD2R);
-        verify_near(number_in(lines.at(3)), pickering, 0.005 + 1e-6, "airmass");
+        verify_close(number_in(lines.at(3)), pickering, 0.005 + 1e-6, "airmass");
     }
 }
 
