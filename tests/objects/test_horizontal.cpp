@@ -2,6 +2,8 @@
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
 
+#include "common/verify_close.h"
+
 #include <QDateTime>
 #include <QtTest>
 
@@ -39,15 +41,6 @@ private:
 
 namespace {
 
-void verify_close(double actual, double expected, double tolerance, const char *what = "")
-{
-    QVERIFY2(std::fabs(actual - expected) <= tolerance,
-             qPrintable(QStringLiteral("%1: expected %2, got %3 (tolerance %4)")
-                            .arg(QLatin1String(what))
-                            .arg(expected, 0, 'g', 17)
-                            .arg(actual, 0, 'g', 17)
-                            .arg(tolerance)));
-}
 
 constexpr double latitude_degrees_north = 43.65353;
 

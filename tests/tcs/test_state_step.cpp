@@ -1,6 +1,8 @@
 #include "objects/avrel_object.h"
 #include "tcs/state_step.h"
 
+#include "common/verify_close.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -70,15 +72,6 @@ Avrel_state_step step_of(const QByteArray &body, const Avrel_level_before &befor
     return state_step(read_state_reply(body), before);
 }
 
-void verify_close(double actual, double expected, double tolerance, const QString &what)
-{
-    QVERIFY2(std::fabs(actual - expected) <= tolerance,
-             qPrintable(QStringLiteral("%1: expected %2, got %3 (tolerance %4)")
-                            .arg(what)
-                            .arg(expected, 0, 'g', 17)
-                            .arg(actual, 0, 'g', 17)
-                            .arg(tolerance)));
-}
 
 } // namespace
 
