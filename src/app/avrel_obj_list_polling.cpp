@@ -95,7 +95,7 @@ void Avrel_Obj_List::avrel_get_finish()
         show_failed_read(previous_ok, error_text);
 }
 
-// Every field the reply carried, in the order the reply gave them; what it
+// Every field the reply carried (the last line of a key wins); what it
 // did not carry keeps its last value.
 void Avrel_Obj_List::apply_state_step(const Avrel_state_step &step)
 {

@@ -11,7 +11,7 @@ extern double sidereal_time;
 // Sets sidereal_time from the computer's clock. The estimate depends on the
 // instant only, not on the computer's time zone.
 void clock_sidereal_time();
-// The same estimate for a given instant (in any time spec); used by the
+// The same estimate for a given instant (local, UTC or any offset); used by the
 // above.
 void clock_sidereal_time(const QDateTime &now);
 // The estimate itself, without touching sidereal_time.
