@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QResizeEvent>

@@ -10,6 +10,7 @@
 #include "sky/avrel_sky.h"
 
 #include <QHelpEvent>
+#include <QListWidget>
 #include <QToolTip>
 
 QString Avrel_list::row_tooltip(int row) const

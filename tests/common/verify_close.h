@@ -5,14 +5,19 @@
 
 #include <cmath>
 
-// Fails the current test unless actual lies within tolerance of expected,
-// printing both values and what was compared.
-inline void verify_close(double actual, double expected, double tolerance, const char *what = "")
+// Fails the running test unless actual lies within tolerance of expected,
+// printing both values in full and what was compared.
+inline void verify_close(double actual, double expected, double tolerance, const QString &what = QString())
 {
+    const QString values = QStringLiteral("expected %1, got %2 (tolerance %3)")
+                               .arg(expected, 0, 'g', 17)
+                               .arg(actual, 0, 'g', 17)
+                               .arg(tolerance);
     QVERIFY2(std::fabs(actual - expected) <= tolerance,
-             qPrintable(QStringLiteral("%1: expected %2, got %3 (tolerance %4)")
-                            .arg(QLatin1String(what))
-                            .arg(expected, 0, 'g', 17)
-                            .arg(actual, 0, 'g', 17)
-                            .arg(tolerance)));
+             qPrintable(what.isEmpty() ? values : what + QStringLiteral(": ") + values));
+}
+
+inline void verify_close(double actual, double expected, double tolerance, const char *what)
+{
+    verify_close(actual, expected, tolerance, QString::fromUtf8(what));
 }
