@@ -1,0 +1,104 @@
+#include "rehearsal_plan.h"
+#include "rehearsal_report.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Avrel_time_span)
+
+class Test_rehearsal_report : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void random_plan_keeps_the_last_minutes_quiet();
+    void schedule_lines_data();
+    void schedule_lines();
+    void poll_gap_data();
+    void poll_gap();
+    void password_count();
+};
+
+void Test_rehearsal_report::random_plan_keeps_the_last_minutes_quiet()
+{
+    // 12 min at every 90 s: 90, 180, ... 630 (720 - 90), seven faults.
+    const QList<Avrel_planned_fault> plan = random_fault_plan(720.0, 90.0, 7);
+    QCOMPARE(plan.size(), 7);
+    for (const Avrel_planned_fault &fault : plan) {
+        QVERIFY2(fault.start <= 720.0 - 90.0, qPrintable(QString::number(fault.start)));
+        QCOMPARE(fault.duration, 20.0);
+        QVERIFY(fault.endpoint == QLatin1String("state") || fault.endpoint == QLatin1String("command"));
+        QVERIFY(random_fault_kinds().contains(fault.fault));
+    }
+    QCOMPARE(plan.first().start, 90.0);
+    // The same seed plays the same night.
+    const QList<Avrel_planned_fault> again = random_fault_plan(720.0, 90.0, 7);
+    for (int i = 0; i < plan.size(); ++i)
+        QCOMPARE(again.at(i).fault + again.at(i).endpoint, plan.at(i).fault + plan.at(i).endpoint);
+}
+
+void Test_rehearsal_report::schedule_lines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("faults");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("one line") << "20 5 state status=500\n" << 1 << false;
+    QTest::newRow("comments and blanks") << "# night\n\n  30 10 command hang  \n40 2.5 all reset" << 2 << false;
+    QTest::newRow("missing field") << "20 5 state\n" << 0 << true;
+    QTest::newRow("not a number") << "soon 5 state hang\n" << 0 << true;
+    QTest::newRow("no duration") << "20 0 state hang\n" << 0 << true;
+}
+
+void Test_rehearsal_report::schedule_lines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, faults);
+    QFETCH(bool, error);
+    QString message;
+    const QList<Avrel_planned_fault> plan = parse_fault_schedule(text, &message);
+    QCOMPARE(plan.size(), faults);
+    QCOMPARE(!message.isEmpty(), error);
+    if (faults == 2) {
+        QCOMPARE(plan.at(1).start, 40.0);
+        QCOMPARE(plan.at(1).end(), 42.5);
+        QCOMPARE(plan.at(1).endpoint, QStringLiteral("all"));
+        QCOMPARE(plan.at(1).fault, QStringLiteral("reset"));
+    }
+}
+
+void Test_rehearsal_report::poll_gap_data()
+{
+    QTest::addColumn<QVector<double>>("requests");
+    QTest::addColumn<QList<Avrel_time_span>>("excluded");
+    QTest::addColumn<double>("gap");
+    // Polling from 10 s to 100 s.
+    QTest::newRow("steady") << QVector<double>{12, 15, 20, 30, 40, 50, 60, 70, 80, 90, 98}
+                            << QList<Avrel_time_span>{} << 10.0;
+    QTest::newRow("the start counts") << QVector<double>{25, 30, 40, 50, 60, 70, 80, 90, 100}
+                                      << QList<Avrel_time_span>{} << 15.0;
+    QTest::newRow("the end counts") << QVector<double>{12, 20, 30, 40, 50, 60, 70}
+                                    << QList<Avrel_time_span>{} << 30.0;
+    QTest::newRow("a fault's gap is left out")
+        << QVector<double>{12, 20, 30, 70, 80, 90, 100} << QList<Avrel_time_span>{{35, 72}} << 10.0;
+    QTest::newRow("a gap next to a fault counts")
+        << QVector<double>{12, 20, 45, 70, 80, 90, 100} << QList<Avrel_time_span>{{50, 60}} << 25.0;
+}
+
+void Test_rehearsal_report::poll_gap()
+{
+    QFETCH(QVector<double>, requests);
+    QFETCH(QList<Avrel_time_span>, excluded);
+    QFETCH(double, gap);
+    const double found = longest_poll_gap(requests, 10.0, 100.0, excluded);
+    QVERIFY2(qAbs(found - gap) < 1e-9, qPrintable(QStringLiteral("%1 s, expected %2 s").arg(found).arg(gap)));
+}
+
+void Test_rehearsal_report::password_count()
+{
+    QCOMPARE(count_occurrences("Pass=nebula42 x nebula42nebula42", "nebula42"), 3);
+    QCOMPARE(count_occurrences("nothing here", "nebula42"), 0);
+    // A one-character password would be found everywhere: not counted.
+    QCOMPARE(count_occurrences("aaaa", "a"), 0);
+}
+
+QTEST_GUILESS_MAIN(Test_rehearsal_report)
+#include "test_rehearsal_report.moc"
