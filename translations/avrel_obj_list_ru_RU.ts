@@ -382,6 +382,10 @@
         <source>The Avrel_Obj_List developers</source>
         <translation>Разработчики Avrel_Obj_List</translation>
     </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Версия %1</translation>
+    </message>
 </context>
 <context>
     <name>Avrel_help</name>
