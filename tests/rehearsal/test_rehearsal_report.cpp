@@ -11,8 +11,7 @@ class Test_rehearsal_report : public QObject
 
 private slots:
     void random_plan_keeps_the_last_minutes_quiet();
-    void schedule_lines_data();
-    void schedule_lines();
+    void schedule_file();
     void poll_gap_data();
     void poll_gap();
     void password_count();
@@ -26,43 +25,45 @@ void Test_rehearsal_report::random_plan_keeps_the_last_minutes_quiet()
     for (const Avrel_planned_fault &fault : plan) {
         QVERIFY2(fault.start <= 720.0 - 90.0, qPrintable(QString::number(fault.start)));
         QCOMPARE(fault.duration, 20.0);
-        QVERIFY(fault.endpoint == QLatin1String("state") || fault.endpoint == QLatin1String("command"));
-        QVERIFY(random_fault_kinds().contains(fault.fault));
+        const QString endpoint = fault.option.section(QLatin1Char(':'), 0, 0);
+        QVERIFY(endpoint == QLatin1String("state") || endpoint == QLatin1String("command"));
+        QVERIFY(random_fault_kinds().contains(fault.option.section(QLatin1Char(':'), 1)));
     }
     QCOMPARE(plan.first().start, 90.0);
     // The same seed plays the same night.
     const QList<Avrel_planned_fault> again = random_fault_plan(720.0, 90.0, 7);
     for (int i = 0; i < plan.size(); ++i)
-        QCOMPARE(again.at(i).fault + again.at(i).endpoint, plan.at(i).fault + plan.at(i).endpoint);
+        QCOMPARE(again.at(i).option, plan.at(i).option);
+    // Every kind drawn is one the simulator plays.
+    QString error;
+    for (const QString &kind : random_fault_kinds())
+        QVERIFY2(!fault_plan_from_option(QStringLiteral("every:10"), 20.0, 1, &error).isEmpty() && error.isEmpty(),
+                 qPrintable(kind + error));
 }
 
-void Test_rehearsal_report::schedule_lines_data()
+void Test_rehearsal_report::schedule_file()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("faults");
-    QTest::addColumn<bool>("error");
-    QTest::newRow("one line") << "20 5 state status=500\n" << 1 << false;
-    QTest::newRow("comments and blanks") << "# night\n\n  30 10 command hang  \n40 2.5 all reset" << 2 << false;
-    QTest::newRow("missing field") << "20 5 state\n" << 0 << true;
-    QTest::newRow("not a number") << "soon 5 state hang\n" << 0 << true;
-    QTest::newRow("no duration") << "20 0 state hang\n" << 0 << true;
-}
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("faults.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# the short night\n20 5 state status=500\n\n40 2.5 command hang\n");
+    file.close();
+    QString error;
+    const QList<Avrel_planned_fault> plan
+        = fault_plan_from_option(QStringLiteral("schedule:") + file.fileName(), 60.0, 1, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(plan.size(), 2);
+    QCOMPARE(plan.at(0).start, 20.0);
+    QCOMPARE(plan.at(0).end(), 25.0);
+    QCOMPARE(plan.at(0).option, QStringLiteral("state:status=500"));
+    QCOMPARE(plan.at(1).end(), 42.5);
+    QCOMPARE(plan.at(1).option, QStringLiteral("command:hang"));
 
-void Test_rehearsal_report::schedule_lines()
-{
-    QFETCH(QString, text);
-    QFETCH(int, faults);
-    QFETCH(bool, error);
-    QString message;
-    const QList<Avrel_planned_fault> plan = parse_fault_schedule(text, &message);
-    QCOMPARE(plan.size(), faults);
-    QCOMPARE(!message.isEmpty(), error);
-    if (faults == 2) {
-        QCOMPARE(plan.at(1).start, 40.0);
-        QCOMPARE(plan.at(1).end(), 42.5);
-        QCOMPARE(plan.at(1).endpoint, QStringLiteral("all"));
-        QCOMPARE(plan.at(1).fault, QStringLiteral("reset"));
-    }
+    QVERIFY(fault_plan_from_option(QStringLiteral("schedule:/nonexistent"), 60.0, 1, &error).isEmpty());
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(fault_plan_from_option(QStringLiteral("sometimes"), 60.0, 1, &error).isEmpty());
+    QVERIFY(!error.isEmpty());
 }
 
 void Test_rehearsal_report::poll_gap_data()

@@ -258,10 +258,8 @@ void Night::switch_faults()
             QList<Avrel_sim_endpoint> endpoints;
             Avrel_sim_fault settings;
             QString parse_error;
-            if (!parse_sim_fault_option(fault.plan.endpoint + QLatin1Char(':') + fault.plan.fault, &endpoints,
-                                        &settings, &parse_error)) {
-                error(QStringLiteral("fault %1:%2 not understood: %3")
-                          .arg(fault.plan.endpoint, fault.plan.fault, parse_error));
+            if (!parse_sim_fault_option(fault.plan.option, &endpoints, &settings, &parse_error)) {
+                error(QStringLiteral("fault %1 not understood: %2").arg(fault.plan.option, parse_error));
                 fault.started = fault.ended = true;
                 fault.recovered_at = t;
                 continue;
@@ -271,20 +269,18 @@ void Night::switch_faults()
             fault.started = true;
             fault.started_at = t;
             ++report.faults_injected;
-            say(QStringLiteral("%1 s: fault %2:%3 on").arg(t, 0, 'f', 1).arg(fault.plan.endpoint, fault.plan.fault));
+            say(QStringLiteral("%1 s: fault %2 on").arg(t, 0, 'f', 1).arg(fault.plan.option));
         }
         if (fault.started && !fault.ended && t >= fault.plan.end()) {
             QList<Avrel_sim_endpoint> endpoints;
             Avrel_sim_fault settings;
             QString parse_error;
-            parse_sim_fault_option(fault.plan.endpoint + QLatin1Char(':') + fault.plan.fault, &endpoints, &settings,
-                                   &parse_error);
+            parse_sim_fault_option(fault.plan.option, &endpoints, &settings, &parse_error);
             for (Avrel_sim_endpoint endpoint : endpoints)
                 sim.set_fault(endpoint, Avrel_sim_fault{});
             fault.ended = true;
             fault.ended_at = t;
-            timeline.faults.append({sim_hour(fault.started_at), sim_hour(t),
-                                    fault.plan.endpoint + QLatin1Char(':') + fault.plan.fault});
+            timeline.faults.append({sim_hour(fault.started_at), sim_hour(t), fault.plan.option});
         }
     }
 }
@@ -488,7 +484,7 @@ void Night::finish()
             continue;
         excluded.append({fault.started_at, fault.recovered_at >= 0.0 ? fault.recovered_at : report.wall_s});
         Avrel_rehearsal_report::Fault record;
-        record.what = fault.plan.endpoint + QLatin1Char(':') + fault.plan.fault;
+        record.what = fault.plan.option;
         record.start_s = fault.started_at;
         record.end_s = fault.ended_at;
         record.recovered_s = fault.recovered_at;
@@ -498,9 +494,7 @@ void Night::finish()
             }));
         report.faults.append(record);
         if (fault.recovered_at < 0.0)
-            error(QStringLiteral("fault %1:%2 from %3 s never recovered")
-                      .arg(fault.plan.endpoint, fault.plan.fault)
-                      .arg(fault.started_at, 0, 'f', 1));
+            error(QStringLiteral("fault %1 from %2 s never recovered").arg(fault.plan.option).arg(fault.started_at, 0, 'f', 1));
     }
     report.max_poll_gap_s = longest_poll_gap(state_requests, polling_start, report.wall_s, excluded);
 }

@@ -1,8 +1,8 @@
 #include "rehearsal_plan.h"
 
-#include <QFile>
+#include "sim_schedule.h"
+
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 QStringList random_fault_kinds()
 {
@@ -23,38 +23,9 @@ QList<Avrel_planned_fault> random_fault_plan(double night_seconds, double every,
         Avrel_planned_fault fault;
         fault.start = start;
         fault.duration = fault_duration;
-        fault.endpoint = endpoints.at(static_cast<int>(random.bounded(2u)));
-        fault.fault = kinds.at(static_cast<int>(random.bounded(static_cast<quint32>(kinds.size()))));
-        plan.append(fault);
-    }
-    return plan;
-}
-
-QList<Avrel_planned_fault> parse_fault_schedule(const QString &text, QString *error)
-{
-    QList<Avrel_planned_fault> plan;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(blanks);
-        bool start_ok = false;
-        bool duration_ok = false;
-        Avrel_planned_fault fault;
-        if (fields.size() == 4) {
-            fault.start = fields.at(0).toDouble(&start_ok);
-            fault.duration = fields.at(1).toDouble(&duration_ok);
-            fault.endpoint = fields.at(2);
-            fault.fault = fields.at(3);
-        }
-        if (!start_ok || !duration_ok || fault.start < 0.0 || fault.duration <= 0.0) {
-            *error = QStringLiteral("line %1: expected START DURATION ENDPOINT FAULT, got \"%2\"")
-                         .arg(i + 1)
-                         .arg(line.left(200));
-            return {};
-        }
+        const QString endpoint = endpoints.at(static_cast<int>(random.bounded(2u)));
+        fault.option = endpoint + QLatin1Char(':')
+                       + kinds.at(static_cast<int>(random.bounded(static_cast<quint32>(kinds.size()))));
         plan.append(fault);
     }
     return plan;
@@ -73,16 +44,12 @@ QList<Avrel_planned_fault> fault_plan_from_option(const QString &value, double n
         return random_fault_plan(night_seconds, every, seed);
     }
     if (value.startsWith(QLatin1String("schedule:"))) {
-        QFile file(value.mid(9));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            *error = QStringLiteral("cannot read the fault schedule %1").arg(file.fileName());
+        Avrel_sim_schedule schedule;
+        if (!read_sim_schedule(value.mid(9), &schedule, error))
             return {};
-        }
-        QString parse_error;
-        const QList<Avrel_planned_fault> plan
-            = parse_fault_schedule(QString::fromUtf8(file.read(1 << 20)), &parse_error);
-        if (!parse_error.isEmpty())
-            *error = file.fileName() + QStringLiteral(": ") + parse_error;
+        QList<Avrel_planned_fault> plan;
+        for (const Avrel_sim_timed_fault &entry : schedule)
+            plan.append({entry.start_s, entry.duration_s, entry.text});
         return plan;
     }
     if (value == QLatin1String("none"))

@@ -9,8 +9,7 @@ struct Avrel_planned_fault
 {
     double start = 0.0;
     double duration = 0.0;
-    QString endpoint;  // as the simulator's fault option names it: state, command, ...
-    QString fault;     // in the forms of the simulator's fault option: status=500, hang, ...
+    QString option;  // as the simulator's fault option takes it: "state:status=500"
     double end() const { return start + duration; }
 };
 
@@ -23,12 +22,7 @@ QList<Avrel_planned_fault> random_fault_plan(double night_seconds, double every,
 // The kinds random_fault_plan draws from.
 QStringList random_fault_kinds();
 
-// A schedule file's text: one fault a line, "START DURATION ENDPOINT FAULT";
-// blank lines and lines beginning with '#' are skipped. On a bad line the
-// result is empty and *error names the line.
-QList<Avrel_planned_fault> parse_fault_schedule(const QString &text, QString *error);
-
-// Reads --faults: "every:W" or "schedule:FILE". Empty with *error on a bad
-// value.
+// Reads --faults: "every:W", "schedule:FILE" (the simulator's schedule
+// file) or "none". Empty with *error on a bad value.
 QList<Avrel_planned_fault> fault_plan_from_option(const QString &value, double night_seconds,
                                                   quint32 seed, QString *error);
