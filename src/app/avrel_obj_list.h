@@ -42,6 +42,11 @@ public:
     bool running_on_tcs_host() const { return on_tcs_host; }
     bool running_not_local() const { return not_local; }
 
+protected:
+    // A window manager's close of the last visible window ends the program:
+    // with unsaved list rows it asks first (avrel_obj_list_quit.cpp).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // Slots, in the order of the meta-object table. The form connects the
     // on_... slots by object name; the others are connected in code.
 private slots:

@@ -73,6 +73,14 @@ const QStringList added_entries = {
     QStringLiteral("Avrel_list|Cannot save the objects list to %1: %2"),
     QStringLiteral("Avrel_list|Objects list not read"),
     QStringLiteral("Avrel_list|Cannot read the objects list %1: the file is larger than %2 MB"),
+    QStringLiteral("Avrel_list|Unsaved objects list"),
+    QStringLiteral("Avrel_list|The objects list has unsaved rows. Save them before quitting?"),
+    QStringLiteral("Avrel_list|The objects list has unsaved rows. Save them before clearing the list?"),
+    QStringLiteral("Avrel_list|Hour angle: %1"),
+    QStringLiteral("Avrel_list|Zenith distance: %1"),
+    QStringLiteral("Avrel_list|Altitude: %1"),
+    QStringLiteral("Avrel_list|Airmass: %1"),
+    QStringLiteral("Avrel_list|below the horizon"),
     QStringLiteral("Avrel_about|Version %1"),
 };
 

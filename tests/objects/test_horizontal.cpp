@@ -1,3 +1,4 @@
+#include "common/verify_close.h"
 #include "objects/avrel_object.h"
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
@@ -30,16 +31,6 @@ private slots:
 };
 
 namespace {
-
-void verify_close(double actual, double expected, double tolerance, const char *what = "")
-{
-    QVERIFY2(std::fabs(actual - expected) <= tolerance,
-             qPrintable(QStringLiteral("%1: expected %2, got %3 (tolerance %4)")
-                            .arg(QLatin1String(what))
-                            .arg(expected, 0, 'g', 17)
-                            .arg(actual, 0, 'g', 17)
-                            .arg(tolerance)));
-}
 
 constexpr double latitude_degrees_north = 43.65353;
 
