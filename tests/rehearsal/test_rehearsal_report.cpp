@@ -1,5 +1,6 @@
 #include "rehearsal_plan.h"
 #include "rehearsal_report.h"
+#include "sim_faults.h"
 
 #include <QtTest>
 
@@ -35,10 +36,14 @@ void Test_rehearsal_report::random_plan_keeps_the_last_minutes_quiet()
     for (int i = 0; i < plan.size(); ++i)
         QCOMPARE(again.at(i).option, plan.at(i).option);
     // Every kind drawn is one the simulator plays.
-    QString error;
-    for (const QString &kind : random_fault_kinds())
-        QVERIFY2(!fault_plan_from_option(QStringLiteral("every:10"), 20.0, 1, &error).isEmpty() && error.isEmpty(),
-                 qPrintable(kind + error));
+    for (const QString &kind : random_fault_kinds()) {
+        QList<Avrel_sim_endpoint> endpoints;
+        Avrel_sim_fault fault;
+        QString error;
+        QVERIFY2(parse_sim_fault_option(QStringLiteral("state:") + kind, &endpoints, &fault, &error),
+                 qPrintable(kind + QLatin1Char(' ') + error));
+        QVERIFY(fault.any());
+    }
 }
 
 void Test_rehearsal_report::schedule_file()

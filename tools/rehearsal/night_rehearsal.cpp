@@ -12,6 +12,7 @@
 #include "avrel_tcs_sim.h"
 #include "objects/coordinate_text.h"
 #include "objects/horizontal.h"
+#include "objects/target_altitude.h"
 #include "rehearsal_plan.h"
 #include "rehearsal_report.h"
 #include "rehearsal_timeline.h"
@@ -82,47 +83,6 @@ double rss_mb()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0.0;
-}
-
-// Zenith distance of a profile at an azimuth (degrees, 0 south toward
-// west), linear between the neighbouring points; 90 without points.
-double profile_zenith(const Avrel_horizon_reply &profile, double azimuth)
-{
-    if (profile.count < 2)
-        return 90.0;
-    QVector<QPair<double, double>> points;
-    for (int i = 0; i < profile.count; ++i)
-        points.append({profile.points[i].azimuth, profile.points[i].zenith_distance});
-    std::sort(points.begin(), points.end());
-    const auto &first = points.front();
-    const auto &last = points.back();
-    for (int i = 1; i < points.size(); ++i) {
-        if (azimuth <= points[i].first) {
-            const double span = points[i].first - points[i - 1].first;
-            const double t = span > 0.0 ? (azimuth - points[i - 1].first) / span : 0.0;
-            return points[i - 1].second + std::clamp(t, 0.0, 1.0) * (points[i].second - points[i - 1].second);
-        }
-    }
-    // Between the last point and the first one, across 360 degrees.
-    const double span = first.first + 360.0 - last.first;
-    double from = azimuth >= last.first ? azimuth - last.first : azimuth + 360.0 - last.first;
-    const double t = span > 0.0 ? from / span : 0.0;
-    return last.second + std::clamp(t, 0.0, 1.0) * (first.second - last.second);
-}
-
-// Azimuth and zenith distance in degrees of RA (seconds of time) and Dec
-// (arcseconds) at a local sidereal time in seconds, for the site.
-Avrel_horizontal horizontal_at(double ra, double dec, double lst)
-{
-    const double ha = (lst - ra) * 15.0 * site::arcsec_to_radian;
-    const double d = dec * site::arcsec_to_radian;
-    const double cos_z = site::sin_latitude * std::sin(d) + site::cos_latitude * std::cos(d) * std::cos(ha);
-    const double y = std::cos(d) * std::sin(ha);
-    const double x = -site::cos_latitude * std::sin(d) + site::sin_latitude * std::cos(d) * std::cos(ha);
-    double azimuth = std::atan2(y, x) * 180.0 / site::pi;
-    if (azimuth < 0.0)
-        azimuth += 360.0;
-    return {azimuth, std::acos(std::clamp(cos_z, -1.0, 1.0)) * 180.0 / site::pi};
 }
 
 // Angle in degrees between two places given in seconds of time and
@@ -416,9 +376,10 @@ void Night::observe(int row)
     // Judged on the simulator's clock, with a margin for the slew and the
     // dwell; the lower of the two sides' profiles counts.
     const Avrel_telescope_state telescope = sim.telescope();
-    const Avrel_horizontal place = horizontal_at(ra, dec, telescope.lst_hours * 3600.0);
-    const double limit = std::min(profile_zenith(direct_profile, place.azimuth),
-                                  profile_zenith(reverse_profile, place.azimuth));
+    const Avrel_target_altitude place = target_altitude(ra, dec, telescope.lst_hours * 3600.0);
+    const double limit
+        = std::min(horizon_zenith_at(direct_profile.points, direct_profile.count, place.azimuth),
+                   horizon_zenith_at(reverse_profile.points, reverse_profile.count, place.azimuth));
     if (place.zenith_distance > limit - 3.0)
         return;
 
