@@ -60,11 +60,6 @@ const Key_prefix *find_prefix(const char *line, int size)
     return nullptr;
 }
 
-const Key_prefix *find_prefix(const QByteArray &line)
-{
-    return find_prefix(line.constData(), line.size());
-}
-
 bool is_blank(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -127,14 +122,6 @@ Avrel_state_entry Avrel_state_reply::last(Avrel_state_key key) const
 bool Avrel_state_reply::valid() const
 {
     return has(Avrel_state_key::state) && last(Avrel_state_key::state).value == QLatin1String("Ok");
-}
-
-bool match_state_key(const QByteArray &line, Avrel_state_key *key)
-{
-    const Key_prefix *prefix = find_prefix(cut_at_nul(line));
-    if (prefix && key)
-        *key = prefix->key;
-    return prefix != nullptr;
 }
 
 Avrel_state_reply read_state_reply(const QByteArray &body)
