@@ -36,7 +36,7 @@ void print_usage()
     std::fputs("  AVREL_GUEST_PASSWORD   password of the account \"guest\" (default: the\n"
                "                         password built in, never printed)\n",
                stdout);
-    std::printf("  AVREL_TCS_TIMEOUT_MS   transfer timeout of every TCS request in ms\n"
+    std::printf("  AVREL_TCS_TIMEOUT_MS   time in which every TCS request must finish, in ms\n"
                 "                         (default %d)\n",
                 AVREL_TCS_TIMEOUT_MS_DEFAULT);
 }
