@@ -710,7 +710,10 @@ void Avrel_tcs_sim::set_time_scale(double factor)
         return;
     std::lock_guard<std::mutex> lock(d->mutex);
     d->rebase_locked();
+    // what has been travelled so far went at the old scale
+    d->model.advance_to(d->anchor_utc);
     d->scale = factor;
+    d->model.set_time_scale(factor);
 }
 
 double Avrel_tcs_sim::time_scale() const

@@ -70,7 +70,8 @@ int main(int argc, char *argv[])
         QStringLiteral("X"), QStringLiteral("1"));
     const QCommandLineOption slew_speed_option(
         QStringLiteral("slew-speed"),
-        QStringLiteral("Slew speed of each axis in degrees per second (default 3)."),
+        QStringLiteral("Slew speed of each axis in degrees per wall-clock second, whatever the "
+                       "time scale (default 3)."),
         QStringLiteral("DEG_PER_S"), QString::number(Avrel_telescope_model::default_slew_speed));
     const QCommandLineOption utc_option(
         QStringLiteral("utc"),

@@ -68,6 +68,12 @@ void Avrel_telescope_model::set_slew_speed(double degrees_per_second)
         speed = degrees_per_second;
 }
 
+void Avrel_telescope_model::set_time_scale(double factor)
+{
+    if (factor >= 0)
+        scale = factor;
+}
+
 double Avrel_telescope_model::goal_ra_hours() const
 {
     // a positive hour-angle offset moves the telescope west, to a smaller RA
@@ -86,7 +92,19 @@ double Avrel_telescope_model::goal_ha_deg(double utc) const
 
 double Avrel_telescope_model::axis_speed() const
 {
-    return mode == Avrel_tel_mode::moving ? speed / correction_slowdown : speed;
+    // degrees per simulated second
+    const double per_second = scale > 0 ? speed / scale : speed;
+    return mode == Avrel_tel_mode::moving ? per_second / correction_slowdown : per_second;
+}
+
+double Avrel_telescope_model::carry_speed() const
+{
+    // Above time scale 1 the sky turns faster than a mount's sky ever does;
+    // the hour-angle axis is carried along by the excess, so that a slew
+    // lasts as many wall-clock seconds at any time scale as at scale 1.
+    if (scale <= 1)
+        return 0.0;
+    return sim_sidereal_rate * 15.0 / 3600.0 * (1.0 - 1.0 / scale);
 }
 
 void Avrel_telescope_model::hold_axes_here()
@@ -104,6 +122,7 @@ void Avrel_telescope_model::advance_to(double utc)
         return;
     if (mode != Avrel_tel_mode::slewing && mode != Avrel_tel_mode::moving)
         return;
+    axis_ha_deg = std::clamp(axis_ha_deg + carry_speed() * elapsed, -180.0, 180.0);
     const double step = axis_speed() * elapsed;
     ha_arrived = move_axis(&axis_ha_deg, goal_ha_deg(utc), step);
     dec_arrived = move_axis(&axis_dec_deg, goal_dec_deg(), step);
@@ -187,7 +206,7 @@ Avrel_telescope_state Avrel_telescope_model::state() const
         const double dec_rest = goal_dec_deg() - axis_dec_deg;
         const double v = axis_speed();
         s.vha = ha_arrived ? sim_sidereal_rate
-                           : sign_of(ha_rest) * v * seconds_of_time_per_degree;
+                           : (sign_of(ha_rest) * v + carry_speed()) * seconds_of_time_per_degree;
         dec_rate = dec_arrived ? 0.0 : sign_of(dec_rest) * v * 3600.0;
         s.slew_left_deg = std::max(std::fabs(ha_rest), std::fabs(dec_rest));
         break;

@@ -50,7 +50,7 @@ struct Avrel_telescope_state {
 class Avrel_telescope_model
 {
 public:
-    static constexpr double default_slew_speed = 3.0;  // degrees per second per axis
+    static constexpr double default_slew_speed = 3.0;  // degrees per wall-clock second per axis
     // Offsets are applied this many times slower than a slew.
     static constexpr double correction_slowdown = 60.0;
     static constexpr double max_off_ha = 240.0;     // seconds of time (1 degree)
@@ -62,8 +62,13 @@ public:
     void advance_to(double utc);
     double utc() const { return time; }
 
+    // The slew speed is in degrees per wall-clock second, so that a slew
+    // lasts as long at any time scale (simulated seconds per wall-clock
+    // second; 0, a held clock, moves the axes as 1 does).
     void set_slew_speed(double degrees_per_second);
     double slew_speed() const { return speed; }
+    void set_time_scale(double factor);
+    double time_scale() const { return scale; }
 
     // Stores the target without moving (the "Send" command).
     void send(const Avrel_sim_target &target);
@@ -83,10 +88,12 @@ private:
     double goal_dec_deg() const;
     double goal_ha_deg(double utc) const;
     void hold_axes_here();
-    double axis_speed() const;
+    double axis_speed() const;   // degrees per simulated second
+    double carry_speed() const;  // the same, of the hour-angle axis with the sky
 
     double time;
     double speed = default_slew_speed;
+    double scale = 1.0;
     Avrel_tel_mode mode = Avrel_tel_mode::stopped;
     // axis positions while stopped, slewing or moving
     double axis_ha_deg = 0;

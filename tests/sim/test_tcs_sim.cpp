@@ -259,6 +259,7 @@ private slots:
     void malformed_commands_data();
     void malformed_commands();
     void offsets_are_reported();
+    void slew_speed_is_per_wall_clock_second();
     void raw_query_is_logged_and_plus_kept();
     void qt_client_request();
     void horizon_profiles();
@@ -600,6 +601,27 @@ void Test_tcs_sim::offsets_are_reported()
     // a new slew starts without offsets
     command("observer", place(0.5, 20.0) + "&Cmd=Slew");
     QCOMPARE(values_of(state("observer").body).value("offHA"), QByteArray("0.00"));
+}
+
+void Test_tcs_sim::slew_speed_is_per_wall_clock_second()
+{
+    sim->set_time_scale(10);
+    // 60 degrees of declination down from the pole at 3 degrees a wall-clock second
+    const Http_reply slew = command("observer", place(1.0, 30.0) + "&Cmd=Slew");
+    QVERIFY2(lines_of(slew.body).value(1).startsWith("Slewing 60.0 deg, about 20 s"),
+             slew.body.constData());
+    sim->advance_time(100);  // ten wall-clock seconds' worth at this scale
+    const Avrel_telescope_state halfway = sim->telescope();
+    QCOMPARE(halfway.mode, Avrel_tel_mode::slewing);
+    // and the little real time the test itself took, at 30 degrees a second of it
+    QVERIFY2(halfway.dec_deg < 60.0 && halfway.dec_deg > 57.0,
+             qPrintable(QString::number(halfway.dec_deg, 'f', 4)));
+    // rates per simulated second: a tenth of 3 degrees per second of declination
+    QVERIFY2(std::fabs(halfway.vdec + 0.3 * 3600.0) < 1e-6,
+             qPrintable(QString::number(halfway.vdec)));
+    sim->set_time_scale(0);
+    sim->advance_time(110);  // held clock: a jump moves the axes as at scale 1
+    QCOMPARE(sim->telescope().mode, Avrel_tel_mode::tracking);
 }
 
 void Test_tcs_sim::raw_query_is_logged_and_plus_kept()
@@ -1328,8 +1350,8 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     const Http_reply slew = get(program_port, send_path + '?' + credentials("operator")
                                                   + "&RA=00:00:00&Dec=-30:00:00&Cmd=Slew");
     QVERIFY2(slew.body.endsWith("State=Ok\n"), slew.body.constData());
-    // 0.5 deg/s: at least 30 s of simulated time for the 120 degrees of
-    // declination from the pole, so still slewing 0.1 s later at 60 times real time
+    // 0.5 degrees per wall-clock second at any time scale: 240 s for the 120
+    // degrees of declination from the pole, so still slewing a moment later
     const QByteArray body = get(program_port, state_path + '?' + credentials("operator")).body;
     QCOMPARE(values_of(body).value("TelMode"), QByteArray("Slewing"));
 

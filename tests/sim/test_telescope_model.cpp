@@ -47,6 +47,8 @@ private slots:
     void horizontal_convention();
     void slew_moves_each_axis_then_tracks();
     void one_long_step_ends_in_the_same_place();
+    void slew_lasts_as_long_at_any_time_scale_data();
+    void slew_lasts_as_long_at_any_time_scale();
     void flip_side_follows_the_target();
     void stop_holds_the_hour_angle();
     void offsets_move_slowly_then_track();
@@ -191,6 +193,43 @@ void Test_telescope_model::one_long_step_ends_in_the_same_place()
     QCOMPARE(jumped.state().mode, Avrel_tel_mode::tracking);
     QCOMPARE(jumped.state().ra_hours, stepped.state().ra_hours);
     QCOMPARE(jumped.state().dec_deg, stepped.state().dec_deg);
+}
+
+void Test_telescope_model::slew_lasts_as_long_at_any_time_scale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("speed");  // degrees per wall-clock second
+    QTest::newRow("real time") << 1.0 << 3.0;
+    QTest::newRow("ten times") << 10.0 << 3.0;
+    QTest::newRow("a hundred times, slowly") << 100.0 << 0.5;
+    // the sky turns 4 degrees a wall-clock second, faster than the axes
+    QTest::newRow("a thousand times") << 1000.0 << 3.0;
+    QTest::newRow("held clock: as real time") << 0.0 << 3.0;
+}
+
+void Test_telescope_model::slew_lasts_as_long_at_any_time_scale()
+{
+    QFETCH(double, scale);
+    QFETCH(double, speed);
+    const double t0 = utc_of(reference_instant);
+    Avrel_telescope_model model(t0);
+    model.set_time_scale(scale);
+    model.set_slew_speed(speed);
+    const double ra = sim_wrap_24(sim_local_sidereal_hours(t0) - 1.0);
+    model.slew(make_sim_target(QStringLiteral("M 13"), ra, 30.0, 2000.0));
+    // 60 degrees of declination take 60 / speed wall-clock seconds
+    const double wall = 60.0 / speed;
+    const double per_wall_second = scale > 0 ? scale : 1.0;
+    model.advance_to(t0 + 0.5 * wall * per_wall_second);
+    Avrel_telescope_state s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::slewing);
+    QVERIFY2(std::fabs(s.dec_deg - 60.0) < 1e-6, qPrintable(QString::number(s.dec_deg, 'f', 9)));
+    model.advance_to(t0 + 0.99 * wall * per_wall_second);
+    QCOMPARE(model.state().mode, Avrel_tel_mode::slewing);
+    model.advance_to(t0 + 1.01 * wall * per_wall_second);
+    s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::tracking);
+    QVERIFY2(std::fabs(s.dec_deg - 30.0) < 1e-9, qPrintable(QString::number(s.dec_deg, 'f', 9)));
 }
 
 void Test_telescope_model::flip_side_follows_the_target()
