@@ -1,5 +1,6 @@
 // The simulated TCS over real HTTP on loopback: the reply forms, a slew to its
-// end, the levels, the faults, the request log, and the program itself.
+// end, the horizon limits, the levels, the faults as a client receives them
+// and on a schedule, the request log, and the program itself.
 
 #include "avrel_tcs_sim.h"
 #include "sim_coordinates.h"

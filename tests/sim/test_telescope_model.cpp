@@ -1,5 +1,6 @@
 // The simulator's pure parts: sidereal time and horizontal coordinates, the
-// telescope's slews and modes, coordinate texts, queries, faults, users.
+// telescope's slews, modes and horizon limits, coordinate texts, queries,
+// faults and their schedules, users.
 
 #include "sim_coordinates.h"
 #include "sim_faults.h"
