@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -454,6 +455,13 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
 
 QString Avrel_tcs_sim::default_data_dir()
 {
+    // Installed, the demo data lies in share/ beside bin/; a program in the
+    // build tree reads it from the sources.
+    if (QCoreApplication::instance()) {
+        const QDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/" AVREL_SIM_INSTALLED_DATA_DIR));
+        if (installed.exists(QStringLiteral("users.txt")))
+            return installed.absolutePath();
+    }
     return QStringLiteral(AVREL_SIM_DATA_DIR);
 }
 

@@ -1,6 +1,6 @@
 #include "avrel_help.h"
 
-#include "app/console.h"
+#include "tcs/console.h"
 
 #include <QCoreApplication>
 #include <QFile>

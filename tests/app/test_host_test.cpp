@@ -1,4 +1,4 @@
-#include "app/host_test.h"
+#include "tcs/host_test.h"
 
 #include <QtTest>
 

@@ -3,6 +3,7 @@
 #include "tcs/poll_interval.h"
 #include "tcs/state_display.h"
 
+#include <QColor>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Avrel_form_error)

@@ -4,7 +4,7 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "app/console.h"
+#include "tcs/console.h"
 #include "tcs/command_form.h"
 #include "tcs/command_reply.h"
 #include "tcs/error_text.h"

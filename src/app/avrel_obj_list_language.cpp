@@ -6,7 +6,7 @@
 #include "app/avrel_help.h"
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
-#include "app/console.h"
+#include "tcs/console.h"
 #include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
 
