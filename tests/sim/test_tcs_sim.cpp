@@ -168,6 +168,15 @@ bool send_raw_get(QTcpSocket *socket, quint16 port, const QByteArray &target)
     return socket->waitForBytesWritten(2000);
 }
 
+// What arrived once the head of the reply is complete (or 2 s passed).
+QByteArray read_head(QTcpSocket *socket)
+{
+    QByteArray bytes;
+    while (!bytes.contains("\r\n\r\n") && socket->waitForReadyRead(2000))
+        bytes += socket->readAll();
+    return bytes;
+}
+
 struct Raw_reply {
     QByteArray bytes;  // all that arrived
     bool closed = false;
@@ -1036,9 +1045,7 @@ void Test_tcs_sim::fault_trickle()
 
     QTcpSocket socket;
     QVERIFY(send_raw_get(&socket, port, target));
-    QByteArray bytes;
-    while (!bytes.contains("\r\n\r\n") && socket.waitForReadyRead(2000))
-        bytes += socket.readAll();
+    const QByteArray bytes = read_head(&socket);
     QElapsedTimer clock;
     clock.start();
     const QByteArray head = head_of(bytes);
@@ -1099,9 +1106,7 @@ void Test_tcs_sim::fault_oversize()
     qint64 resident_most = resident_before;
     QTcpSocket socket;
     QVERIFY(send_raw_get(&socket, port, target));
-    QByteArray bytes;
-    while (!bytes.contains("\r\n\r\n") && socket.waitForReadyRead(2000))
-        bytes += socket.readAll();
+    const QByteArray bytes = read_head(&socket);
     const QByteArray head = head_of(bytes);
     QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n")
                  && head.contains("Content-Length: " + QByteArray::number(size) + "\r\n"),
