@@ -145,6 +145,8 @@ Avrel_state_reply read_state_reply(const QByteArray &body)
             reply.error_text.replace(QLatin1Char('='), QLatin1Char(' '));
         }
 
+        if (reply.entries.size() >= state_reply_entry_limit)
+            continue;
         const Key_prefix *prefix = find_prefix(line, line_size);
         if (!prefix)
             continue;

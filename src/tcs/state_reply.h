@@ -59,6 +59,12 @@ struct Avrel_state_reply
     bool valid() const;
 };
 
+// A state reply names each of its twenty keys once; a body with more key
+// lines than this is not one, and the lines past the limit are not read
+// as entries, so that a hostile megabyte of "Level=1" lines costs neither
+// the event loop nor a console line each.
+constexpr int state_reply_entry_limit = 1000;
+
 Avrel_state_reply read_state_reply(const QByteArray &body);
 
 // Local sidereal time in seconds from the TCS's value in hours: whole
