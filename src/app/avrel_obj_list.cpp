@@ -2,6 +2,7 @@
 
 #include "app/avrel_obj_list_form.h"
 #include "tcs/console.h"
+#include "tcs/console_log.h"
 #include "app/eye_icon.h"
 #include "tcs/host_test.h"
 #include "list/avrel_list.h"
@@ -43,6 +44,8 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     , form(new Ui_Avrel_Obj_List)
 {
     read_clock.invalidate();
+
+    open_tcs_log();
 
     form->setupUi(this);
 
@@ -109,6 +112,7 @@ Avrel_Obj_List::~Avrel_Obj_List()
             disconnect(reply, nullptr, this, nullptr);
     }
     form.reset();
+    close_tcs_log();
 }
 
 void Avrel_Obj_List::create_list_and_sky_windows()

@@ -17,6 +17,8 @@
 class QLabel;
 class QTimer;
 class Avrel_about;
+class Avrel_console_log;
+class Avrel_tcs_log;
 class Avrel_help;
 class Avrel_list;
 class Avrel_sky;
@@ -88,8 +90,12 @@ private slots:
     void on_actionAbout_Qt_triggered();
     void on_actionAbout_triggered();
     void on_actionHelp_triggered();
+    // -- TCS log (src/app/avrel_obj_list_log.cpp) --
+    void on_actionTcs_Log_triggered();
 
 private:
+    void open_tcs_log();
+    void close_tcs_log();
     void create_list_and_sky_windows();
     void write_start_lines();
     // -- TCS operations (src/tcs) --
@@ -190,4 +196,8 @@ private:
     Avrel_help *help_window = nullptr;
     bool on_tcs_host = false;
     bool not_local = false;
+    // The TCS log: the daily file and the window that show every console
+    // line. Opened first in construction, closed last in destruction.
+    std::unique_ptr<Avrel_console_log> console_log;
+    Avrel_tcs_log *log_window = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/avrel_obj_list_form.h"
 #include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
+#include "tcs/console_log.h"
 #include "tcs/poll_interval.h"
 #include "tcs/tcs_request.h"
 #include "tcs/users_reply.h"
@@ -31,6 +32,7 @@ void Avrel_Obj_List::avrel_get_users_finish()
     int line = 0;
     if (reply->error() == QNetworkReply::NoError) {
         for (const Avrel_user_entry &user : read_users_reply(reply->readAll())) {
+            console_log->add_user_name(user.name);
             form->avrel_user_cb->addItem(user.box_text());
             // The last guest account is the one offered.
             if (user.name.startsWith(QLatin1String("guest")))
@@ -71,6 +73,8 @@ void Avrel_Obj_List::on_avrel_passwd_set_btn_clicked()
 {
     user_name = chosen_user;
     password = form->avrel_passwd_edt->text().simplified();
+    console_log->add_user_name(user_name);
+    console_log->add_password(password);
     if (password.size() < 2)
         return;
 

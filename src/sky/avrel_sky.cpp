@@ -7,6 +7,7 @@
 #include "sky/sky_markers.h"
 #include "sky/sky_pick.h"
 #include "sky/sky_texts.h"
+#include "tcs/console.h"
 #include "tcs/tcs_settings.h"
 
 #include <QFont>
@@ -32,11 +33,12 @@ namespace {
 constexpr double grid_lowest_dec = -46.345194444444445;
 
 // Each console line goes out in one write, so that lines of other parts
-// never cut into it.
+// never cut into it; the TCS log gets it too.
 void write_error_line(const std::string &line)
 {
     std::cerr << line << std::flush;
     std::fflush(stderr);
+    console_relay(Avrel_console_stream::err, QByteArray::fromStdString(line));
 }
 
 void draw_segment(QPainter &painter, const Avrel_sky_point &from, const Avrel_sky_point &to)

@@ -248,6 +248,7 @@ void Test_main_form::actions_data()
     row("actionAbout_Qt", "About Qt", "About Qt", false);
     row("actionViewAvrel", "View as KRV (or ZedEdi)", "View like KRV (or Sky)", true);
     row("actionAZGrid", "A/Z Grid (or HA/Decl)", "A/Z Grid (or HA/Decl)", true);
+    row("actionTcs_Log", "Show/Hide TCS log", "Set the TCS log visible or hidden", false);
 }
 
 void Test_main_form::actions()
@@ -287,7 +288,7 @@ void Test_main_form::menus()
     QCOMPARE(entries(bar.at(0)->menu()),
              latin({"actionRead_and_Add_list", "actionClear_list", "-", "actionSave_list", "-", "actionQuit"}));
     QCOMPARE(entries(bar.at(1)->menu()),
-             latin({"actionAvrel_List", "actionAvrel_Sky", "actionViewAvrel", "actionAZGrid"}));
+             latin({"actionAvrel_List", "actionAvrel_Sky", "actionViewAvrel", "actionAZGrid", "actionTcs_Log"}));
     QCOMPARE(entries(bar.at(2)->menu()),
              latin({"actionAdd_Object", "actionInsert_Object", "actionInsert_Comment", "-",
                           "actionRemove_Object"}));
