@@ -4,6 +4,7 @@
 #include "tcs/console.h"
 #include "tcs/console_log.h"
 #include "app/eye_icon.h"
+#include "app/tcs_box.h"
 #include "tcs/host_test.h"
 #include "list/avrel_list.h"
 #include "objects/coordinate_text.h"
@@ -59,6 +60,9 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 
     objects_list = new Avrel_objects;
 
+    // The sky window asks for its horizon before the users list is asked
+    // for; should the host be unreachable, the users list's box speaks.
+    Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::starting);
     create_list_and_sky_windows();
 
     get_reply = nullptr;
@@ -112,6 +116,7 @@ Avrel_Obj_List::~Avrel_Obj_List()
             disconnect(reply, nullptr, this, nullptr);
     }
     form.reset();
+    Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::running);
     close_tcs_log();
 }
 

@@ -19,6 +19,7 @@ class QTimer;
 class Avrel_about;
 class Avrel_console_log;
 class Avrel_tcs_log;
+class Avrel_tcs_wait;
 class Avrel_help;
 class Avrel_list;
 class Avrel_sky;
@@ -95,6 +96,8 @@ private slots:
 
 private:
     void open_tcs_log();
+    // Shows the waiting notice while reply stays outstanding (src/app/avrel_obj_list_safety.cpp).
+    void watch_wait(QNetworkReply *reply);
     void close_tcs_log();
     void create_list_and_sky_windows();
     void write_start_lines();
@@ -114,9 +117,9 @@ private:
     void release_reply(QNetworkReply *&member);
     // Standard-error line and warning box of a failed request; 'after'
     // runs once the box is closed and the reply's finish notification has
-    // been handled.
+    // been handled. The box says box_text, or the error text when empty.
     void report_tcs_error(QNetworkReply *reply, QNetworkReply::NetworkError code, const QString &title,
-                          const std::function<void()> &after);
+                          const std::function<void()> &after, const QString &box_text = QString());
     void apply_level(int level, const QString &reply_user);
     void show_valid_read(bool previous_ok);
     void show_failed_read(bool previous_ok, const QString &error_text);
@@ -132,8 +135,6 @@ private:
     bool level_unshown = true;
     // A Stop pressed while another command was outstanding.
     bool stop_queued = false;
-    // A TCS warning box is open; further failures show none of their own.
-    bool tcs_box_open = false;
     // -- objects list operations (src/list) --
     // Inserts the object of the coordinates form at row, or its name as a
     // comment when the coordinates are not accepted.
@@ -200,4 +201,6 @@ private:
     // line. Opened first in construction, closed last in destruction.
     std::unique_ptr<Avrel_console_log> console_log;
     Avrel_tcs_log *log_window = nullptr;
+    // "Waiting for the TCS…" for commands and the state request of Set.
+    Avrel_tcs_wait *tcs_wait = nullptr;
 };

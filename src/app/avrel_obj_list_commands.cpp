@@ -100,6 +100,7 @@ void Avrel_Obj_List::send_stop()
     }
     send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
                                   &Avrel_Obj_List::avrel_send_error);
+    watch_wait(send_reply);
 }
 
 void Avrel_Obj_List::send_command(const QString &command)
@@ -122,6 +123,7 @@ void Avrel_Obj_List::send_command(const QString &command)
     }
     send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
                                   &Avrel_Obj_List::avrel_send_error);
+    watch_wait(send_reply);
 }
 
 void Avrel_Obj_List::refuse_command(int error, const QString &refused_text)

@@ -4,9 +4,11 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
+#include "app/tcs_box.h"
 #include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
 #include "tcs/console_log.h"
+#include "tcs/error_text.h"
 #include "tcs/poll_interval.h"
 #include "tcs/tcs_request.h"
 #include "tcs/users_reply.h"
@@ -42,6 +44,8 @@ void Avrel_Obj_List::avrel_get_users_finish()
     }
     release_reply(users_reply);
     form->avrel_user_cb->setCurrentIndex(default_index);
+    if (Avrel_tcs_box::phase() == Avrel_tcs_box::Phase::starting)
+        Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::running);
 }
 
 void Avrel_Obj_List::avrel_get_users_error(QNetworkReply::NetworkError code)
@@ -51,16 +55,25 @@ void Avrel_Obj_List::avrel_get_users_error(QNetworkReply::NetworkError code)
         return;
 
     const QPointer<QNetworkReply> failed(reply);
+    // What to set, since the program ends here.
+    QString reason = masked_error_text(reply->errorString());
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    const QString text = tr("Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the TCS web host "
+                            "(host[:port]) and start again.")
+                             .arg(*tcs_host, reason);
     report_tcs_error(reply, code, *tcs_host + tr("HTTP error"), [this, failed] {
         if (failed && users_reply == failed) {
             users_reply->deleteLater();
             users_reply = nullptr;
         }
-        // Without the users list the program does not go on.
+        // Without the users list the program does not go on, and no
+        // further box comes up while its windows close.
+        Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::ending);
         sky_window->close();
         list_window->close();
         close();
-    });
+    }, text);
 }
 
 void Avrel_Obj_List::on_avrel_user_cb_currentTextChanged(const QString &arg)
@@ -81,6 +94,7 @@ void Avrel_Obj_List::on_avrel_passwd_set_btn_clicked()
     user_level = 0;
     level_unshown = true;
     request_state();
+    watch_wait(get_reply);
     if (!get_timer->isActive()) {
         get_interval = first_poll_interval;
         timer_poll = false;
