@@ -3,6 +3,7 @@
 #include "app/tcs_box.h"
 #include "list/avrel_list.h"
 #include "objects/horizontal.h"
+#include "objects/target_altitude.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky_form.h"
 #include "sky/sky_markers.h"
@@ -103,6 +104,12 @@ void Avrel_sky::set_az_grid(bool on)
 void Avrel_sky::set_tel_flip(bool flipped)
 {
     tel_flipped = flipped;
+}
+
+double Avrel_sky::present_horizon_zenith(double azimuth) const
+{
+    return present_horizon_zenith_at(direct_horizon, direct_count, reverse_horizon, reverse_count,
+                                     tel_flipped, azimuth);
 }
 
 void Avrel_sky::set_state_ok(bool ok)

@@ -52,6 +52,10 @@ public:
     {
         return direct ? direct_horizon : reverse_horizon;
     }
+    // The horizon's zenith distance in degrees at an azimuth in degrees
+    // (the chart's convention) for the telescope's present side; 90 while
+    // no profile has loaded.
+    double present_horizon_zenith(double azimuth) const;
     // Draws the objects' circles one by one instead of stamping them; the
     // picture must not change, which the tests check with this.
     void set_reference_drawing(bool on) { reference_drawing = on; }
