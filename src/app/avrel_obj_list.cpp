@@ -4,6 +4,7 @@
 #include "tcs/console.h"
 #include "tcs/console_log.h"
 #include "app/eye_icon.h"
+#include "app/label_tips.h"
 #include "app/tcs_box.h"
 #include "tcs/host_test.h"
 #include "list/avrel_list.h"
@@ -49,6 +50,8 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     open_tcs_log();
 
     form->setupUi(this);
+    // Labels of the fixed form that cut their text show it whole as a tooltip.
+    (new Avrel_label_tips(this))->watch_labels(this);
 
     install_start_translators();
     create_about_and_help();

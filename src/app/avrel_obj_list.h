@@ -16,6 +16,7 @@
 
 class QLabel;
 class QTimer;
+struct Avrel_command_texts;
 class Avrel_about;
 class Avrel_console_log;
 class Avrel_tcs_log;
@@ -129,6 +130,11 @@ private:
     // member still holds it. Returns whether it was let go here.
     bool finish_failed_request(QNetworkReply *&member, const QPointer<QNetworkReply> &failed, bool timer_ran);
     void refuse_command(int error, const QString &refused_text);
+    // The coordinates form's texts and the identity, for check_command.
+    Avrel_command_texts form_command_texts() const;
+    // Asks before a slew to a target below the horizon; true when the slew
+    // may go on (src/app/avrel_obj_list_safety.cpp).
+    bool slew_target_confirmed();
     void send_queued_stop();
     // No "Level" line has been shown since start, Set or a failed read, so
     // the next one is shown whatever its value (0 included).
