@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +42,8 @@ private slots:
     void set_object_fills_the_form_data();
     void set_object_fills_the_form();
     void existing_object_name_is_kept();
+    void cut_labels_show_their_text_data();
+    void cut_labels_show_their_text();
 
 private:
     template <typename T>
@@ -372,6 +375,61 @@ void Test_main_form::existing_object_name_is_kept()
     QCOMPARE(named.objectName(), QStringLiteral("already_named"));
     QCOMPARE(named.size(), QSize(306, 500));
     QVERIFY(named.findChild<QPushButton *>(QStringLiteral("avrel_get_btn")));
+}
+
+void Test_main_form::cut_labels_show_their_text_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("own_tip");
+    QTest::addColumn<bool>("tip_expected");
+    // An empty text keeps what the window shows after construction.
+    QTest::newRow("host label, the simulator's address") << "avrel_host_lab" << "" << "" << true;
+    QTest::newRow("mode label, Simulation") << "avrel_tcs_lab" << "Simulation" << "" << true;
+    QTest::newRow("connection label, Off fits") << "atcs_connect_lab" << "Off" << "" << false;
+    QTest::newRow("Russian caption that does not fit") << "avrel_offset_lab" << "Смещен:" << "" << true;
+    QTest::newRow("Russian user caption") << "avrel_user_lab" << "Наблюдатель: " << "" << true;
+    QTest::newRow("a label's own tooltip is kept") << "avrel_tcs_lab" << "Simulation" << "own" << true;
+}
+
+// The form keeps its geometry; a label too narrow for its text shows the
+// whole text as its tooltip when asked, one that fits shows none.
+void Test_main_form::cut_labels_show_their_text()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, own_tip);
+    QFETCH(bool, tip_expected);
+    main_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_window.get()));
+    auto *label = child<QLabel>(name.toLatin1().constData());
+    QVERIFY(label);
+    if (!text.isEmpty())
+        label->setText(text);
+    label->setToolTip(own_tip);
+    const QRect before = label->geometry();
+    const QString whole = label->text();
+    QVERIFY(!whole.isEmpty());
+    const int need = label->fontMetrics().horizontalAdvance(whole);
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QPoint at = label->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, label->mapToGlobal(at));
+    QCoreApplication::sendEvent(label, &help);
+    QCOMPARE(label->geometry(), before);
+    if (tip_expected) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        const QString expected = own_tip.isEmpty() ? whole : own_tip;
+        QVERIFY2(QToolTip::text() == expected, qPrintable(QStringLiteral("tooltip <%1>, expected <%2>, text %3 px in %4 px")
+                                                              .arg(QToolTip::text(), expected)
+                                                              .arg(need)
+                                                              .arg(label->contentsRect().width())));
+    } else {
+        QTest::qWait(50);
+        QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
+    }
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(Test_main_form)
