@@ -73,7 +73,27 @@ const QStringList added_entries = {
     QStringLiteral("Avrel_list|Cannot save the objects list to %1: %2"),
     QStringLiteral("Avrel_list|Objects list not read"),
     QStringLiteral("Avrel_list|Cannot read the objects list %1: the file is larger than %2 MB"),
+    QStringLiteral("Avrel_Obj_List|Show/Hide TCS log"),
+    QStringLiteral("Avrel_Obj_List|Set the TCS log visible or hidden"),
+    QStringLiteral("Avrel_Obj_List|Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the TCS web host "
+                   "(host[:port]) and start again."),
+    QStringLiteral("Avrel_Obj_List|Target is below the horizon: Z = %1°, the horizon there is at Z = %2°. "
+                   "Slew anyway?"),
+    QStringLiteral("Avrel_Obj_List|Below the horizon"),
+    QStringLiteral("Avrel_tcs_box|TCS web host %1: %2"),
+    QStringLiteral("Avrel_tcs_log|Avrel TCS log"),
+    QStringLiteral("Avrel_tcs_wait|Waiting for the TCS…"),
 };
+
+// The shipped translation's five contexts and those the added entries bring.
+int context_count()
+{
+    QSet<QString> contexts{QStringLiteral("Avrel_Obj_List"), QStringLiteral("Avrel_about"),
+                           QStringLiteral("Avrel_list"), QStringLiteral("Avrel_help"), QStringLiteral("Avrel_sky")};
+    for (const QString &entry : added_entries)
+        contexts.insert(entry.section(QLatin1Char('|'), 0, 0));
+    return contexts.size();
+}
 
 int added_in(const QString &context)
 {
@@ -110,7 +130,7 @@ void Test_translation_file::source_counts_by_context()
     QCOMPARE(counts.value(QStringLiteral("Avrel_list")), 8 + added_in(QStringLiteral("Avrel_list")));
     QCOMPARE(counts.value(QStringLiteral("Avrel_help")), 4);
     QCOMPARE(counts.value(QStringLiteral("Avrel_sky")), 1);
-    QCOMPARE(counts.size(), 5);
+    QCOMPARE(counts.size(), context_count());
     QCOMPARE(messages.size(), 106 + added_entries.size());
 
     QSet<QString> keys;
