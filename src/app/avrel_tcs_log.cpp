@@ -1,7 +1,7 @@
 #include "avrel_tcs_log.h"
 
 #include <QCoreApplication>
-#include <QFontDatabase>
+#include <QFont>
 
 class Ui_Avrel_tcs_log
 {
@@ -14,8 +14,9 @@ public:
         window->setReadOnly(true);
         window->setMaximumBlockCount(log_window_lines);
         window->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(9);
+        // Fixed pitch, so that the time stamps stand in one column.
+        QFont font(QStringLiteral("Monospace"), 9);
+        font.setStyleHint(QFont::TypeWriter);
         window->setFont(font);
         retranslateUi(window);
         QMetaObject::connectSlotsByName(window);

@@ -62,6 +62,7 @@ private slots:
     void waiting_for_the_tcs();
     void log_window_and_file();
     void docs_pictures();
+    void docs_safety_pictures();
 
 private:
     Avrel_Obj_List *make_window();
@@ -131,8 +132,9 @@ public:
         int sends_before = -1;
     };
 
-    Question_answerer(QMessageBox::StandardButton answer_with, std::function<int()> count_sends)
-        : answer(answer_with), sends(std::move(count_sends))
+    Question_answerer(QMessageBox::StandardButton answer_with, std::function<int()> count_sends,
+                      std::function<void(QMessageBox *)> on_open = {})
+        : answer(answer_with), sends(std::move(count_sends)), opened(std::move(on_open))
     {
         connect(&timer, &QTimer::timeout, this, &Question_answerer::look);
         timer.start(20);
@@ -149,12 +151,15 @@ private:
                 continue;
             asked.append({box->windowTitle(), box->text(), box->defaultButton() == box->button(QMessageBox::No),
                           sends()});
+            if (opened)
+                opened(box);
             box->button(answer)->click();
         }
     }
 
     QMessageBox::StandardButton answer;
     std::function<int()> sends;
+    std::function<void(QMessageBox *)> opened;
     QTimer timer;
 };
 
@@ -1249,6 +1254,54 @@ void Test_tcs_link::docs_pictures()
     QTRY_VERIFY(!boxes->seen.isEmpty());
     QTRY_COMPARE(status(), QStringLiteral("State=Err"));
     QVERIFY(window->grab().save(docs + QStringLiteral("main_failed.png")));
+}
+
+// The slew question and the log window for the manual and the README.
+void Test_tcs_link::docs_safety_pictures()
+{
+    if (qEnvironmentVariable("AVREL_WRITE_DOCS") != QLatin1String("1"))
+        QSKIP("set AVREL_WRITE_DOCS=1 to write docs/slew_warning.png and docs/tcs_log.png");
+    const QString docs = QStringLiteral(AVREL_SOURCE_DIR "/docs/");
+    sim.set_time_scale(0.0);
+    const Avrel_sim_user observer = user_of_level(3);
+    log_in(observer.name, observer.password);
+    timer_poll();
+    QTRY_VERIFY(sky_of_process() && sky_of_process()->horizon_count(true) > 0);
+    const double lst_hours = sim.telescope().lst_hours;
+    // Three hours east of the meridian, 10 degrees below the pole: under
+    // the north-eastern skyline.
+    child<QLineEdit>("avrel_obj_edt")->setText(QStringLiteral("NGC 6946"));
+    child<QLineEdit>("avrel_ra_edt")->setText(ra_to_text(std::fmod(lst_hours + 11.0, 24.0) * 3600.0));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+30:00:00"));
+    bool saved = false;
+    {
+        Question_answerer no(QMessageBox::No, [] { return 0; }, [&saved, docs](QMessageBox *box) {
+            saved = box->grab().save(docs + QStringLiteral("slew_warning.png"));
+        });
+        press("avrel_slew_btn");
+        QCOMPARE(no.asked.size(), 1);
+    }
+    QVERIFY(saved);
+
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+60:09:12"));
+    Question_answerer yes(QMessageBox::Yes, [] { return 0; });
+    press("avrel_slew_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Slew")));
+    timer_poll();
+    press("avrel_stop_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Stop")));
+    timer_poll();
+    child<QAction>("actionTcs_Log")->trigger();
+    Avrel_tcs_log *log = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Avrel_tcs_log *>(widget))
+            log = found;
+    }
+    QVERIFY(log && log->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(log));
+    log->resize(760, 360);
+    QCoreApplication::processEvents();
+    QVERIFY(log->grab().save(docs + QStringLiteral("tcs_log.png")));
 }
 
 QTEST_MAIN(Test_tcs_link)
