@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("avrel_tcs_sim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(AVREL_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -80,14 +80,21 @@ int main(int argc, char *argv[])
     const QCommandLineOption fault_option(
         QStringLiteral("fault"),
         QStringLiteral("Fault on an endpoint: ENDPOINT:FAULT[,FAULT...] with ENDPOINT users, "
-                       "state, command, horizon or all and FAULT delay=MS, status=CODE, hang, "
-                       "close, body=garbage|overlong|nul|empty|nonewline. May be repeated."),
+                       "state, command, horizon or all and FAULT %1. May be repeated.")
+            .arg(sim_fault_forms()),
         QStringLiteral("FAULT"));
+    const QCommandLineOption schedule_option(
+        QStringLiteral("schedule"),
+        QStringLiteral("Faults switched on and off over time: a file of lines START DURATION "
+                       "ENDPOINT FAULT[,FAULT...], START and DURATION in wall-clock seconds "
+                       "from the start. Each switch is written to standard error."),
+        QStringLiteral("FILE"));
     const QCommandLineOption verbose_option(
         QStringLiteral("verbose"),
         QStringLiteral("Write each request to standard error (passwords masked)."));
     parser.addOptions({port_option, bind_option, users_option, horizon_option, time_scale_option,
-                       slew_speed_option, utc_option, fault_option, verbose_option});
+                       slew_speed_option, utc_option, fault_option, schedule_option,
+                       verbose_option});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty()) {
@@ -142,6 +149,13 @@ int main(int argc, char *argv[])
         }
         for (Avrel_sim_endpoint endpoint : qAsConst(endpoints))
             sim.set_fault(endpoint, fault);
+    }
+    if (parser.isSet(schedule_option)) {
+        if (!sim.load_schedule(parser.value(schedule_option))) {
+            fail(sim.error());
+            return 1;
+        }
+        sim.set_fault_report(true);
     }
     sim.set_time_scale(time_scale);
     sim.set_slew_speed(slew_speed);

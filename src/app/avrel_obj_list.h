@@ -24,6 +24,8 @@ class Avrel_tcs_wait;
 class Avrel_help;
 class Avrel_list;
 class Avrel_sky;
+struct Avrel_level_step;
+struct Avrel_state_step;
 class Ui_Avrel_Obj_List;
 
 // The main window: owns and wires every other part. Its Avrel_object base
@@ -45,6 +47,11 @@ public:
     // Outcome of the host test, for the third start line.
     bool running_on_tcs_host() const { return on_tcs_host; }
     bool running_not_local() const { return not_local; }
+
+protected:
+    // A window manager's close of the last visible window ends the program:
+    // with unsaved list rows it asks first (avrel_obj_list_quit.cpp).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Slots, in the order of the meta-object table. The form connects the
     // on_... slots by object name; the others are connected in code.
@@ -121,7 +128,8 @@ private:
     // been handled. The box says box_text, or the error text when empty.
     void report_tcs_error(QNetworkReply *reply, QNetworkReply::NetworkError code, const QString &title,
                           const std::function<void()> &after, const QString &box_text = QString());
-    void apply_level(int level, const QString &reply_user);
+    void apply_state_step(const Avrel_state_step &step);
+    void apply_level(const Avrel_level_step &step);
     void show_valid_read(bool previous_ok);
     void show_failed_read(bool previous_ok, const QString &error_text);
     void show_link_lost(const QString &error_text);

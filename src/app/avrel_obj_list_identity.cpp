@@ -78,8 +78,7 @@ void Avrel_Obj_List::avrel_get_users_error(QNetworkReply::NetworkError code)
 
 void Avrel_Obj_List::on_avrel_user_cb_currentTextChanged(const QString &arg)
 {
-    const QString text = arg.simplified();
-    chosen_user = text.section(QLatin1Char(' '), 0, 0);
+    chosen_user = user_from_box_text(arg);
 }
 
 void Avrel_Obj_List::on_avrel_passwd_set_btn_clicked()

@@ -22,7 +22,10 @@ void Avrel_Obj_List::open_tcs_log()
 void Avrel_Obj_List::close_tcs_log()
 {
     console_log.reset();
-    delete log_window;
+    // Like the other secondary windows it has no parent; whoever tidies up
+    // the top-level windows first (a test) may delete it before the event
+    // loop does.
+    log_window->deleteLater();
     log_window = nullptr;
 }
 

@@ -97,14 +97,6 @@ bool Avrel_state_reply::valid() const
     return has(Avrel_state_key::state) && last(Avrel_state_key::state).value == QLatin1String("Ok");
 }
 
-bool match_state_key(const QByteArray &line, Avrel_state_key *key)
-{
-    const Key_prefix *prefix = find_prefix(cut_at_nul(line));
-    if (prefix && key)
-        *key = prefix->key;
-    return prefix != nullptr;
-}
-
 Avrel_state_reply read_state_reply(const QByteArray &body)
 {
     Avrel_state_reply reply;

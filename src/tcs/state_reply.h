@@ -59,9 +59,6 @@ struct Avrel_state_reply
     bool valid() const;
 };
 
-// The key a line feeds, or false when it matches none.
-bool match_state_key(const QByteArray &line, Avrel_state_key *key);
-
 Avrel_state_reply read_state_reply(const QByteArray &body);
 
 // Local sidereal time in seconds from the TCS's value in hours: whole

@@ -1,3 +1,4 @@
+#include "common/verify_close.h"
 #include "objects/horizontal.h"
 #include "objects/target_altitude.h"
 
@@ -25,14 +26,6 @@ private slots:
 };
 
 namespace {
-
-#define VERIFY_NEAR(actual, expected, tolerance)                                                   \
-    QVERIFY2(std::fabs((actual) - (expected)) <= (tolerance),                                      \
-             qPrintable(QStringLiteral("%1: expected %2, got %3 (tolerance %4)")                   \
-                            .arg(QLatin1String(#actual))                                           \
-                            .arg(expected, 0, 'g', 12)                                             \
-                            .arg(actual, 0, 'g', 12)                                               \
-                            .arg(tolerance)))
 
 Avrel_horizon_points profile(std::initializer_list<std::pair<double, double>> points)
 {
@@ -63,17 +56,17 @@ void Test_target_altitude::agrees_with_erfa()
                 // 1e-6 degrees (3.6 mas): the site's own constants agree
                 // with ERFA to better than that away from the zenith.
                 // +12 and -12 hours are the same hour angle.
-                VERIFY_NEAR(std::remainder(where.hour_angle - ha * ERFA_DR2D / 15.0, 24.0), 0.0, 1e-9);
+                verify_close(std::remainder(where.hour_angle - ha * ERFA_DR2D / 15.0, 24.0), 0.0, 1e-9, "hour angle");
                 QVERIFY(where.hour_angle >= -12.0 && where.hour_angle <= 12.0);
-                VERIFY_NEAR(where.zenith_distance, 90.0 - el * ERFA_DR2D, 1e-6);
-                VERIFY_NEAR(where.altitude, el * ERFA_DR2D, 1e-6);
+                verify_close(where.zenith_distance, 90.0 - el * ERFA_DR2D, 1e-6, "zenith distance");
+                verify_close(where.altitude, el * ERFA_DR2D, 1e-6, "altitude");
                 // ERFA counts azimuth from north through east; ours from
                 // south through west, 0 to 360.
                 QVERIFY(where.azimuth >= 0.0 && where.azimuth < 360.0);
                 if (std::fabs(90.0 - el * ERFA_DR2D) > 1.0) {
                     const double erfa_azimuth = std::fmod(az * ERFA_DR2D + 180.0, 360.0);
                     const double difference = std::remainder(where.azimuth - erfa_azimuth, 360.0);
-                    VERIFY_NEAR(difference, 0.0, 1e-5);
+                    verify_close(difference, 0.0, 1e-5, "azimuth");
                 }
                 ++compared;
             }
@@ -103,7 +96,7 @@ void Test_target_altitude::airmass()
     QFETCH(double, altitude);
     QFETCH(double, expected);
     QFETCH(double, tolerance);
-    VERIFY_NEAR(pickering_airmass(altitude), expected, tolerance);
+    verify_close(pickering_airmass(altitude), expected, tolerance, "airmass");
 }
 
 void Test_target_altitude::horizon_interpolation_data()
@@ -129,7 +122,7 @@ void Test_target_altitude::horizon_interpolation()
     QFETCH(double, azimuth);
     QFETCH(double, expected);
     const Avrel_horizon_points points = profile({{270.0, 80.0}, {0.0, 70.0}, {90.0, 60.0}, {180.0, 90.0}});
-    VERIFY_NEAR(horizon_zenith_at(points, count, azimuth), expected, 1e-9);
+    verify_close(horizon_zenith_at(points, count, azimuth), expected, 1e-9, "horizon zenith distance");
 }
 
 void Test_target_altitude::present_side_data()
@@ -153,8 +146,8 @@ void Test_target_altitude::present_side()
     QFETCH(double, expected);
     const Avrel_horizon_points direct = profile({{0.0, 80.0}});
     const Avrel_horizon_points reverse = profile({{0.0, 70.0}});
-    VERIFY_NEAR(present_horizon_zenith_at(direct, direct_count, reverse, reverse_count, flipped, 40.0),
-                expected, 1e-12);
+    verify_close(present_horizon_zenith_at(direct, direct_count, reverse, reverse_count, flipped, 40.0),
+                 expected, 1e-12, "horizon zenith distance");
     Avrel_target_altitude where;
     where.zenith_distance = expected + 0.05;
     QVERIFY(below_horizon(where, expected));

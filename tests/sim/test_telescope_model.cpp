@@ -5,6 +5,7 @@
 #include "sim_faults.h"
 #include "sim_horizon.h"
 #include "sim_query.h"
+#include "sim_schedule.h"
 #include "sim_users.h"
 #include "telescope_model.h"
 
@@ -59,6 +60,11 @@ private slots:
     void query_decoding();
     void fault_options_data();
     void fault_options();
+    void fault_option_items_data();
+    void fault_option_items();
+    void faults_laid_over_each_other();
+    void schedule_file_data();
+    void schedule_file();
     void body_faults();
     void horizon_file_data();
     void horizon_file();
@@ -425,6 +431,148 @@ void Test_telescope_model::fault_options()
     QTEST(fault.hang, "hang");
     QTEST(fault.close_mid_body, "close");
     QTEST(int(fault.body), "body");
+}
+
+void Test_telescope_model::fault_option_items_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("endpoints");
+    QTest::addColumn<QString>("items");  // the fault written back; for a refusal, the error
+    QTest::newRow("trickle") << QStringLiteral("state:trickle=250") << 1
+                             << QStringLiteral("trickle=250");
+    QTest::newRow("oversize everywhere") << QStringLiteral("all:oversize=64") << 4
+                                         << QStringLiteral("oversize=64");
+    QTest::newRow("redirect after a delay") << QStringLiteral("command:redirect=308,delay=5") << 1
+                                            << QStringLiteral("delay=5,redirect=308");
+    QTest::newRow("longest reason") << QStringLiteral("users:reason=4194304") << 1
+                                    << QStringLiteral("reason=4194304");
+    QTest::newRow("reset") << QStringLiteral("horizon:reset") << 1 << QStringLiteral("reset");
+    QTest::newRow("old and new together")
+        << QStringLiteral("state:reason=100,status=503,body=nul,hang") << 1
+        << QStringLiteral("status=503,hang,body=nul,reason=100");
+    QTest::newRow("redirect 304") << QStringLiteral("state:redirect=304") << 0
+                                  << QStringLiteral("fault <state:redirect=304>: redirect is "
+                                                    "301, 302, 303, 307 or 308");
+    QTest::newRow("redirect 200") << QStringLiteral("state:redirect=200") << 0
+                                  << QStringLiteral("redirect is 301");
+    QTest::newRow("trickle 0") << QStringLiteral("state:trickle=0") << 0
+                               << QStringLiteral("trickle is milliseconds between bytes, 1 to "
+                                                 "60000");
+    QTest::newRow("oversize beyond 4 GiB") << QStringLiteral("state:oversize=4097") << 0
+                                           << QStringLiteral("oversize is mebibytes");
+    QTest::newRow("reason beyond 4 MiB") << QStringLiteral("state:reason=4194305") << 0
+                                         << QStringLiteral("reason is a length");
+    QTest::newRow("reset with a value") << QStringLiteral("state:reset=1") << 0
+                                        << QStringLiteral("unknown <reset=1>; use delay=MS, "
+                                                          "status=CODE, hang, close, body=");
+    QTest::newRow("trickle without its value") << QStringLiteral("state:trickle") << 0
+                                               << QStringLiteral("unknown <trickle>");
+}
+
+void Test_telescope_model::fault_option_items()
+{
+    QFETCH(QString, text);
+    QFETCH(int, endpoints);
+    QFETCH(QString, items);
+    QList<Avrel_sim_endpoint> chosen;
+    Avrel_sim_fault fault;
+    QString error;
+    const bool good = parse_sim_fault_option(text, &chosen, &fault, &error);
+    QCOMPARE(good, endpoints > 0);
+    if (!good) {
+        QVERIFY2(error.contains(items), qPrintable(error));
+        return;
+    }
+    QCOMPARE(int(chosen.size()), endpoints);
+    QCOMPARE(sim_fault_text(fault), items);
+    QVERIFY(fault.any());
+    // written back, it reads as the same fault
+    Avrel_sim_fault again;
+    QVERIFY(parse_sim_fault_option(QStringLiteral("state:") + items, &chosen, &again, &error));
+    QCOMPARE(sim_fault_text(again), items);
+}
+
+void Test_telescope_model::faults_laid_over_each_other()
+{
+    Avrel_sim_fault fixed;
+    fixed.delay_ms = 200;
+    fixed.close_mid_body = true;
+    fixed.body = Avrel_sim_body_fault::nul_bytes;
+    Avrel_sim_fault timed;
+    timed.delay_ms = 3000;
+    timed.http_status = 503;
+    timed.hang = true;
+    QCOMPARE(sim_fault_text(sim_fault_over(fixed, timed)),
+             QStringLiteral("delay=3000,status=503,hang,close,body=nul"));
+    // nothing over it changes nothing; it over nothing is itself
+    QCOMPARE(sim_fault_text(sim_fault_over(fixed, Avrel_sim_fault())), sim_fault_text(fixed));
+    QCOMPARE(sim_fault_text(sim_fault_over(Avrel_sim_fault(), timed)), sim_fault_text(timed));
+}
+
+void Test_telescope_model::schedule_file_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // the entries as "START+DURATION ENDPOINT:FAULT (line)"; for a refusal, the error
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("good");
+    QTest::newRow("entries, comments and blank lines")
+        << QByteArray("# rehearsal of a bad night\n\n10 30 state delay=3000\n"
+                      "  45.5\t2.25  all   status=500,close \n#0 1 users hang\n")
+        << QStringLiteral("10+30 state:delay=3000 (3); 45.5+2.25 all:status=500,close (4)")
+        << true;
+    QTest::newRow("empty") << QByteArray("# nothing\n") << QString() << true;
+    QTest::newRow("new faults")
+        << QByteArray("0 0.5 command reset\n1 1 horizon trickle=50\n")
+        << QStringLiteral("0+0.5 command:reset (1); 1+1 horizon:trickle=50 (2)") << true;
+    QTest::newRow("bad fault") << QByteArray("0 1 state hang\n5 1 state boom\n")
+                               << QStringLiteral("line 2: fault <state:boom>: unknown <boom>")
+                               << false;
+    QTest::newRow("bad endpoint") << QByteArray("0 1 sky hang\n")
+                                  << QStringLiteral("line 1: fault <sky:hang>: endpoint is")
+                                  << false;
+    QTest::newRow("start not a number")
+        << QByteArray("\n\nsoon 1 state hang\n")
+        << QStringLiteral("line 3: START <soon> is not a number") << false;
+    QTest::newRow("negative start") << QByteArray("-1 1 state hang\n")
+                                    << QStringLiteral("line 1: START is seconds") << false;
+    QTest::newRow("zero duration") << QByteArray("1 0 state hang\n")
+                                   << QStringLiteral("line 1: DURATION is seconds, above 0")
+                                   << false;
+    QTest::newRow("endless duration") << QByteArray("1 inf state hang\n")
+                                      << QStringLiteral("line 1: DURATION") << false;
+    QTest::newRow("fault in the option's form")
+        << QByteArray("1 2 state:hang\n")
+        << QStringLiteral("line 1: want START DURATION ENDPOINT FAULT") << false;
+    QTest::newRow("trailing word") << QByteArray("1 2 state hang now\n")
+                                   << QStringLiteral("line 1: want START DURATION") << false;
+}
+
+void Test_telescope_model::schedule_file()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, read);
+    QFETCH(bool, good);
+    Avrel_sim_schedule schedule;
+    QString error;
+    QCOMPARE(parse_sim_schedule(text, &schedule, &error), good);
+    if (!good) {
+        QVERIFY2(error.startsWith(read), qPrintable(error));
+        return;
+    }
+    QStringList entries;
+    for (const Avrel_sim_timed_fault &entry : schedule)
+        entries << QStringLiteral("%1+%2 %3 (%4)")
+                       .arg(entry.start_s)
+                       .arg(entry.duration_s)
+                       .arg(entry.text)
+                       .arg(entry.line);
+    QCOMPARE(entries.join(QStringLiteral("; ")), read);
+    for (const Avrel_sim_timed_fault &entry : schedule) {
+        QVERIFY(entry.fault.any());
+        QVERIFY(!entry.in_force_at(entry.start_s - 0.001));
+        QVERIFY(entry.in_force_at(entry.start_s));
+        QVERIFY(!entry.in_force_at(entry.start_s + entry.duration_s));
+    }
 }
 
 void Test_telescope_model::body_faults()

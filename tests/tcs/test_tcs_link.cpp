@@ -596,6 +596,11 @@ void Test_tcs_link::level_zero_after_set_is_shown()
     QVERIFY(!child<QLabel>("avrel_level_lab")->text().contains(QStringLiteral("Z")));
     QVERIFY(child<QPushButton>("avrel_send_btn")->isEnabled());
     QVERIFY(!child<QPushButton>("avrel_slew_btn")->isEnabled());
+
+    // A "%2" in a user name is part of the name, not the level's place.
+    tcs.body = "User=ob%2s\nLevel=3\nState=Ok\n";
+    press("avrel_get_btn");
+    QTRY_COMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=ob%2s Level=3 "));
 }
 
 // Values no TCS should send read as 0; the window goes on, and the next
