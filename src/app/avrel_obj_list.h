@@ -16,6 +16,7 @@
 
 class QLabel;
 class QTimer;
+struct Avrel_command_check;
 struct Avrel_command_texts;
 class Avrel_about;
 class Avrel_console_log;
@@ -138,6 +139,8 @@ private:
     // member still holds it. Returns whether it was let go here.
     bool finish_failed_request(QNetworkReply *&member, const QPointer<QNetworkReply> &failed, bool timer_ran);
     void refuse_command(int error, const QString &refused_text);
+    // Sends a command the form check let through, or says why not.
+    void send_checked_command(const Avrel_command_check &check);
     // The coordinates form's texts and the identity, for check_command.
     Avrel_command_texts form_command_texts() const;
     // Asks before a slew to a target below the horizon; true when the slew

@@ -96,21 +96,18 @@ void Avrel_Obj_List::send_stop()
         statusBar()->showMessage(tr("Stop will be sent when the TCS has answered the previous command"));
         return;
     }
-    const Avrel_command_check check = check_stop(user_name, password);
-    if (check.error != Avrel_form_error::none) {
-        refuse_command(static_cast<int>(check.error), check.refused_text);
-        return;
-    }
-    send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
-                                  &Avrel_Obj_List::avrel_send_error);
-    watch_wait(send_reply);
+    send_checked_command(check_stop(user_name, password));
 }
 
 void Avrel_Obj_List::send_command(const QString &command)
 {
     if (send_reply)
         return;
-    const Avrel_command_check check = check_command(command, form_command_texts());
+    send_checked_command(check_command(command, form_command_texts()));
+}
+
+void Avrel_Obj_List::send_checked_command(const Avrel_command_check &check)
+{
     if (check.error != Avrel_form_error::none) {
         refuse_command(static_cast<int>(check.error), check.refused_text);
         return;

@@ -1,6 +1,7 @@
 // The TCS log without a window: the console's subscription, line texts,
 // masking for the file, the daily files and their removal.
 
+#include "common/console_capture.h"
 #include "tcs/console.h"
 #include "tcs/console_log.h"
 
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -28,36 +27,6 @@ void touch(const QString &path)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("x\n");
 }
-
-// Keeps the lines under test off the test's own output.
-class Quiet_console
-{
-public:
-    Quiet_console()
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        saved_out = dup(1);
-        saved_err = dup(2);
-        sink.open();
-        dup2(sink.handle(), 1);
-        dup2(sink.handle(), 2);
-    }
-    ~Quiet_console()
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(saved_out, 1);
-        dup2(saved_err, 2);
-        close(saved_out);
-        close(saved_err);
-    }
-
-private:
-    QTemporaryFile sink;
-    int saved_out = -1;
-    int saved_err = -1;
-};
 
 } // namespace
 
@@ -86,7 +55,7 @@ void Test_console_log::subscribers_get_every_write()
         console_err_line(QStringLiteral("from the listener"));
     });
     {
-        Quiet_console quiet;
+        Console_capture quiet;
         console_out_line(QStringLiteral("one"));
         console_err("two\n");
         console_out("three\nfour\n");
@@ -184,7 +153,7 @@ void Test_console_log::file_and_sink()
         log.start();
         QCOMPARE(log.file_path(), QDir(folder).filePath(QStringLiteral("2026-05-04.log")));
 
-        Quiet_console quiet;
+        Console_capture quiet;
         console_out_line(QStringLiteral("User=observer Level=3"));
         // Written line by line: on disk before the log is closed.
         QCOMPARE(read_file(log.file_path()), QByteArray("2026-05-04T21:03:04.123Z out User=*** Level=3\n"));
@@ -214,7 +183,7 @@ void Test_console_log::new_file_after_midnight()
     log.start();
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("2026-03-01.log"))));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("2026-03-05.log"))));
-    Quiet_console quiet;
+    Console_capture quiet;
     console_out_line(QStringLiteral("before"));
     now = now.addMSecs(200);
     console_out_line(QStringLiteral("after"));
@@ -233,22 +202,12 @@ void Test_console_log::unwritable_folder()
     QStringList shown;
     Avrel_console_log log(dir.filePath(QStringLiteral("logs")));
     log.set_sink([&shown](const QString &line, Avrel_console_stream) { shown << line; });
-    QTemporaryFile err_file;
-    QVERIFY(err_file.open());
-    {
-        std::fflush(stderr);
-        const int saved = dup(2);
-        dup2(err_file.handle(), 2);
-        log.start();
-        Quiet_console quiet;
-        console_out_line(QStringLiteral("still shown"));
-        std::fflush(stderr);
-        dup2(saved, 2);
-        close(saved);
-    }
+    Console_capture console;
+    log.start();
+    console_out_line(QStringLiteral("still shown"));
+    console.restore();
     QCOMPARE(log.file_path(), QString());
-    QVERIFY2(read_file(err_file.fileName()).startsWith("Cannot write the TCS log "),
-             read_file(err_file.fileName()).constData());
+    QVERIFY2(console.err().startsWith("Cannot write the TCS log "), console.err().constData());
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().endsWith(QStringLiteral(" out still shown")));
 }

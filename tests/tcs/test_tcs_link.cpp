@@ -173,6 +173,15 @@ QList<double> degrees_in(const QString &text)
     return numbers;
 }
 
+Avrel_tcs_log *log_of_process()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *log = qobject_cast<Avrel_tcs_log *>(widget))
+            return log;
+    }
+    return nullptr;
+}
+
 Avrel_sky *sky_of_process()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -222,6 +231,9 @@ void Test_tcs_link::cleanup()
     }
     delete boxes;
     boxes = nullptr;
+    // The window's log window goes with the next turn of the event loop;
+    // the next test must find only its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qunsetenv("AVREL_TCS_TIMEOUT_MS");
 }
 
@@ -989,6 +1001,11 @@ void Test_tcs_link::users_list_error_closes_windows()
     console.restore();
     QVERIFY(!sky_of_process());
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
+    const QString text = boxes->seen.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Cannot reach the TCS web host %1: Error transferring ").arg(sim.host()))
+                 && text.endsWith(QStringLiteral(" - server replied: Not Found. Set AVREL_TCS_HOST to the TCS web "
+                                                 "host (host[:port]) and start again.")),
+             qPrintable(text));
     QCOMPARE(main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"))->count(), 0);
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 "), console.err().constData());
     window = main_window;
@@ -1175,11 +1192,7 @@ void Test_tcs_link::log_window_and_file()
     QTRY_COMPARE(boxes->seen.size(), 1);
     QTRY_COMPARE(boxes->open_now(), 0);
 
-    Avrel_tcs_log *log = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<Avrel_tcs_log *>(widget))
-            log = found;
-    }
+    Avrel_tcs_log *log = log_of_process();
     QVERIFY(log);
     QVERIFY(!log->isVisible());
     QAction *action = child<QAction>("actionTcs_Log");
@@ -1297,11 +1310,7 @@ void Test_tcs_link::docs_safety_pictures()
     QTRY_VERIFY(status().startsWith(QStringLiteral("Stop")));
     timer_poll();
     child<QAction>("actionTcs_Log")->trigger();
-    Avrel_tcs_log *log = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<Avrel_tcs_log *>(widget))
-            log = found;
-    }
+    Avrel_tcs_log *log = log_of_process();
     QVERIFY(log && log->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(log));
     log->resize(760, 360);
