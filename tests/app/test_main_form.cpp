@@ -1,6 +1,7 @@
 #include "common/named_child.h"
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
+#include "app/avrel_tcs_log.h"
 #include "avrel_tcs_sim.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QtTest>
 
@@ -44,6 +47,7 @@ private slots:
     void existing_object_name_is_kept();
     void cut_labels_show_their_text_data();
     void cut_labels_show_their_text();
+    void log_window_keeps_the_last_lines();
 
 private:
     template <typename T>
@@ -430,6 +434,29 @@ void Test_main_form::cut_labels_show_their_text()
         QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
     }
     QToolTip::hideText();
+}
+
+void Test_main_form::log_window_keeps_the_last_lines()
+{
+    child<QAction>("actionTcs_Log")->trigger();
+    Avrel_tcs_log *log = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Avrel_tcs_log *>(widget); found && found->isVisible())
+            log = found;
+    }
+    QVERIFY(log);
+    QCOMPARE(log->windowTitle(), QStringLiteral("Avrel TCS log"));
+    QVERIFY(log->isReadOnly());
+    // It never keeps the program running on its own.
+    QVERIFY(!log->testAttribute(Qt::WA_QuitOnClose));
+    const int extra = 50;
+    for (int i = 0; i < log_window_lines + extra; ++i)
+        log->append_line(QStringLiteral("line %1").arg(i));
+    QCOMPARE(log->document()->blockCount(), log_window_lines);
+    QCOMPARE(log->document()->firstBlock().text(), QStringLiteral("line %1").arg(extra));
+    QCOMPARE(log->document()->lastBlock().text(), QStringLiteral("line %1").arg(log_window_lines + extra - 1));
+    child<QAction>("actionTcs_Log")->trigger();
+    QVERIFY(!log->isVisible());
 }
 
 QTEST_MAIN(Test_main_form)
