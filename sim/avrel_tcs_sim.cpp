@@ -134,6 +134,8 @@ struct Avrel_tcs_sim::Server {
     Avrel_sim_users users;
     QByteArray horizon_direct;
     QByteArray horizon_reverse;
+    Avrel_sim_horizon_profile profile_direct;  // the telescope's limits
+    Avrel_sim_horizon_profile profile_reverse;
     QString error;
     std::array<Avrel_sim_fault, endpoint_count> faults;
     QList<Avrel_sim_request> log;
@@ -185,6 +187,12 @@ struct Avrel_tcs_sim::Server {
     void switch_faults_locked();
     void run_schedule();
     bool load_horizon_locked(const QString &file);
+    void set_profiles_locked()
+    {
+        // the way travelled so far is judged by the old limits
+        model.advance_to(now_locked());
+        model.set_horizon(profile_direct, profile_reverse);
+    }
     QByteArray body_locked(Avrel_sim_endpoint endpoint, const QByteArray &query, int *status);
     // True when the server began to stop meanwhile.
     bool wait_or_stop(int milliseconds);
@@ -318,6 +326,8 @@ bool Avrel_tcs_sim::Server::load_horizon_locked(const QString &file)
     if (!read_sim_horizon(file, &horizon, &error))
         return false;
     (horizon.reverse ? horizon_reverse : horizon_direct) = horizon.text;
+    (horizon.reverse ? profile_reverse : profile_direct) = horizon.profile;
+    set_profiles_locked();
     return true;
 }
 
@@ -497,6 +507,9 @@ bool Avrel_tcs_sim::load_horizon(const QString &direct_file, const QString &reve
         return false;
     d->horizon_direct = direct.text;
     d->horizon_reverse = reverse.text;
+    d->profile_direct = direct.profile;
+    d->profile_reverse = reverse.profile;
+    d->set_profiles_locked();
     return true;
 }
 
@@ -718,7 +731,10 @@ void Avrel_tcs_sim::set_time_scale(double factor)
         return;
     std::lock_guard<std::mutex> lock(d->mutex);
     d->rebase_locked();
+    // what has been travelled so far went at the old scale
+    d->model.advance_to(d->anchor_utc);
     d->scale = factor;
+    d->model.set_time_scale(factor);
 }
 
 double Avrel_tcs_sim::time_scale() const

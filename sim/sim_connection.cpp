@@ -55,9 +55,10 @@ int milliseconds(time_t seconds, time_t microseconds)
 }  // namespace
 
 Avrel_sim_connection::Avrel_sim_connection(socket_t sock, const std::atomic<bool> *stopping,
-                                           int read_timeout_ms, int write_timeout_ms)
-    : sock(sock), stopping(stopping), read_timeout_ms(read_timeout_ms),
-      write_timeout_ms(write_timeout_ms)
+                                           int idle_timeout_ms, int read_timeout_ms,
+                                           int write_timeout_ms)
+    : sock(sock), stopping(stopping), idle_timeout_ms(idle_timeout_ms),
+      read_timeout_ms(read_timeout_ms), write_timeout_ms(write_timeout_ms)
 {
 }
 
@@ -105,7 +106,8 @@ bool Avrel_sim_connection::wait_for(short events, int timeout_ms) const
 
 bool Avrel_sim_connection::is_readable() const
 {
-    return buffer_begin < buffer_end || wait_for(POLLIN, read_timeout_ms);
+    return buffer_begin < buffer_end
+        || wait_for(POLLIN, got_bytes ? read_timeout_ms : idle_timeout_ms);
 }
 
 bool Avrel_sim_connection::is_writable() const
@@ -117,11 +119,12 @@ ssize_t Avrel_sim_connection::read(char *ptr, size_t size)
 {
     // httplib reads the request line and headers a byte at a time.
     if (buffer_begin == buffer_end) {
-        if (!wait_for(POLLIN, read_timeout_ms))
+        if (!is_readable())
             return -1;
         const auto got = recv(sock, buffer, int(sizeof buffer), 0);
         if (got <= 0)
             return got;
+        got_bytes = true;
         buffer_begin = 0;
         buffer_end = size_t(got);
     }
@@ -182,7 +185,7 @@ void Avrel_sim_connection::get_local_ip_and_port(std::string &ip, int &port) con
 
 bool Avrel_sim_http_server::process_and_close_socket(socket_t sock)
 {
-    Avrel_sim_connection connection(sock, stopping,
+    Avrel_sim_connection connection(sock, stopping, milliseconds(keep_alive_timeout_sec_, 0),
                                     milliseconds(read_timeout_sec_, read_timeout_usec_),
                                     milliseconds(write_timeout_sec_, write_timeout_usec_));
     current_connection = &connection;

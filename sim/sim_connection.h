@@ -16,9 +16,11 @@
 class Avrel_sim_connection final : public httplib::Stream
 {
 public:
-    // stopping: set when the server stops; a wait for the peer then ends at once.
-    Avrel_sim_connection(socket_t sock, const std::atomic<bool> *stopping, int read_timeout_ms,
-                         int write_timeout_ms);
+    // stopping: set when the server stops; a wait for the peer then ends at
+    // once. The request's first byte may take idle_timeout_ms, as httplib
+    // waits for the next request on a kept-alive connection.
+    Avrel_sim_connection(socket_t sock, const std::atomic<bool> *stopping, int idle_timeout_ms,
+                         int read_timeout_ms, int write_timeout_ms);
     ~Avrel_sim_connection() override;  // closes: gracefully, or with a reset
     Avrel_sim_connection(const Avrel_sim_connection &) = delete;
     Avrel_sim_connection &operator=(const Avrel_sim_connection &) = delete;
@@ -47,7 +49,9 @@ private:
 
     socket_t sock;
     const std::atomic<bool> *stopping;
+    int idle_timeout_ms;
     int read_timeout_ms;
+    bool got_bytes = false;
     int write_timeout_ms;
     bool discard_writes = false;
     bool reset_at_close = false;

@@ -1,8 +1,10 @@
 // The simulated TCS over real HTTP on loopback: the reply forms, a slew to its
-// end, the levels, the faults, the request log, and the program itself.
+// end, the horizon limits, the levels, the faults as a client receives them
+// and on a schedule, the request log, and the program itself.
 
 #include "avrel_tcs_sim.h"
 #include "sim_coordinates.h"
+#include "sim_horizon.h"
 #include "sim_schedule.h"
 
 #include <httplib.h>
@@ -146,6 +148,16 @@ QByteArray credentials(const QByteArray &user)
     return "User=" + user + "&Pass=" + passwords.value(user, "wrong");
 }
 
+// The first instant from 2026-12-21 18:00 UTC at which the site's local
+// sidereal time is lst_hours.
+QDateTime utc_at_sidereal(double lst_hours)
+{
+    const QDateTime base(QDate(2026, 12, 21), QTime(18, 0), Qt::UTC);
+    const double lst = sim_local_sidereal_hours(double(base.toMSecsSinceEpoch()) / 1000.0);
+    const double hours = sim_wrap_24(lst_hours - lst) / sim_sidereal_rate;
+    return base.addMSecs(qint64(hours * 3600000.0));
+}
+
 // A GET on a raw socket, for the bytes exactly as they come.
 bool send_raw_get(QTcpSocket *socket, quint16 port, const QByteArray &target)
 {
@@ -154,6 +166,15 @@ bool send_raw_get(QTcpSocket *socket, quint16 port, const QByteArray &target)
         return false;
     socket->write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     return socket->waitForBytesWritten(2000);
+}
+
+// What arrived once the head of the reply is complete (or 2 s passed).
+QByteArray read_head(QTcpSocket *socket)
+{
+    QByteArray bytes;
+    while (!bytes.contains("\r\n\r\n") && socket->waitForReadyRead(2000))
+        bytes += socket->readAll();
+    return bytes;
 }
 
 struct Raw_reply {
@@ -259,6 +280,9 @@ private slots:
     void malformed_commands_data();
     void malformed_commands();
     void offsets_are_reported();
+    void slew_speed_is_per_wall_clock_second();
+    void slew_below_the_horizon_is_refused();
+    void setting_target_stops_the_telescope_at_the_limit();
     void raw_query_is_logged_and_plus_kept();
     void qt_client_request();
     void horizon_profiles();
@@ -318,6 +342,10 @@ void Test_tcs_sim::init()
     QVERIFY(port != 0);
     QCOMPARE(sim->host(), QStringLiteral("127.0.0.1:%1").arg(port));
     sim->set_time_scale(0);  // the tests move the clock themselves
+    // The targets of fixed RA stand where they always stand: at 6.5 h of
+    // sidereal time RA 12 h and 1 h at Dec +10 are 5.5 h east and west, both
+    // above the skyline.
+    sim->set_utc(utc_at_sidereal(6.5));
 }
 
 void Test_tcs_sim::cleanup()
@@ -600,6 +628,89 @@ void Test_tcs_sim::offsets_are_reported()
     // a new slew starts without offsets
     command("observer", place(0.5, 20.0) + "&Cmd=Slew");
     QCOMPARE(values_of(state("observer").body).value("offHA"), QByteArray("0.00"));
+}
+
+void Test_tcs_sim::slew_speed_is_per_wall_clock_second()
+{
+    sim->set_time_scale(10);
+    // 60 degrees of declination down from the pole at 3 degrees a wall-clock second
+    const Http_reply slew = command("observer", place(1.0, 30.0) + "&Cmd=Slew");
+    QVERIFY2(lines_of(slew.body).value(1).startsWith("Slewing 60.0 deg, about 20 s"),
+             slew.body.constData());
+    sim->advance_time(100);  // ten wall-clock seconds' worth at this scale
+    const Avrel_telescope_state halfway = sim->telescope();
+    QCOMPARE(halfway.mode, Avrel_tel_mode::slewing);
+    // and the little real time the test itself took, at 30 degrees a second of it
+    QVERIFY2(halfway.dec_deg < 60.0 && halfway.dec_deg > 57.0,
+             qPrintable(QString::number(halfway.dec_deg, 'f', 4)));
+    // rates per simulated second: a tenth of 3 degrees per second of declination
+    QVERIFY2(std::fabs(halfway.vdec + 0.3 * 3600.0) < 1e-6,
+             qPrintable(QString::number(halfway.vdec)));
+    sim->set_time_scale(0);
+    sim->advance_time(110);  // held clock: a jump moves the axes as at scale 1
+    QCOMPARE(sim->telescope().mode, Avrel_tel_mode::tracking);
+}
+
+void Test_tcs_sim::slew_below_the_horizon_is_refused()
+{
+    // 8 h west at Dec +10: 14 degrees below the horizon
+    const Http_reply reply = command("observer", place(8.0, 10.0) + "&Name=Low&Cmd=Slew");
+    const QList<QByteArray> lines = lines_of(reply.body);
+    QVERIFY2(lines.size() == 2
+                 && QRegularExpression(QStringLiteral(
+                                           "^Slew refused: target below the horizon \\(A "
+                                           "-?[0-9]+\\.[0-9] deg, Z 1[01][0-9]\\.[0-9] deg; the "
+                                           "direct profile allows Z up to 8[0-9]\\.[0-9] deg "
+                                           "there\\)$"))
+                        .match(QString::fromUtf8(lines.at(0)))
+                        .hasMatch(),
+             reply.body.constData());
+    QCOMPARE(lines.at(1), QByteArray("State=Err"));
+    const Avrel_telescope_state s = sim->telescope();
+    QCOMPARE(s.mode, Avrel_tel_mode::stopped);
+    QCOMPARE(s.target.name, QStringLiteral("Park"));
+    QVERIFY(s.zenith_deg < 90.0);
+}
+
+void Test_tcs_sim::setting_target_stops_the_telescope_at_the_limit()
+{
+    // 11 degrees up in the west, sinking
+    const Http_reply slew = command("observer", place(5.0, 0.0) + "&Name=Sunset&Cmd=Slew");
+    QVERIFY2(slew.body.endsWith("State=Ok\n"), slew.body.constData());
+    sim->advance_time(60);
+    QCOMPARE(sim->telescope().mode, Avrel_tel_mode::tracking);
+    sim->advance_time(3600);
+    QByteArray body = state("observer").body;
+    const QMap<QByteArray, QByteArray> values = values_of(body);
+    QCOMPARE(values.value("TelMode"), QByteArray("Stopped"));
+    QCOMPARE(values.value("VHA"), QByteArray("0.0000"));
+    // held at the skyline of the direct profile, inside the chart's disc
+    Avrel_sim_horizon_file direct;
+    QString error;
+    QVERIFY(read_sim_horizon(Avrel_tcs_sim::default_data_dir()
+                                 + QStringLiteral("/horizon_direct.txt"),
+                             &direct, &error));
+    const double azimuth = values.value("A").toDouble();
+    const double zenith = values.value("Z").toDouble();
+    const double skyline = 90.0 - sim_horizon_altitude(direct.profile, azimuth + 180.0);
+    QVERIFY2(std::fabs(zenith - skyline) < 0.01 && zenith < 90.0,
+             qPrintable(QStringLiteral("Z %1 at A %2; the skyline's Z there %3")
+                            .arg(zenith)
+                            .arg(azimuth)
+                            .arg(skyline)));
+
+    // the next command's answer says why, after its own first line
+    const Http_reply stop = command("observer", "Cmd=Stop");
+    const QList<QByteArray> lines = lines_of(stop.body);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QByteArray("Stop accepted: telescope already stopped"));
+    QCOMPARE(lines.at(1), "Stopped at the horizon limit: Sunset reached the direct profile at A "
+                              + sim_number(azimuth, 1) + " deg, Z " + sim_number(zenith, 1)
+                              + " deg");
+    QCOMPARE(lines.at(2), QByteArray("State=Ok"));
+    // said once
+    QCOMPARE(command("observer", "Cmd=Stop").body,
+             QByteArray("Stop accepted: telescope already stopped\nState=Ok\n"));
 }
 
 void Test_tcs_sim::raw_query_is_logged_and_plus_kept()
@@ -934,9 +1045,7 @@ void Test_tcs_sim::fault_trickle()
 
     QTcpSocket socket;
     QVERIFY(send_raw_get(&socket, port, target));
-    QByteArray bytes;
-    while (!bytes.contains("\r\n\r\n") && socket.waitForReadyRead(2000))
-        bytes += socket.readAll();
+    const QByteArray bytes = read_head(&socket);
     QElapsedTimer clock;
     clock.start();
     const QByteArray head = head_of(bytes);
@@ -997,9 +1106,7 @@ void Test_tcs_sim::fault_oversize()
     qint64 resident_most = resident_before;
     QTcpSocket socket;
     QVERIFY(send_raw_get(&socket, port, target));
-    QByteArray bytes;
-    while (!bytes.contains("\r\n\r\n") && socket.waitForReadyRead(2000))
-        bytes += socket.readAll();
+    const QByteArray bytes = read_head(&socket);
     const QByteArray head = head_of(bytes);
     QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n")
                  && head.contains("Content-Length: " + QByteArray::number(size) + "\r\n"),
@@ -1313,7 +1420,9 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     program.start(QStringLiteral(AVREL_TCS_SIM_EXE),
                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fault"),
                    QStringLiteral("users:status=500"), QStringLiteral("--time-scale"),
-                   QStringLiteral("60"), QStringLiteral("--slew-speed"), QStringLiteral("0.5")});
+                   QStringLiteral("60"), QStringLiteral("--slew-speed"), QStringLiteral("0.5"),
+                   // RA 0 h on the meridian, where Dec -30 is above the skyline
+                   QStringLiteral("--utc"), utc_at_sidereal(0.0).toString(Qt::ISODate)});
     QVERIFY(program.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
     const QByteArray line = program.readLine();
@@ -1328,8 +1437,8 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     const Http_reply slew = get(program_port, send_path + '?' + credentials("operator")
                                                   + "&RA=00:00:00&Dec=-30:00:00&Cmd=Slew");
     QVERIFY2(slew.body.endsWith("State=Ok\n"), slew.body.constData());
-    // 0.5 deg/s: at least 30 s of simulated time for the 120 degrees of
-    // declination from the pole, so still slewing 0.1 s later at 60 times real time
+    // 0.5 degrees per wall-clock second at any time scale: 240 s for the 120
+    // degrees of declination from the pole, so still slewing a moment later
     const QByteArray body = get(program_port, state_path + '?' + credentials("operator")).body;
     QCOMPARE(values_of(body).value("TelMode"), QByteArray("Slewing"));
 
