@@ -2,6 +2,7 @@
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
 #include "app/avrel_tcs_log.h"
+#include "app/tcs_box.h"
 #include "avrel_tcs_sim.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ private slots:
     void cut_labels_show_their_text_data();
     void cut_labels_show_their_text();
     void log_window_keeps_the_last_lines();
+    void tcs_box_names_the_host();
 
 private:
     template <typename T>
@@ -457,6 +459,17 @@ void Test_main_form::log_window_keeps_the_last_lines()
     QCOMPARE(log->document()->lastBlock().text(), QStringLiteral("line %1").arg(log_window_lines + extra - 1));
     child<QAction>("actionTcs_Log")->trigger();
     QVERIFY(!log->isVisible());
+}
+
+// A window manager may cut a box's title, so its text names the host too.
+void Test_main_form::tcs_box_names_the_host()
+{
+    const QString host = QStringLiteral("tcs.example.org:8642");
+    QCOMPARE(Avrel_tcs_box::naming_host(host, QStringLiteral("Connection refused")),
+             QStringLiteral("TCS web host tcs.example.org:8642: Connection refused"));
+    const QString with_url =
+        QStringLiteral("Error transferring http://tcs.example.org:8642/tcs/atcs_get.cgi - server replied: Not Found");
+    QCOMPARE(Avrel_tcs_box::naming_host(host, with_url), with_url);
 }
 
 QTEST_MAIN(Test_main_form)
