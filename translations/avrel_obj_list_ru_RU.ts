@@ -323,6 +323,26 @@
         <source>Stop will be sent when the TCS has answered the previous command</source>
         <translation>Остановка будет отправлена, когда АСУ ответит на предыдущую команду</translation>
     </message>
+    <message>
+        <source>Show/Hide TCS log</source>
+        <translation>Показать/Скрыть журнал TCS</translation>
+    </message>
+    <message>
+        <source>Set the TCS log visible or hidden</source>
+        <translation>Показать или скрыть журнал TCS</translation>
+    </message>
+    <message>
+        <source>Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.</source>
+        <translation>Нет связи с веб-узлом АСУ %1: %2. Укажите в AVREL_TCS_HOST веб-узел АСУ (host[:port]) и запустите программу снова.</translation>
+    </message>
+    <message>
+        <source>Target is below the horizon: Z = %1°, the horizon there is at Z = %2°. Slew anyway?</source>
+        <translation>Цель ниже горизонта: Z = %1°, горизонт там на Z = %2°. Всё равно навестись?</translation>
+    </message>
+    <message>
+        <source>Below the horizon</source>
+        <translation>Ниже горизонта</translation>
+    </message>
 </context>
 <context>
     <name>Avrel_about</name>
@@ -517,6 +537,27 @@
     <message>
         <source>Operation canceled</source>
         <translation>Операция отменена</translation>
+    </message>
+</context>
+<context>
+    <name>Avrel_tcs_box</name>
+    <message>
+        <source>TCS web host %1: %2</source>
+        <translation>Веб-узел АСУ %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Avrel_tcs_log</name>
+    <message>
+        <source>Avrel TCS log</source>
+        <translation>Журнал TCS Avrel</translation>
+    </message>
+</context>
+<context>
+    <name>Avrel_tcs_wait</name>
+    <message>
+        <source>Waiting for the TCS…</source>
+        <translation>Ожидание ответа АСУ…</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -113,7 +115,11 @@ void Avrel_about::rebuild_about_text()
     QTextTableFormat table_format;
     table_format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
     table_format.setBackground(QBrush(QColor(QStringLiteral("lightyellow"))));
-    table_format.setWidth(QTextLength(QTextLength::FixedLength, width() - 2 * page_margin - 10));
+    // The page is longer than the window, so the vertical scroll bar takes
+    // its share of the width; a table as wide as the whole window would
+    // bring up a horizontal one, over the Close button.
+    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    table_format.setWidth(QTextLength(QTextLength::FixedLength, room - 2 * page_margin - 10));
     QTextTable *table = cursor.insertTable(1, 2, table_format);
 
     QTextCursor icon_cursor = table->cellAt(0, 0).firstCursorPosition();

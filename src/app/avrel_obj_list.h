@@ -16,7 +16,12 @@
 
 class QLabel;
 class QTimer;
+struct Avrel_command_check;
+struct Avrel_command_texts;
 class Avrel_about;
+class Avrel_console_log;
+class Avrel_tcs_log;
+class Avrel_tcs_wait;
 class Avrel_help;
 class Avrel_list;
 class Avrel_sky;
@@ -95,8 +100,14 @@ private slots:
     void on_actionAbout_Qt_triggered();
     void on_actionAbout_triggered();
     void on_actionHelp_triggered();
+    // -- TCS log (src/app/avrel_obj_list_log.cpp) --
+    void on_actionTcs_Log_triggered();
 
 private:
+    void open_tcs_log();
+    // Shows the waiting notice while reply stays outstanding (src/app/avrel_obj_list_safety.cpp).
+    void watch_wait(QNetworkReply *reply);
+    void close_tcs_log();
     void create_list_and_sky_windows();
     void write_start_lines();
     // -- TCS operations (src/tcs) --
@@ -115,9 +126,9 @@ private:
     void release_reply(QNetworkReply *&member);
     // Standard-error line and warning box of a failed request; 'after'
     // runs once the box is closed and the reply's finish notification has
-    // been handled.
+    // been handled. The box says box_text, or the error text when empty.
     void report_tcs_error(QNetworkReply *reply, QNetworkReply::NetworkError code, const QString &title,
-                          const std::function<void()> &after);
+                          const std::function<void()> &after, const QString &box_text = QString());
     void apply_state_step(const Avrel_state_step &step);
     void apply_level(const Avrel_level_step &step);
     void show_valid_read(bool previous_ok);
@@ -128,14 +139,19 @@ private:
     // member still holds it. Returns whether it was let go here.
     bool finish_failed_request(QNetworkReply *&member, const QPointer<QNetworkReply> &failed, bool timer_ran);
     void refuse_command(int error, const QString &refused_text);
+    // Sends a command the form check let through, or says why not.
+    void send_checked_command(const Avrel_command_check &check);
+    // The coordinates form's texts and the identity, for check_command.
+    Avrel_command_texts form_command_texts() const;
+    // Asks before a slew to a target below the horizon; true when the slew
+    // may go on (src/app/avrel_obj_list_safety.cpp).
+    bool slew_target_confirmed();
     void send_queued_stop();
     // No "Level" line has been shown since start, Set or a failed read, so
     // the next one is shown whatever its value (0 included).
     bool level_unshown = true;
     // A Stop pressed while another command was outstanding.
     bool stop_queued = false;
-    // A TCS warning box is open; further failures show none of their own.
-    bool tcs_box_open = false;
     // -- objects list operations (src/list) --
     // Inserts the object of the coordinates form at row, or its name as a
     // comment when the coordinates are not accepted.
@@ -198,4 +214,10 @@ private:
     Avrel_help *help_window = nullptr;
     bool on_tcs_host = false;
     bool not_local = false;
+    // The TCS log: the daily file and the window that show every console
+    // line. Opened first in construction, closed last in destruction.
+    std::unique_ptr<Avrel_console_log> console_log;
+    Avrel_tcs_log *log_window = nullptr;
+    // "Waiting for the TCS…" for commands and the state request of Set.
+    Avrel_tcs_wait *tcs_wait = nullptr;
 };

@@ -28,6 +28,9 @@ void Avrel_Obj_List::on_avrel_slew_btn_clicked()
 {
     if (tcs_host->isEmpty())
         return;
+    // A No sends nothing and hastens nothing.
+    if (!slew_target_confirmed())
+        return;
     send_command(QStringLiteral("Slew"));
     hasten_polling(static_cast<int>(command_poll_interval));
 }
@@ -79,19 +82,29 @@ void Avrel_Obj_List::send_stop()
         statusBar()->showMessage(tr("Stop will be sent when the TCS has answered the previous command"));
         return;
     }
-    const Avrel_command_check check = check_stop(user_name, password);
-    if (check.error != Avrel_form_error::none) {
-        refuse_command(static_cast<int>(check.error), check.refused_text);
-        return;
-    }
-    send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
-                                  &Avrel_Obj_List::avrel_send_error);
+    send_checked_command(check_stop(user_name, password));
 }
 
 void Avrel_Obj_List::send_command(const QString &command)
 {
     if (send_reply)
         return;
+    send_checked_command(check_command(command, form_command_texts()));
+}
+
+void Avrel_Obj_List::send_checked_command(const Avrel_command_check &check)
+{
+    if (check.error != Avrel_form_error::none) {
+        refuse_command(static_cast<int>(check.error), check.refused_text);
+        return;
+    }
+    send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
+                                  &Avrel_Obj_List::avrel_send_error);
+    watch_wait(send_reply);
+}
+
+Avrel_command_texts Avrel_Obj_List::form_command_texts() const
+{
     Avrel_command_texts texts;
     texts.user = user_name;
     texts.password = password;
@@ -101,13 +114,7 @@ void Avrel_Obj_List::send_command(const QString &command)
     texts.epoch = form->avrel_epoch_edt->text();
     texts.off_ha = form->avrel_offha_edt->text();
     texts.off_dec = form->avrel_offdec_edt->text();
-    const Avrel_command_check check = check_command(command, texts);
-    if (check.error != Avrel_form_error::none) {
-        refuse_command(static_cast<int>(check.error), check.refused_text);
-        return;
-    }
-    send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
-                                  &Avrel_Obj_List::avrel_send_error);
+    return texts;
 }
 
 void Avrel_Obj_List::refuse_command(int error, const QString &refused_text)

@@ -1,5 +1,6 @@
 #include "avrel_sky.h"
 
+#include "app/tcs_box.h"
 #include "list/avrel_list.h"
 #include "objects/horizontal.h"
 #include "objects/target_altitude.h"
@@ -14,7 +15,6 @@
 #include "tcs/tcs_settings.h"
 
 #include <QFont>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -461,7 +461,8 @@ void Avrel_sky::get_horizon_error(QNetworkReply::NetworkError code)
 
     QNetworkReply *const previous_in_box = reply_in_error_box;
     reply_in_error_box = reply;
-    QMessageBox::warning(this, tcs_host + QStringLiteral(" HTTP error"), message);
+    Avrel_tcs_box::show(this, tcs_host, tcs_host + QStringLiteral(" HTTP error"), message,
+                        Avrel_tcs_box::Kind::horizon);
     reply_in_error_box = previous_in_box;
 
     if (!reply)

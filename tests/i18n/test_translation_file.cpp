@@ -87,6 +87,16 @@ const QStringList added_entries = {
     QStringLiteral("Avrel_tcs_reply|HTTP %1 %2, not followed"),
     QStringLiteral("Avrel_tcs_reply|HTTP %1 %2, not accepted"),
     QStringLiteral("Avrel_tcs_reply|Operation canceled"),
+    QStringLiteral("Avrel_Obj_List|Show/Hide TCS log"),
+    QStringLiteral("Avrel_Obj_List|Set the TCS log visible or hidden"),
+    QStringLiteral("Avrel_Obj_List|Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the TCS web host "
+                   "(host[:port]) and start again."),
+    QStringLiteral("Avrel_Obj_List|Target is below the horizon: Z = %1°, the horizon there is at Z = %2°. "
+                   "Slew anyway?"),
+    QStringLiteral("Avrel_Obj_List|Below the horizon"),
+    QStringLiteral("Avrel_tcs_box|TCS web host %1: %2"),
+    QStringLiteral("Avrel_tcs_log|Avrel TCS log"),
+    QStringLiteral("Avrel_tcs_wait|Waiting for the TCS…"),
 };
 
 // The contexts of the shipped translation and those the added entries bring.

@@ -235,7 +235,8 @@ void Sky_horizon_test::silent_tcs_times_out()
     QVERIFY2(lines.startsWith(QStringLiteral("Avrel horizon read error %1 no complete reply within 300 ms\n")
                                   .arg(static_cast<int>(QNetworkReply::TimeoutError))),
              qPrintable(lines));
-    QCOMPARE(closer->seen.first().text, QStringLiteral("no complete reply within 300 ms"));
+    QCOMPARE(closer->seen.first().text,
+             QStringLiteral("TCS web host %1: no complete reply within 300 ms").arg(qEnvironmentVariable("AVREL_TCS_HOST")));
     QVERIFY2(!lines.contains(QStringLiteral("avrel_horizon.rev read error")), qPrintable(lines));
 
     sim->clear_faults();

@@ -3,6 +3,8 @@
 // Helpers of the telescope-link window tests: a closer for modal boxes and
 // a one-answer HTTP server for replies the simulator never gives.
 
+#include "common/console_capture.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,12 @@
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
 #include "sky/avrel_sky.h"
+#include "app/avrel_tcs_log.h"
+#include "objects/coordinate_text.h"
 
 #include "tcs_test_support.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,10 +15,15 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTimer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 Q_DECLARE_METATYPE(Avrel_sim_fault)
 
@@ -60,7 +68,12 @@ private slots:
     void users_list_refused();
     void users_box_bounded();
     void tcs_text_on_the_console();
+    void unreachable_host_one_box();
+    void slew_below_horizon_asks();
+    void waiting_for_the_tcs();
+    void log_window_and_file();
     void docs_pictures();
+    void docs_safety_pictures();
 
 private:
     Avrel_Obj_List *make_window();
@@ -85,6 +98,8 @@ private:
     Avrel_tcs_sim sim;
     Avrel_Obj_List *window = nullptr;
     Box_closer *boxes = nullptr;
+    // The windows' TCS logs go here, not to the user's data folder.
+    QTemporaryDir data_home;
 };
 
 namespace {
@@ -149,6 +164,74 @@ bool reset_peak_rss()
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
+QDateTime pinned_utc()
+{
+    return QDateTime(QDate(2026, 3, 20), QTime(19, 30), Qt::UTC);
+}
+
+// Answers the next question box (Yes/No) with the given button and keeps
+// what it said and what was true when it opened.
+class Question_answerer : public QObject
+{
+public:
+    struct Asked
+    {
+        QString title;
+        QString text;
+        bool default_no = false;
+        int sends_before = -1;
+    };
+
+    Question_answerer(QMessageBox::StandardButton answer_with, std::function<int()> count_sends,
+                      std::function<void(QMessageBox *)> on_open = {})
+        : answer(answer_with), sends(std::move(count_sends)), opened(std::move(on_open))
+    {
+        connect(&timer, &QTimer::timeout, this, &Question_answerer::look);
+        timer.start(20);
+    }
+
+    QList<Asked> asked;
+
+private:
+    void look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible() || !box->button(QMessageBox::No))
+                continue;
+            asked.append({box->windowTitle(), box->text(), box->defaultButton() == box->button(QMessageBox::No),
+                          sends()});
+            if (opened)
+                opened(box);
+            box->button(answer)->click();
+        }
+    }
+
+    QMessageBox::StandardButton answer;
+    std::function<int()> sends;
+    std::function<void(QMessageBox *)> opened;
+    QTimer timer;
+};
+
+// "Z = 85.0°" and the like: the numbers of a question, in order.
+QList<double> degrees_in(const QString &text)
+{
+    QList<double> numbers;
+    const QRegularExpression number(QStringLiteral("Z = (-?[0-9]+\\.[0-9])°"));
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        numbers << it.next().captured(1).toDouble();
+    return numbers;
+}
+
+Avrel_tcs_log *log_of_process()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *log = qobject_cast<Avrel_tcs_log *>(widget))
+            return log;
+    }
+    return nullptr;
+}
+
 Avrel_sky *sky_of_process()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -162,6 +245,8 @@ Avrel_sky *sky_of_process()
 
 void Test_tcs_link::initTestCase()
 {
+    QVERIFY(data_home.isValid());
+    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
     QVERIFY2(sim.start(0), qPrintable(sim.error()));
     qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
     qunsetenv("AVREL_TCS_TIMEOUT_MS");
@@ -173,6 +258,9 @@ void Test_tcs_link::init()
     sim.clear_log();
     sim.set_time_scale(1.0);
     sim.set_slew_speed(3.0);
+    // Targets stand where each test expects them at any time of day: a
+    // spring evening, sidereal time about 10 h.
+    sim.set_utc(pinned_utc());
     boxes = new Box_closer;
     window = make_window();
 }
@@ -193,6 +281,9 @@ void Test_tcs_link::cleanup()
     }
     delete boxes;
     boxes = nullptr;
+    // The window's log window goes with the next turn of the event loop;
+    // the next test must find only its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qunsetenv("AVREL_TCS_TIMEOUT_MS");
 }
 
@@ -365,9 +456,11 @@ void Test_tcs_link::request_bytes_data()
     QTest::addColumn<QString>("off_dec");
     QTest::addColumn<QByteArray>("query");
 
+    // The user U gets no valid state, so the computer's clock decides where
+    // a target stands: one that never sets is above the horizon at any hour.
     QTest::newRow("slew, name with blanks")
-        << "avrel_slew_btn" << QByteArray("pw") << " M  31 " << "00:42:44.3" << "+41:16:09" << "2000.0" << "" << ""
-        << QByteArray("User=U&Pass=pw&RA=00:42:44.3&Dec=+41:16:09&Epoch=2000.0&Name=M%2031"
+        << "avrel_slew_btn" << QByteArray("pw") << " M  31 " << "00:42:44.3" << "+85:16:09" << "2000.0" << "" << ""
+        << QByteArray("User=U&Pass=pw&RA=00:42:44.3&Dec=+85:16:09&Epoch=2000.0&Name=M%2031"
                       "&Mess=from%20Avrel_Obj_List&Cmd=Slew");
     QTest::newRow("send without name, epoch left out")
         << "avrel_send_btn" << QByteArray("pw") << "" << "1:2:3" << "-+5:0:0" << "950" << "" << ""
@@ -673,7 +766,7 @@ void Test_tcs_link::hanging_state_request_times_out()
     // A request not finished in time ends as a timeout, whatever timer saw it.
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 4 no complete reply within 400 ms"),
              console.err().constData());
-    QCOMPARE(boxes->seen.first().text, QStringLiteral("no complete reply within 400 ms"));
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: no complete reply within 400 ms").arg(sim.host()));
     QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
     QVERIFY(get_timer()->isActive());
     QCOMPARE(get_timer()->interval(), 15000);
@@ -964,9 +1057,237 @@ void Test_tcs_link::users_list_error_closes_windows()
     console.restore();
     QVERIFY(!sky_of_process());
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
+    const QString text = boxes->seen.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Cannot reach the TCS web host %1: Error transferring ").arg(sim.host()))
+                 && text.endsWith(QStringLiteral(" - server replied: Not Found. Set AVREL_TCS_HOST to the TCS web "
+                                                 "host (host[:port]) and start again.")),
+             qPrintable(text));
     QCOMPARE(main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"))->count(), 0);
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 "), console.err().constData());
     window = main_window;
+}
+
+// No TCS at all: one box, which names the host and says what to set; the
+// horizon's failures meanwhile only write their lines.
+void Test_tcs_link::unreachable_host_one_box()
+{
+    delete window;
+    window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        widget->close();
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    qputenv("AVREL_TCS_HOST", host.toUtf8());
+    Console_capture console;
+    auto *main_window = new Avrel_Obj_List;
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    window = main_window;
+    main_window->show();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_VERIFY(!main_window->isVisible());
+    // The reverse horizon is asked for half a second after the start.
+    QTest::qWait(1000);
+    console.restore();
+    QCOMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->most_open, 1);
+    QCOMPARE(boxes->seen.first().title, host + QStringLiteral("HTTP error"));
+    QCOMPARE(boxes->seen.first().text,
+             QStringLiteral("Cannot reach the TCS web host %1: Connection refused. Set AVREL_TCS_HOST to the TCS "
+                            "web host (host[:port]) and start again.")
+                 .arg(host));
+    QVERIFY(!sky_of_process());
+    const QByteArray err = console.err();
+    QVERIFY2(has_line_starting(err, "Avrel read error 1 Connection refused"), err.constData());
+    QCOMPARE(err.count("Avrel horizon read error 1 Connection refused\n"), 2);
+}
+
+// Send and Slew to a target below the skyline asks first, before anything
+// reaches the TCS; No sends nothing and hastens nothing, Yes sends as usual.
+void Test_tcs_link::slew_below_horizon_asks()
+{
+    sim.set_time_scale(0.0);
+    const Avrel_sim_user observer = user_of_level(3);
+    log_in(observer.name, observer.password);
+    timer_poll();
+    Avrel_sky *sky = sky_of_process();
+    QVERIFY(sky);
+    QTRY_VERIFY(sky->horizon_count(true) > 0);
+    QVERIFY(child<QPushButton>("avrel_slew_btn")->isEnabled());
+    const double lst_hours = sim.telescope().lst_hours;
+    const QString on_meridian = ra_to_text(lst_hours * 3600.0);
+    auto sends = [this] { return requests("/tcs/atcs_send.cgi").size(); };
+
+    // On the meridian in the south, 5 degrees up: the skyline due south
+    // (north azimuth 180 in the profile) is higher.
+    double skyline = -1.0;
+    QFile profile(Avrel_tcs_sim::default_data_dir() + QStringLiteral("/horizon_direct.txt"));
+    QVERIFY(profile.open(QIODevice::ReadOnly));
+    while (!profile.atEnd()) {
+        const QList<QByteArray> fields = profile.readLine().simplified().split(' ');
+        if (fields.size() >= 2 && fields.at(0) == "180")
+            skyline = fields.at(1).toDouble();
+    }
+    QVERIFY2(skyline > 5.0, qPrintable(QString::number(skyline)));
+    const double latitude = std::asin(0.6902957888) * 180.0 / M_PI;
+    // On the meridian Z is the latitude less the declination.
+    const QString dec = QStringLiteral("-41:21:00");
+    const double expected_z = latitude + 41.35;
+    child<QLineEdit>("avrel_obj_edt")->setText(QStringLiteral("Low target"));
+    child<QLineEdit>("avrel_ra_edt")->setText(on_meridian);
+    child<QLineEdit>("avrel_decl_edt")->setText(dec);
+
+    const int interval = get_timer()->interval();
+    {
+        Question_answerer no(QMessageBox::No, sends);
+        press("avrel_slew_btn");
+        QCOMPARE(no.asked.size(), 1);
+        const Question_answerer::Asked question = no.asked.first();
+        QCOMPARE(question.sends_before, 0);
+        QVERIFY(question.default_no);
+        QVERIFY2(question.text.startsWith(QStringLiteral("Target is below the horizon: Z = "))
+                     && question.text.endsWith(QStringLiteral("°. Slew anyway?")),
+                 qPrintable(question.text));
+        const QList<double> numbers = degrees_in(question.text);
+        QCOMPARE(numbers.size(), 2);
+        // Rounded to 0.1 degree, from a sidereal time a poll old.
+        const double tolerance = 0.1;
+        QVERIFY2(std::abs(numbers.at(0) - expected_z) <= tolerance,
+                 qPrintable(QStringLiteral("target Z %1, expected %2").arg(numbers.at(0)).arg(expected_z)));
+        QVERIFY2(std::abs(numbers.at(1) - (90.0 - skyline)) <= tolerance,
+                 qPrintable(QStringLiteral("horizon Z %1, expected %2").arg(numbers.at(1)).arg(90.0 - skyline)));
+    }
+    QTest::qWait(300);
+    QCOMPARE(sends(), 0);
+    QCOMPARE(get_timer()->interval(), interval);
+
+    {
+        Question_answerer yes(QMessageBox::Yes, sends);
+        press("avrel_slew_btn");
+        QCOMPARE(yes.asked.size(), 1);
+        QCOMPARE(yes.asked.first().sends_before, 0);
+    }
+    QTRY_COMPARE(sends(), 1);
+    QCOMPARE(requests("/tcs/atcs_send.cgi").first().query,
+             "User=" + observer.name + "&Pass=" + observer.password + "&RA=" + on_meridian.toLatin1() + "&Dec="
+                 + dec.toLatin1() + "&Epoch=2000.0&Name=Low%20target&Mess=from%20Avrel_Obj_List&Cmd=Slew");
+    QCOMPARE(get_timer()->interval(), 1000);
+
+    // High in the south: no question.
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Slew")));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+20:00:00"));
+    {
+        Question_answerer none(QMessageBox::No, sends);
+        press("avrel_slew_btn");
+        QTRY_COMPARE(sends(), 2);
+        QTest::qWait(100);
+        QVERIFY(none.asked.isEmpty());
+    }
+    // Send alone asks nothing, whatever the target.
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Slew")));
+    child<QLineEdit>("avrel_decl_edt")->setText(dec);
+    {
+        Question_answerer none(QMessageBox::No, sends);
+        press("avrel_send_btn");
+        QTRY_COMPARE(sends(), 3);
+        QTest::qWait(100);
+        QVERIFY(none.asked.isEmpty());
+    }
+}
+
+void Test_tcs_link::waiting_for_the_tcs()
+{
+    const QString waiting = QStringLiteral("Waiting for the TCS…");
+    const Avrel_sim_user user = user_of_level(4);
+    log_in(user.name, user.password);
+
+    // A command outstanding for more than a second.
+    Avrel_sim_fault slow;
+    slow.delay_ms = 1800;
+    sim.set_fault(Avrel_sim_endpoint::command, slow);
+    QElapsedTimer clock;
+    clock.start();
+    press("avrel_stop_btn");
+    QVERIFY(status() != waiting);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), waiting, 1600);
+    QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+    // The answer takes its place.
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(QStringLiteral("Stop accepted")), 3000);
+
+    // The state request of Set; its good reply leaves the status bar empty.
+    sim.clear_faults();
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 7000);
+    sim.set_fault(Avrel_sim_endpoint::state, slow);
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), waiting, 1600);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 3000);
+
+    // A timer's poll is no one's to wait for.
+    QTimer *timer = get_timer();
+    timer->stop();
+    QMetaObject::invokeMethod(window, "avrel_get_timer");
+    QTest::qWait(1300);
+    QVERIFY2(status() != waiting, qPrintable(status()));
+    QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 3000);
+}
+
+// The log window and the day's file hold the start lines and a command's
+// reply lines; the file has no user name and no password.
+void Test_tcs_link::log_window_and_file()
+{
+    const Avrel_sim_user observer = user_of_level(3);
+    log_in(observer.name, observer.password);
+    press("avrel_stop_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Stop accepted")));
+    // A failed command writes its request, user and all, to standard error.
+    Avrel_sim_fault fault;
+    fault.http_status = 500;
+    sim.set_fault(Avrel_sim_endpoint::command, fault);
+    press("avrel_stop_btn");
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(boxes->open_now(), 0);
+
+    Avrel_tcs_log *log = log_of_process();
+    QVERIFY(log);
+    QVERIFY(!log->isVisible());
+    QAction *action = child<QAction>("actionTcs_Log");
+    QVERIFY(!action->isCheckable());
+    action->trigger();
+    QVERIFY(log->isVisible());
+    const QString shown = log->toPlainText();
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z (out|err) "));
+    for (const QString &line : shown.split(QLatin1Char('\n')))
+        QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
+    for (const QString &expected : {QStringLiteral(" out Avrel_Obj_List start "), QStringLiteral(" out stime="),
+                                    QStringLiteral(" out Stop accepted"), QStringLiteral(" out State=Ok"),
+                                    QStringLiteral(" out User=") + QString::fromUtf8(observer.name),
+                                    QStringLiteral(" err Avrel read error 401 ")})
+        QVERIFY2(shown.contains(expected), qPrintable(expected + QLatin1Char('\n') + shown));
+    action->trigger();
+    QVERIFY(!log->isVisible());
+
+    QByteArray file;
+    QDir logs(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs"));
+    QVERIFY2(logs.absolutePath().startsWith(data_home.path()), qPrintable(logs.absolutePath()));
+    for (const QString &name : logs.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile day(logs.filePath(name));
+        QVERIFY(day.open(QIODevice::ReadOnly));
+        file += day.readAll();
+    }
+    QVERIFY(file.contains(" out Avrel_Obj_List start "));
+    QVERIFY(file.contains(" out Stop accepted"));
+    QVERIFY2(file.contains(" out User=*** Level=3\n"), file.right(2000).constData());
+    QVERIFY2(file.contains("atcs_send.cgi?User=***&Pass=***&Cmd=Stop"), file.right(2000).constData());
+    const QRegularExpression word(QStringLiteral("\\b(%1)\\b").arg(QString::fromUtf8(observer.name)));
+    QVERIFY2(!word.match(QString::fromUtf8(file)).hasMatch(), "a user name in the file");
+    for (const Avrel_sim_user &user : sim.users()) {
+        QVERIFY2(!file.contains(user.password), "a password in the file");
+        QVERIFY2(!QRegularExpression(QStringLiteral("\\b%1\\b").arg(QString::fromUtf8(user.name)))
+                      .match(QString::fromUtf8(file))
+                      .hasMatch(),
+                 user.name.constData());
+    }
 }
 
 // The password of two words never shows, whatever the failure: not on
@@ -1040,7 +1361,7 @@ void Test_tcs_link::trickling_reply_ends_in_time()
     QTRY_COMPARE(boxes->seen.size(), 1);
     console.restore();
     QVERIFY2(waited >= 750 && waited < 3000, qPrintable(QString::number(waited)));
-    QCOMPARE(boxes->seen.first().text, QStringLiteral("no complete reply within 800 ms"));
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: no complete reply within 800 ms").arg(sim.host()));
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 4 no complete reply within 800 ms"),
              console.err().constData());
     QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
@@ -1074,7 +1395,7 @@ void Test_tcs_link::huge_reply_refused()
     const qint64 peak = status_kib("VmHWM");
     console.restore();
 
-    QCOMPARE(boxes->seen.first().text, QStringLiteral("reply larger than 1 MiB"));
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: reply larger than 1 MiB").arg(sim.host()));
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 reply larger than 1 MiB"), console.err().constData());
     qInfo("peak RSS %lld KiB over %lld KiB before; longest stall %lld ms", peak - rss_before, rss_before, watch.worst);
     QVERIFY2(peak - rss_before < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(peak - rss_before)));
@@ -1099,7 +1420,7 @@ void Test_tcs_link::redirect_not_read_as_state()
     timer_poll();
     QTRY_COMPARE(boxes->seen.size(), 1);
     console.restore();
-    QCOMPARE(boxes->seen.first().text, QStringLiteral("HTTP 301 Moved Permanently, not followed"));
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: HTTP 301 Moved Permanently, not followed").arg(sim.host()));
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 HTTP 301 Moved Permanently, not followed"),
              console.err().constData());
@@ -1139,7 +1460,9 @@ void Test_tcs_link::users_list_refused()
     QTRY_COMPARE(boxes->seen.size(), 1);
     QTRY_VERIFY(!window->isVisible());
     console.restore();
-    QCOMPARE(boxes->seen.first().text, text);
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the "
+                                                      "TCS web host (host[:port]) and start again.")
+                                           .arg(sim.host(), text));
     QCOMPARE(child<QComboBox>("avrel_user_cb")->count(), 0);
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 " + text.toUtf8()), console.err().constData());
 }
@@ -1244,6 +1567,50 @@ void Test_tcs_link::docs_pictures()
     QTRY_VERIFY(!boxes->seen.isEmpty());
     QTRY_COMPARE(status(), QStringLiteral("State=Err"));
     QVERIFY(window->grab().save(docs + QStringLiteral("main_failed.png")));
+}
+
+// The slew question and the log window for the manual and the README.
+void Test_tcs_link::docs_safety_pictures()
+{
+    if (qEnvironmentVariable("AVREL_WRITE_DOCS") != QLatin1String("1"))
+        QSKIP("set AVREL_WRITE_DOCS=1 to write docs/slew_warning.png and docs/tcs_log.png");
+    const QString docs = QStringLiteral(AVREL_SOURCE_DIR "/docs/");
+    sim.set_time_scale(0.0);
+    const Avrel_sim_user observer = user_of_level(3);
+    log_in(observer.name, observer.password);
+    timer_poll();
+    QTRY_VERIFY(sky_of_process() && sky_of_process()->horizon_count(true) > 0);
+    const double lst_hours = sim.telescope().lst_hours;
+    // Three hours east of the meridian, 10 degrees below the pole: under
+    // the north-eastern skyline.
+    child<QLineEdit>("avrel_obj_edt")->setText(QStringLiteral("NGC 6946"));
+    child<QLineEdit>("avrel_ra_edt")->setText(ra_to_text(std::fmod(lst_hours + 11.0, 24.0) * 3600.0));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+30:00:00"));
+    bool saved = false;
+    {
+        Question_answerer no(QMessageBox::No, [] { return 0; }, [&saved, docs](QMessageBox *box) {
+            saved = box->grab().save(docs + QStringLiteral("slew_warning.png"));
+        });
+        press("avrel_slew_btn");
+        QCOMPARE(no.asked.size(), 1);
+    }
+    QVERIFY(saved);
+
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+60:09:12"));
+    Question_answerer yes(QMessageBox::Yes, [] { return 0; });
+    press("avrel_slew_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Slew")));
+    timer_poll();
+    press("avrel_stop_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Stop")));
+    timer_poll();
+    child<QAction>("actionTcs_Log")->trigger();
+    Avrel_tcs_log *log = log_of_process();
+    QVERIFY(log && log->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(log));
+    log->resize(760, 360);
+    QCoreApplication::processEvents();
+    QVERIFY(log->grab().save(docs + QStringLiteral("tcs_log.png")));
 }
 
 QTEST_MAIN(Test_tcs_link)

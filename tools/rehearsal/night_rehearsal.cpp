@@ -281,6 +281,15 @@ void Night::close_boxes()
         auto *box = qobject_cast<QMessageBox *>(widget);
         if (!box || !box->isVisible())
             continue;
+        // The client asks before a slew below the horizon, judged by the
+        // sidereal time of its last state reply, which the simulator's fast
+        // clock leaves behind; the night chose the target above the horizon
+        // by the simulator's own clock, so it goes on.
+        if (box->text().startsWith(QLatin1String("Target is below the horizon")) && box->button(QMessageBox::Yes)) {
+            box_texts.append(box->windowTitle() + QLatin1Char('\n') + box->text());
+            box->button(QMessageBox::Yes)->click();
+            continue;
+        }
         ++open;
         if (!boxes_seen.contains(box)) {
             boxes_seen.insert(box, t);
