@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -393,6 +394,11 @@ void Night::observe(int row)
         return;
 
     ++report.targets_tried;
+    say(QStringLiteral("%1 s: %2, Z %3 deg (horizon %4 deg)")
+            .arg(now(), 0, 'f', 1)
+            .arg(name)
+            .arg(place.zenith_distance, 0, 'f', 1)
+            .arg(limit, 0, 'f', 1));
     const bool fault_before = fault_active_or_recovering();
     // Only a slew that has a way to go can be stopped during it.
     const Avrel_telescope_state before = sim.telescope();
@@ -400,6 +406,17 @@ void Night::observe(int row)
     if (!press(child<QPushButton>("avrel_slew_btn"), 90.0)) {
         if (!fault_before && !fault_active_or_recovering())
             error(QStringLiteral("Send and Slew stayed greyed for %1").arg(name));
+        return;
+    }
+    // The TCS has taken the slew once it names the target; it may refuse
+    // one (a target that has set meanwhile), which the status bar shows.
+    const bool taken = wait_until([this, &name] { return sim.telescope().target.name == name; }, 15.0);
+    if (!taken) {
+        const QString message = window->statusBar()->currentMessage();
+        if (message.contains(QLatin1String("refused")))
+            say(QStringLiteral("%1 s: %2 refused: %3").arg(now(), 0, 'f', 1).arg(name, message));
+        else if (!fault_before && !fault_active_or_recovering())
+            error(QStringLiteral("the slew to %1 did not reach the TCS; the status bar says \"%2\"").arg(name, message));
         return;
     }
     if (away >= 10.0)
@@ -425,14 +442,32 @@ void Night::observe(int row)
             ++report.stops_obeyed;
         else
             error(QStringLiteral("Stop during the slew to %1 not obeyed within 5 s").arg(name));
+        // Its answer comes before the next command goes out.
+        wait_until([this] { return window->statusBar()->currentMessage().startsWith(QLatin1String("Stop")); }, 5.0);
         return;
     }
 
+    // Tracking as the TCS says and as the window shows it; a target that
+    // sets meanwhile stops the telescope at the limit instead.
+    auto tracking_here = [this, &name] {
+        const Avrel_telescope_state state = sim.telescope();
+        return state.target.name == name && state.mode == Avrel_tel_mode::tracking
+               && state_label->text() == QLatin1String("Tracking");
+    };
     const bool tracking = wait_until(
-        [this] { return state_label->text() == QLatin1String("Tracking") || night_over(); }, 240.0);
-    if (!tracking || night_over()) {
-        if (!night_over() && !fault_before && !fault_active_or_recovering())
-            error(QStringLiteral("%1 not tracked").arg(name));
+        [this, &tracking_here] {
+            return tracking_here() || sim.telescope().mode == Avrel_tel_mode::stopped || night_over();
+        },
+        240.0);
+    if (!tracking || !tracking_here()) {
+        const Avrel_telescope_state now_state = sim.telescope();
+        if (now_state.mode == Avrel_tel_mode::stopped && !night_over())
+            say(QStringLiteral("%1 s: %2 not tracked, the telescope stopped").arg(now(), 0, 'f', 1).arg(name));
+        else if (!night_over() && !fault_before && !fault_active_or_recovering())
+            error(QStringLiteral("%1 not tracked: the telescope is %2 toward %3, the client shows %4, "
+                                 "its status bar says \"%5\"")
+                      .arg(name, QString::fromLatin1(now_state.mode_text()), now_state.target.name,
+                           state_label->text(), window->statusBar()->currentMessage()));
         return;
     }
     ++report.targets_tracked;
