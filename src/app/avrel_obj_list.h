@@ -58,7 +58,7 @@ protected:
     // on_... slots by object name; the others are connected in code.
 private slots:
     void on_actionQuit_triggered();
-    // -- observer identity and commands (src/tcs) --
+    // -- observer identity and commands (avrel_obj_list_identity.cpp, _commands.cpp) --
     void on_avrel_show_pass_btn_pressed();
     void on_avrel_show_pass_btn_released();
     void on_avrel_get_btn_clicked();
@@ -70,7 +70,7 @@ private slots:
     void on_avrel_clear_btn_clicked();
     void on_avrel_passwd_set_btn_clicked();
     void on_avrel_passwd_edt_editingFinished();
-    // -- state polling and identity (src/tcs) --
+    // -- state polling and identity (avrel_obj_list_polling.cpp, _identity.cpp) --
     void avrel_send_finish();
     void avrel_get_users_finish();
     void avrel_get_timer();
@@ -81,22 +81,22 @@ private slots:
     void avrel_send_error(QNetworkReply::NetworkError code);
     void avrel_show_stat_msg();
     void on_avrel_user_cb_currentTextChanged(const QString &arg);
-    // -- objects list actions (src/list) --
+    // -- objects list actions (avrel_obj_list_list_actions.cpp) --
     void on_actionClear_list_triggered();
     void on_actionRead_and_Add_list_triggered();
     void on_actionAvrel_List_triggered();
     void on_actionAvrel_Sky_triggered();
     void on_actionViewAvrel_triggered(bool checked);
     void on_actionAZGrid_triggered(bool checked);
-    // -- objects list actions, continued (src/list) --
+    // -- objects list actions, continued --
     void on_actionSave_list_triggered();
     void on_actionInsert_Object_triggered();
     void on_actionAdd_Object_triggered();
     void on_actionRemove_Object_triggered();
     void on_actionInsert_Comment_triggered();
-    // -- language switch (src/app/language_switch.cpp) --
+    // -- language switch (avrel_obj_list_language.cpp) --
     void on_actionNatLang_triggered(bool checked);
-    // -- Help and About (src/app) --
+    // -- Help and About (avrel_obj_list_help_actions.cpp) --
     void on_actionAbout_Qt_triggered();
     void on_actionAbout_triggered();
     void on_actionHelp_triggered();
@@ -110,7 +110,7 @@ private:
     void close_tcs_log();
     void create_list_and_sky_windows();
     void write_start_lines();
-    // -- TCS operations (src/tcs) --
+    // -- TCS operations (avrel_obj_list_link.cpp and the files above) --
     void request_users();
     void request_state();
     void send_stop();
@@ -152,11 +152,11 @@ private:
     bool level_unshown = true;
     // A Stop pressed while another command was outstanding.
     bool stop_queued = false;
-    // -- objects list operations (src/list) --
+    // -- objects list operations (avrel_obj_list_list_actions.cpp) --
     // Inserts the object of the coordinates form at row, or its name as a
     // comment when the coordinates are not accepted.
     void insert_at_row(int row);
-    // -- language operations (src/app) --
+    // -- language operations (avrel_obj_list_language.cpp) --
     void install_start_translators();
     bool load_app_translation();
     void create_about_and_help();
