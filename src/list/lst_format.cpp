@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <cstring>
+
 namespace {
 
 // The white space of the object-line pattern: ASCII blanks only, as a
@@ -105,6 +107,112 @@ int month_from_name(const QString &part)
         QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
     return 1 + month_names.indexOf(part);
 }
+
+// Whether the bytes are well-formed UTF-8: no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+bool valid_utf8(const uchar *p, const uchar *end)
+{
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        uchar low = 0x80;
+        uchar high = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf) {
+            extra = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            extra = 2;
+            if (c == 0xe0)
+                low = 0xa0;
+            else if (c == 0xed)
+                high = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            extra = 3;
+            if (c == 0xf0)
+                low = 0x90;
+            else if (c == 0xf4)
+                high = 0x8f;
+        } else {
+            return false;
+        }
+        if (end - p <= extra || p[1] < low || p[1] > high)
+            return false;
+        for (int k = 2; k <= extra; ++k)
+            if ((p[k] & 0xc0) != 0x80)
+                return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+// Every CR goes, as in a text-mode stream; a NUL is shown as U+FFFD.
+void drop_cr_and_nul(QString *text)
+{
+    QChar *const begin = text->data();
+    QChar *out = begin;
+    for (const QChar c : qAsConst(*text)) {
+        if (c == QLatin1Char('\r'))
+            continue;
+        *out++ = c.unicode() == 0 ? QChar(QChar::ReplacementCharacter) : c;
+    }
+    text->truncate(int(out - begin));
+}
+
+// Decodes the lines of one file.
+class Line_decoder
+{
+public:
+    explicit Line_decoder(QTextCodec *primary_codec)
+        : primary(primary_codec), primary_utf8(primary_codec->mibEnum() == 106),
+          fallback(QTextCodec::codecForName("Windows-1251"))
+    {
+        // Plain ASCII lines take a fast path where the encoding reads
+        // them as ASCII, as every 8-bit encoding of a locale does.
+        QByteArray ascii;
+        for (int c = 1; c < 0x80; ++c)
+            ascii.append(char(c));
+        ascii_compatible = primary_utf8 || primary->toUnicode(ascii) == QString::fromLatin1(ascii);
+    }
+
+    QString decode(const char *data, int size) const
+    {
+        const uchar *const begin = reinterpret_cast<const uchar *>(data);
+        const uchar *const end = begin + size;
+        bool ascii = true;
+        bool odd = false; // CR or NUL
+        for (const uchar *p = begin; p < end; ++p) {
+            const uchar c = *p;
+            ascii = ascii && c < 0x80;
+            odd = odd || c == '\r' || c == 0;
+        }
+        QString text;
+        if (ascii && ascii_compatible)
+            text = QString::fromLatin1(data, size);
+        else if (primary_utf8 ? valid_utf8(begin, end) : valid_in_primary(data, size))
+            text = primary_utf8 ? QString::fromUtf8(data, size) : primary->toUnicode(data, size);
+        else
+            text = fallback->toUnicode(data, size);
+        if (odd)
+            drop_cr_and_nul(&text);
+        return text;
+    }
+
+private:
+    bool valid_in_primary(const char *data, int size) const
+    {
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        primary->toUnicode(data, size, &state);
+        return state.invalidChars == 0 && state.remainingChars == 0;
+    }
+
+    QTextCodec *primary;
+    bool primary_utf8;
+    bool ascii_compatible = false;
+    QTextCodec *fallback;
+};
 
 } // namespace
 
@@ -242,49 +350,65 @@ bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text)
     return pos < dec_text.size() && is_ascii_digit(dec_text.at(pos));
 }
 
-QStringList lst_lines_from_bytes(const QByteArray &bytes)
+Lst_lines lst_split_lines(const QByteArray &bytes)
 {
-    QStringList lines;
+    Lst_lines lines;
+    lines.bytes = bytes;
     if (bytes.isEmpty())
         return lines;
     QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForLocale());
-    QString text = codec->toUnicode(bytes);
-    // Not every UTF decoder drops the byte-order mark itself.
-    if (text.startsWith(QChar(QChar::ByteOrderMark)))
-        text.remove(0, 1);
+    const bool utf8_bom = bytes.startsWith("\xef\xbb\xbf");
+    if (codec != QTextCodec::codecForLocale() && codec->mibEnum() != 106) {
+        // UTF-16 or UTF-32: its lines have no bytes of their own that a
+        // line of LF-ended text could carry.
+        QString text = codec->toUnicode(bytes);
+        if (text.startsWith(QChar(QChar::ByteOrderMark)))
+            text.remove(0, 1);
+        if (text.isEmpty())
+            return lines;
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        lines.texts = text.split(QLatin1Char('\n'));
+        for (QString &line : lines.texts) {
+            if (line.contains(QLatin1Char('\r')) || line.contains(QChar(0)))
+                drop_cr_and_nul(&line);
+            lines.saved_size += lst_locale_bytes(line).size() + 1;
+        }
+        return lines;
+    }
 
-    const QChar *data = text.constData();
-    const int size = text.size();
-    QString line;
+    if (utf8_bom && bytes.size() == 3)
+        return lines;
+    const Line_decoder decoder(codec);
+    const char *const data = bytes.constData();
+    const int size = bytes.size();
+    // The byte-order mark stays with the first line's bytes but is not shown.
+    const int shown_from = utf8_bom ? 3 : 0;
     int start = 0;
     while (start < size) {
-        int end = start;
-        bool plain = true;
-        while (end < size && data[end] != QLatin1Char('\n')) {
-            const ushort u = data[end].unicode();
-            if (u == '\r' || u == 0)
-                plain = false;
-            ++end;
-        }
-        if (plain) {
-            lines.append(QString(data + start, end - start));
-        } else {
-            line.clear();
-            line.reserve(end - start);
-            for (int i = start; i < end; ++i) {
-                const ushort u = data[i].unicode();
-                if (u == '\r')
-                    continue;
-                line.append(u == 0 ? QChar(QChar::ReplacementCharacter) : data[i]);
-            }
-            lines.append(line);
-        }
+        const char *const newline = static_cast<const char *>(
+            std::memchr(data + start, '\n', size_t(size - start)));
+        const int end = newline ? int(newline - data) : size;
+        int line_size = end - start;
+        // A CR before the LF (or at the end of the last line) is part of
+        // the line end.
+        if (line_size > 0 && data[end - 1] == '\r')
+            --line_size;
+        lines.spans.append(Lst_span{start, line_size});
+        const int skip = start == 0 ? qMin(shown_from, line_size) : 0;
+        lines.texts.append(decoder.decode(data + start + skip, line_size - skip));
+        lines.saved_size += line_size + 1;
         start = end + 1;
     }
     return lines;
 }
 
-Lst_read read_lst_lines(const QString &path, QStringList *lines, qint64 size_limit)
+QStringList lst_lines_from_bytes(const QByteArray &bytes)
+{
+    return lst_split_lines(bytes).texts;
+}
+
+Lst_read read_lst_file(const QString &path, Lst_lines *lines, qint64 size_limit)
 {
     // Only regular files: a directory cannot be read, and a device or a
     // pipe could block or never end.
@@ -302,6 +426,15 @@ Lst_read read_lst_lines(const QString &path, QStringList *lines, qint64 size_lim
         return Lst_read::not_read;
     if (bytes.size() > size_limit)
         return Lst_read::too_large;
-    *lines = lst_lines_from_bytes(bytes);
+    *lines = lst_split_lines(bytes);
     return Lst_read::done;
+}
+
+Lst_read read_lst_lines(const QString &path, QStringList *lines, qint64 size_limit)
+{
+    Lst_lines read;
+    const Lst_read result = read_lst_file(path, &read, size_limit);
+    if (result == Lst_read::done)
+        *lines = read.texts;
+    return result;
 }

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include "list/lst_row_bytes.h"
 
 class Avrel_object;
 
@@ -63,11 +66,25 @@ QString lst_comment_row(const QString &text);
 // starting with any signs and then a digit.
 bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text);
 
-// Splits a file's bytes into lines as a text-mode stream in the system's
-// default encoding does: a line ends at LF, carriage returns are dropped,
-// a last line without LF still counts, and a UTF byte-order mark selects
-// its encoding. NUL bytes are shown as U+FFFD, like undecodable bytes, so
-// that no row or record carries a string terminator.
+// The lines of a .lst file: what each row shows and the bytes it was read
+// from. A line ends at LF; a CR right before it belongs to the line end.
+// The shown text drops every CR (as a text-mode stream does) and shows NUL
+// bytes as U+FFFD, so that no row or record carries a string terminator. A
+// line is decoded in the locale's encoding (UTF-8 when the file starts with
+// its byte-order mark); one that is not valid in it is decoded as
+// Windows-1251, the usual encoding of older Russian lists. UTF-16 and UTF-32
+// text (told by its byte-order mark) is kept as text only: spans is empty,
+// and its rows are saved in the locale's encoding.
+struct Lst_lines
+{
+    QByteArray bytes;        // the whole file, which the spans point into
+    QVector<Lst_span> spans; // one per line, its bytes without the line end
+    QStringList texts;       // one per line
+    qint64 saved_size = 0;   // what saving these rows writes
+};
+
+Lst_lines lst_split_lines(const QByteArray &bytes);
+// The shown texts alone.
 QStringList lst_lines_from_bytes(const QByteArray &bytes);
 
 enum class Lst_read {
@@ -76,10 +93,15 @@ enum class Lst_read {
     too_large // larger than the size limit
 };
 
-// Files above this size are not read: their rows and records would not fit
-// in memory (about ten times the file's size).
-constexpr qint64 lst_file_size_limit = 256ll * 1024 * 1024;
+// A list whose saved form would pass this size is not held: its rows and
+// records would not fit in memory (about ten times the file's size). It is
+// a limit of the list, not of one file, so that every list the program
+// holds, and saves, reads back.
+constexpr qint64 lst_list_size_limit = 256ll * 1024 * 1024;
 
-// Reads a whole .lst file into lines; lines stay untouched unless done.
+// Reads a whole .lst file; lines stay untouched unless done.
+Lst_read read_lst_file(const QString &path, Lst_lines *lines,
+                       qint64 size_limit = lst_list_size_limit);
+// The shown texts alone.
 Lst_read read_lst_lines(const QString &path, QStringList *lines,
-                        qint64 size_limit = lst_file_size_limit);
+                        qint64 size_limit = lst_list_size_limit);

@@ -71,7 +71,7 @@ private slots:
     void read_bad_input_data();
     void read_bad_input();
     void read_a_million_blank_lines();
-    void read_too_large_file_warns();
+    void read_past_the_list_limit_warns();
 
     void insert_object_row();
     void insert_rejected_coordinates_makes_a_comment_data();
@@ -405,27 +405,52 @@ void Test_avrel_list::read_a_million_blank_lines()
     QVERIFY(rows()->item(999999)->text().isEmpty());
 }
 
-void Test_avrel_list::read_too_large_file_warns()
+// The limit is one of the list, not of a file: a read that would take the
+// list past it is refused, so that whatever the list holds, saved, reads
+// back.
+void Test_avrel_list::read_past_the_list_limit_warns()
 {
-    list->insert_comment(0, QStringLiteral("kept"));
-    const QString path = folder.filePath(QStringLiteral("large.lst"));
-    QVERIFY(write_file(path, QByteArray(1024 * 1024 + 1, '\n')));
-    list->set_file_size_limit(1024 * 1024);
+    const qint64 limit = 1024 * 1024;
+    list->set_list_size_limit(limit);
+    list->insert_comment(0, QStringLiteral("kept")); // "# kept\n": 7 bytes saved
+    const QString fits = folder.filePath(QStringLiteral("fits.lst"));
+    const QString one_more = folder.filePath(QStringLiteral("one_more.lst"));
+    const QString large = folder.filePath(QStringLiteral("large.lst"));
+    QVERIFY(write_file(fits, QByteArray(limit - 7, '\n')));
+    QVERIFY(write_file(one_more, "\n"));
+    QVERIFY(write_file(large, QByteArray(limit + 1, '\n')));
+
     Modal_driver driver([](QFileDialog *) {});
-    read_file(path);
+    read_file(large);
     QTRY_COMPARE(driver.box_texts.size(), 1);
     QCOMPARE(driver.box_titles.at(0), QStringLiteral("Objects list not read"));
     QCOMPARE(driver.box_texts.at(0),
              QStringLiteral("Cannot read the objects list %1: the file is larger than 1 MB")
-                 .arg(QDir::toNativeSeparators(path)));
+                 .arg(QDir::toNativeSeparators(large)));
     QCOMPARE(rows()->count(), 1);
-    check_one_to_one("after a file too large");
     QVERIFY(list->last_file_name().isNull());
 
-    QVERIFY(write_file(path, QByteArray(1024 * 1024, '\n')));
-    read_file(path);
-    QCOMPARE(rows()->count(), 1 + 1024 * 1024);
+    read_file(fits);
+    QCOMPARE(rows()->count(), 1 + int(limit - 7));
     QCOMPARE(driver.box_texts.size(), 1);
+    read_file(one_more);
+    QTRY_COMPARE(driver.box_texts.size(), 2);
+    QCOMPARE(driver.box_texts.at(1),
+             QStringLiteral("Cannot read the objects list %1: the list would be larger than 1 MB")
+                 .arg(QDir::toNativeSeparators(one_more)));
+    QCOMPARE(rows()->count(), 1 + int(limit - 7));
+    check_one_to_one("after a read past the limit");
+    QCOMPARE(list->last_file_name(), fits);
+
+    // What the list holds, saved, reads back under the same limit.
+    const QString saved = folder.filePath(QStringLiteral("whole.lst"));
+    QVERIFY(list->write_list_file(saved));
+    QCOMPARE(QFileInfo(saved).size(), limit);
+    list->clear_list();
+    read_file(saved);
+    QCOMPARE(rows()->count(), 1 + int(limit - 7));
+    QCOMPARE(rows()->item(0)->text(), QStringLiteral("# kept"));
+    QCOMPARE(driver.box_texts.size(), 2);
 }
 
 void Test_avrel_list::insert_object_row()

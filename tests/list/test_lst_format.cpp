@@ -360,8 +360,8 @@ void Test_lst_format::round_trip()
         lst_comment_row(QStringLiteral("end")),
     };
     const QString path = temporary_path(dir, "targets.lst");
-    QString error;
-    QVERIFY2(write_lst_rows(path, rows, &error), qPrintable(error));
+    const Lst_write_result written = write_lst_rows(path, rows);
+    QVERIFY2(written, qPrintable(written.reason));
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -446,13 +446,12 @@ void Test_lst_format::failed_write_keeps_the_old_file()
     rlimit limit = old_limit;
     limit.rlim_cur = 4096;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    QString error;
-    const bool written = write_lst_rows(path, rows, &error);
+    const Lst_write_result written = write_lst_rows(path, rows);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 
     QVERIFY(!written);
-    QVERIFY2(!error.isEmpty(), "no reason given");
+    QVERIFY2(!written.reason.isEmpty(), "no reason given");
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old_content);
@@ -463,10 +462,11 @@ void Test_lst_format::write_into_missing_folder_reports()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QString error;
-    QVERIFY(!write_lst_rows(temporary_path(dir, "no/such/folder.lst"), {QStringLiteral("# x")},
-                            &error));
-    QVERIFY2(!error.isEmpty(), "no reason given");
+    const Lst_write_result written =
+        write_lst_rows(temporary_path(dir, "no/such/folder.lst"), {QStringLiteral("# x")});
+    QVERIFY(!written);
+    QVERIFY(!written.folder_closed);
+    QVERIFY2(!written.reason.isEmpty(), "no reason given");
 }
 
 // The shipped example lists: every line that looks like an object is one,
