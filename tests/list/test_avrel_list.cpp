@@ -1,15 +1,20 @@
 #include "list/avrel_list.h"
 #include "list/lst_format.h"
 #include "list_test_support.h"
+#include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
 
 #include <QDir>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTranslator>
 #include <QtTest>
 
@@ -71,6 +76,8 @@ private slots:
     void read_bad_input_data();
     void read_bad_input();
     void read_a_million_blank_lines();
+    void read_every_form_of_line_as_before();
+    void windows_1251_file_saved_byte_for_byte();
     void read_past_the_list_limit_warns();
 
     void insert_object_row();
@@ -405,6 +412,96 @@ void Test_avrel_list::read_a_million_blank_lines()
     QVERIFY(rows()->item(999999)->text().isEmpty());
 }
 
+// Rows and records of a file with every form of line, as the reader made
+// them before it read straight from the bytes (every_line_form.json was
+// written by that reader, with the sidereal time at 30000 s). A save then
+// gives the file back, its CR-LF line end as LF and a line end added after
+// the last line.
+void Test_avrel_list::read_every_form_of_line_as_before()
+{
+    const QString data = QStringLiteral(AVREL_SOURCE_DIR "/tests/list/data/");
+    const QString path = data + QStringLiteral("every_line_form.lst");
+    const QJsonArray expected =
+        QJsonDocument::fromJson(file_bytes(data + QStringLiteral("every_line_form.json"))).array();
+    QCOMPARE(expected.size(), 51);
+
+    const double kept_time = sidereal_time;
+    sidereal_time = 30000.0;
+    list->insert_comment(0, QStringLiteral("before"));
+    read_file(path);
+    sidereal_time = kept_time;
+    QCOMPARE(rows()->count(), 1 + expected.size());
+    check_one_to_one("every form of line");
+    const auto same_number = [](double actual, double wanted) {
+        return actual == wanted || qAbs(actual - wanted) <= 1e-9 * qMax(1.0, qAbs(wanted));
+    };
+    for (int i = 0; i < expected.size(); ++i) {
+        const QJsonObject want = expected.at(i).toObject();
+        const Avrel_object *record = objects.at(1 + i);
+        const QByteArray where = "line " + QByteArray::number(i + 1) + ": "
+                                 + want.value(QLatin1String("row")).toString().toUtf8();
+        QVERIFY2(rows()->item(1 + i)->text() == want.value(QLatin1String("row")).toString(), where);
+        QVERIFY2(record->no_coords == want.value(QLatin1String("no_coords")).toBool(), where);
+        QVERIFY2(record->name == want.value(QLatin1String("name")).toString(), where);
+        QVERIFY2(record->ra_text == want.value(QLatin1String("ra_text")).toString(), where);
+        QVERIFY2(record->dec_text == want.value(QLatin1String("dec_text")).toString(), where);
+        QVERIFY2(record->epoch_text == want.value(QLatin1String("epoch_text")).toString(), where);
+        const struct {
+            const char *key;
+            double value;
+        } numbers[] = {{"ra", record->ra},
+                       {"dec", record->dec},
+                       {"azimuth", record->azimuth},
+                       {"zenith_distance", record->zenith_distance}};
+        for (const auto &number : numbers) {
+            const double wanted = want.value(QLatin1String(number.key)).toDouble();
+            QVERIFY2(same_number(number.value, wanted),
+                     where + " " + number.key + " " + QByteArray::number(number.value, 'g', 17)
+                         + " wanted " + QByteArray::number(wanted, 'g', 17) + " (tolerance 1e-9 relative)");
+        }
+    }
+
+    list->remove_row(0);
+    const QString saved = folder.filePath(QStringLiteral("every_line_form_saved.lst"));
+    QVERIFY(list->write_list_file(saved));
+    QCOMPARE(file_bytes(saved), QByteArray(file_bytes(path)).replace("\r\n", "\n") + '\n');
+}
+
+// An older Russian list, in Windows-1251, read under a UTF-8 locale: its
+// rows are shown readably, its bytes (a NUL line too) are saved as they
+// were, and a row the program adds is saved in the locale's encoding.
+void Test_avrel_list::windows_1251_file_saved_byte_for_byte()
+{
+    QCOMPARE(QTextCodec::codecForLocale()->mibEnum(), 106);
+    const QByteArray content("# \xd1\xef\xe8\xf1\xee\xea \xed\xe0 \xed\xee\xf7\xfc\n"
+                             "18 36 56.34 ; +38 47 01.3 # \xc2\xe5\xe3\xe0\n"
+                             "\0\n"
+                             "05 34 31.9 ; +22 00 52 # \xd2\xf3\xec\xe0\xed\xed\xee\xf1\xf2\xfc \xca\xf0\xe0\xe1\n"
+                             "# UTF-8: \xd0\x92\xd0\xb5\xd0\xb3\xd0\xb0\n",
+                             111);
+    const QString path = folder.filePath(QStringLiteral("cp1251.lst"));
+    QVERIFY(write_file(path, content));
+    read_file(path);
+    QCOMPARE(rows()->count(), 5);
+    QCOMPARE(rows()->item(0)->text(), QStringLiteral("# Список на ночь"));
+    QCOMPARE(rows()->item(1)->text(), QStringLiteral("18 36 56.34 ; +38 47 01.3 # Вега"));
+    QCOMPARE(rows()->item(2)->text(), QStringLiteral("\uFFFD"));
+    QCOMPARE(rows()->item(4)->text(), QStringLiteral("# UTF-8: Вега"));
+    QCOMPARE(objects.at(1)->name, QStringLiteral("Вега"));
+    QCOMPARE(objects.at(3)->name, QStringLiteral("Туманность Краб"));
+    QVERIFY(objects.at(2)->no_coords);
+
+    const QString saved = folder.filePath(QStringLiteral("cp1251_saved.lst"));
+    QVERIFY(list->write_list_file(saved));
+    QCOMPARE(file_bytes(saved), content);
+
+    list->insert_comment(1, QStringLiteral("Зима"));
+    QVERIFY(list->write_list_file(saved));
+    const int first_line_end = content.indexOf('\n') + 1;
+    QCOMPARE(file_bytes(saved),
+             content.left(first_line_end) + "# \xd0\x97\xd0\xb8\xd0\xbc\xd0\xb0\n" + content.mid(first_line_end));
+}
+
 // The limit is one of the list, not of a file: a read that would take the
 // list past it is refused, so that whatever the list holds, saved, reads
 // back.
@@ -563,11 +660,18 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
         QString text;
         bool object;
         QString name;
+        QByteArray bytes; // what a save writes for the row
     };
     QVector<Row> model;
     const QString path = folder.filePath(QStringLiteral("random.lst"));
-    QVERIFY(write_file(path, "# from file\n 1 2 3 : +4 5 6 ; 2000.0 # F\n\n"));
+    // A Windows-1251 line and a NUL byte too, whose bytes a save must keep.
+    const QByteArray file_content("# from file\r\n 1 2 3 : +4 5 6 ; 2000.0 # \xc2\xe5\xe3\xe0\n\n\0\n", 48);
+    QVERIFY(write_file(path, file_content));
     const QStringList file_lines = lst_lines_from_bytes(file_bytes(path));
+    const QList<QByteArray> file_line_bytes = file_content.left(file_content.size() - 1).replace("\r\n", "\n").split('\n');
+    QCOMPARE(file_lines.at(1), QStringLiteral(" 1 2 3 : +4 5 6 ; 2000.0 # Вега"));
+    QCOMPARE(file_line_bytes.size(), file_lines.size());
+    const QString saved = folder.filePath(QStringLiteral("random_saved.lst"));
 
     const QStringList ras = text_list({"12:34:56.78", "1", "", "05:00", "7 30 00"});
     const QStringList decs = text_list({"+45:12:34.5", "-05:30", "x", "90", "+"});
@@ -586,9 +690,9 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
             list->insert_object(row, name, ra, dec, QStringLiteral("2000.0"));
             if (row >= 0 && row <= size) {
                 const bool object = lst_coordinates_accepted(ra, dec);
-                model.insert(row, {object ? lst_object_row(ra, dec, QStringLiteral("2000.0"), name)
-                                          : lst_comment_row(name),
-                                   object, object ? name : QString()});
+                const QString text = object ? lst_object_row(ra, dec, QStringLiteral("2000.0"), name)
+                                            : lst_comment_row(name);
+                model.insert(row, {text, object, object ? name : QString(), text.toUtf8()});
                 expected_current = row;
             }
             break;
@@ -598,7 +702,7 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
             const QString text = QStringLiteral("note %1").arg(step);
             list->insert_comment(row, text);
             if (row >= 0 && row <= size) {
-                model.insert(row, {lst_comment_row(text), false, QString()});
+                model.insert(row, {lst_comment_row(text), false, QString(), lst_comment_row(text).toUtf8()});
                 expected_current = row;
             }
             break;
@@ -616,9 +720,10 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
         case 5: // read
             if (random.bounded(3) == 0) {
                 read_file(path);
-                for (const QString &line : file_lines) {
-                    const Lst_line parsed = parse_lst_line(line);
-                    model.append({line, parsed.is_object, parsed.is_object ? parsed.name : QString()});
+                for (int i = 0; i < file_lines.size(); ++i) {
+                    const Lst_line parsed = parse_lst_line(file_lines.at(i));
+                    model.append({file_lines.at(i), parsed.is_object,
+                                  parsed.is_object ? parsed.name : QString(), file_line_bytes.at(i)});
                 }
             }
             break;
@@ -640,6 +745,13 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
         if (expected_current != -2) {
             QVERIFY2(list->current_row() == expected_current, where.constData());
             QVERIFY2(list->last_chosen_row() == expected_current, where.constData());
+        }
+        if (step % 25 == 0 && !model.isEmpty()) {
+            QByteArray expected;
+            for (const Row &row : qAsConst(model))
+                expected += row.bytes + '\n';
+            QVERIFY2(list->write_list_file(saved), where.constData());
+            QCOMPARE(file_bytes(saved), expected);
         }
     }
 }
