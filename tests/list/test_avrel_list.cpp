@@ -1,5 +1,6 @@
 #include "list/avrel_list.h"
 #include "list/lst_format.h"
+#include "common/stdout_capture.h"
 #include "list_test_support.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
@@ -16,10 +17,13 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTranslator>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <cstdio>
 #include <memory>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -102,6 +106,8 @@ private slots:
     void save_empty_list_shows_no_dialog();
     void save_cancelled_writes_nothing();
     void save_failure_keeps_the_old_file_and_reports();
+    void save_refused_keeps_the_old_list_data();
+    void save_refused_keeps_the_old_list();
     void texts_go_through_the_translation();
 
 private:
@@ -117,6 +123,7 @@ private:
         list->read_list_file();
     }
     void check_one_to_one(const char *where);
+    void check_refused_save(const QString &target_folder, bool close_folder, const QString &reason);
 
     Silent_tcs_host tcs_host;
     QTemporaryDir folder;
@@ -1056,13 +1063,7 @@ void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
     rlimit limit = old_limit;
     limit.rlim_cur = 8192;
 
-    const QString err_path = folder.filePath(QStringLiteral("stderr.txt"));
-    std::fflush(stderr);
-    const int saved_err = dup(2);
-    FILE *err_file = std::fopen(QFile::encodeName(err_path).constData(), "w");
-    QVERIFY(err_file);
-    dup2(fileno(err_file), 2);
-
+    Stdout_capture err(2);
     QStringList box_titles, box_texts;
     {
         Modal_driver driver([&](QFileDialog *dialog) {
@@ -1076,10 +1077,7 @@ void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
     }
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
-    std::fflush(stderr);
-    dup2(saved_err, 2);
-    close(saved_err);
-    std::fclose(err_file);
+    const QByteArray err_text = err.finish();
 
     QCOMPARE(file_bytes(target), previous);
     QVERIFY(list->last_file_name().isNull());
@@ -1094,9 +1092,137 @@ void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
              qPrintable(box_texts.at(1)));
     const QString reason = box_texts.at(1).mid(
         QStringLiteral("Cannot save the objects list to %1: ").arg(native).size());
-    QVERIFY2(!reason.trimmed().isEmpty(), "no reason given");
-    const QByteArray err = file_bytes(err_path);
-    QCOMPARE(err, QStringLiteral("Cannot save the objects list to %1: %2\n").arg(native, reason).toUtf8());
+    QCOMPARE(reason, QStringLiteral("File too large"));
+    QCOMPARE(err_text, QStringLiteral("Cannot save the objects list to %1: %2\n").arg(native, reason).toUtf8());
+}
+
+void Test_avrel_list::save_refused_keeps_the_old_list_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << "No space left on device";
+    QTest::newRow("folder without write permission")
+        << "the folder does not allow new files; save the list elsewhere";
+}
+
+// A save onto a full disk, or into a folder that takes no new file (where
+// the list was once written in place, and a failure half way left a
+// damaged file), is refused with its reason and keeps the old list byte
+// for byte. The full disk is a small tmpfs in a mount namespace of a child
+// run of this row; folder permissions bind no root, so as root the row runs
+// in a child as the user nobody.
+void Test_avrel_list::save_refused_keeps_the_old_list()
+{
+    QFETCH(QString, reason);
+    const bool full_disk = QLatin1String(QTest::currentDataTag()) == QLatin1String("full disk");
+    const QString row = QStringLiteral("save_refused_keeps_the_old_list:") + QLatin1String(QTest::currentDataTag());
+    const QByteArray child_folder = qgetenv("AVREL_SAVE_CHILD_FOLDER");
+    if (!child_folder.isEmpty()) {
+        check_refused_save(QString::fromLocal8Bit(child_folder), !full_disk, reason);
+        return;
+    }
+    if (!full_disk && geteuid() != 0) {
+        check_refused_save(folder.filePath(QStringLiteral("closed")), true, reason);
+        return;
+    }
+
+    QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/avrel_list_test_XXXXXX"));
+    QVERIFY(shared.isValid());
+    QString program;
+    QStringList arguments;
+    QString child_path;
+    if (full_disk) {
+        program = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (program.isEmpty())
+            QSKIP("no unshare(1) to make a mount namespace for a small tmpfs");
+        child_path = shared.filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(child_path));
+        if (geteuid() != 0)
+            arguments << QStringLiteral("--map-root-user");
+        arguments << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private")
+                  << QStringLiteral("sh") << QStringLiteral("-c")
+                  << QStringLiteral("mount -t tmpfs -o size=256k avrel_full \"$0\" || exit 77; exec \"$@\"")
+                  << child_path;
+        arguments << QCoreApplication::applicationFilePath();
+    } else {
+        program = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+        if (program.isEmpty() || !getpwnam("nobody"))
+            QSKIP("running as root without runuser(1) or the user nobody; folder permissions bind no root");
+        // The build tree may lie where nobody cannot read (a clone under /root).
+        const QString copy = shared.filePath(QStringLiteral("test_avrel_list"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                            | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                            | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(shared.path(), readable));
+        QVERIFY(QFile::setPermissions(copy, readable));
+        child_path = QStringLiteral("own"); // the child's own temporary folder
+        arguments << QStringLiteral("-u") << QStringLiteral("nobody") << QStringLiteral("--") << copy;
+    }
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setWorkingDirectory(shared.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("AVREL_SAVE_CHILD_FOLDER"), child_path);
+    child.setProcessEnvironment(environment);
+    // First a run that only lists the test functions: it fails only where
+    // the mechanism is not there (no namespaces, no mount, no way to run
+    // the copy as nobody).
+    child.start(program, arguments + QStringList{QStringLiteral("-functions")});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray probe = child.readAll();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot run the child (%1): %2")
+                             .arg(child.exitCode())
+                             .arg(QString::fromLocal8Bit(probe).trimmed())));
+    child.start(program, arguments + QStringList{row});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : Test_avrel_list::save_refused_keeps_the_old_list("), output.constData());
+}
+
+void Test_avrel_list::check_refused_save(const QString &target_folder_path, bool close_folder,
+                                         const QString &reason)
+{
+    const QString target_folder = target_folder_path == QLatin1String("own")
+                                      ? folder.filePath(QStringLiteral("closed"))
+                                      : target_folder_path;
+    QVERIFY(QDir().mkpath(target_folder));
+    const QString target = target_folder + QStringLiteral("/tonight.lst");
+    // The observer's old list, in Windows-1251.
+    const QByteArray previous("# \xcd\xee\xf7\xfc\n 1 2 3 : +4 5 6 ; 2000.0 # X\n");
+    QVERIFY(write_file(target, previous));
+    read_file(target);
+    // More rows than the small disk holds, read from elsewhere.
+    QByteArray more;
+    for (int i = 0; i < 8000; ++i)
+        more += "12 34 56 ; +45 12 34 # a row of the larger list " + QByteArray::number(i) + '\n';
+    const QString more_path = folder.filePath(QStringLiteral("more.lst"));
+    QVERIFY(write_file(more_path, more));
+    read_file(more_path);
+    QCOMPARE(rows()->count(), 8002);
+
+    const QFile::Permissions open_folder = QFileInfo(target_folder).permissions();
+    if (close_folder)
+        QVERIFY(QFile::setPermissions(target_folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    Stdout_capture err(2);
+    Modal_driver driver([](QFileDialog *) {});
+    const bool written = list->write_list_file(target);
+    const QByteArray err_text = err.finish();
+    QFile::setPermissions(target_folder, open_folder);
+
+    QVERIFY(!written);
+    QCOMPARE(file_bytes(target), previous);
+    QCOMPARE(QDir(target_folder).entryList(QDir::Files | QDir::Hidden), text_list({"tonight.lst"}));
+    QCOMPARE(list->last_file_name(), more_path);
+    QTRY_COMPARE(driver.box_texts.size(), 1);
+    QCOMPARE(driver.box_titles.at(0), QStringLiteral("Objects list not saved"));
+    const QString line = QStringLiteral("Cannot save the objects list to %1: %2")
+                             .arg(QDir::toNativeSeparators(target), reason);
+    QCOMPARE(driver.box_texts.at(0), line);
+    QCOMPARE(err_text, line.toUtf8() + '\n');
 }
 
 namespace {
