@@ -6,6 +6,8 @@
 #include "sky/avrel_sky.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QStyledItemDelegate>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,6 +76,7 @@ private slots:
     void slot_table_order();
     void resize_follows_the_window();
     void long_rows_scroll_into_view();
+    void twelve_megabyte_row_is_shown_cut();
 
     void read_appends_rows_and_entries();
     void read_asks_with_caption_filter_and_start_folder();
@@ -286,6 +289,54 @@ void Test_avrel_list::long_rows_scroll_into_view()
     QTRY_VERIFY(rows()->horizontalScrollBar()->maximum() > 0);
     list->clear_list();
     QTRY_COMPARE(rows()->horizontalScrollBar()->maximum(), 0);
+}
+
+// A row of 12 MB (it once froze the first display for 9 to 13 s and every
+// resize for 5 s, laying out the whole text) is laid out and painted cut at
+// 4096 characters; its text stays whole for saving and for the form. The
+// bound is generous: it catches the freeze, not a slow machine.
+void Test_avrel_list::twelve_megabyte_row_is_shown_cut()
+{
+    const QString path = folder.filePath(QStringLiteral("twelve.lst"));
+    const QByteArray name = QByteArray(12 * 1024 * 1024, 'w');
+    const QByteArray content = "# before\n13 29 52.7 ; +47 11 43 # " + name + "\n# after\n";
+    QVERIFY(write_file(path, content));
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    read_file(path);
+    QCOMPARE(rows()->count(), 3);
+    QCOMPARE(rows()->item(1)->text().size(), content.indexOf("\n# after") - 9);
+    QCOMPARE(objects.at(1)->name.size(), name.size());
+
+    QElapsedTimer clock;
+    clock.start();
+    rows()->scrollToItem(rows()->item(1));
+    QVERIFY(!list->grab().isNull());
+    for (int step = 1; step <= 4; ++step) {
+        list->resize(550 + 40 * step, 500 + 20 * step);
+        QVERIFY(!list->grab().isNull());
+    }
+    rows()->horizontalScrollBar()->setValue(rows()->horizontalScrollBar()->maximum());
+    QVERIFY(!list->grab().isNull());
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms to show and resize").arg(clock.elapsed())));
+
+    // What is laid out and painted is cut, and as wide as the row allows.
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(rows()->itemDelegate());
+    QVERIFY(delegate);
+    const QString shown = delegate->displayText(rows()->item(1)->text(), QLocale());
+    QCOMPARE(shown.size(), 4097);
+    QCOMPARE(shown.left(4096), rows()->item(1)->text().left(4096));
+    QCOMPARE(shown.at(4096), QChar(0x2026));
+    QCOMPARE(delegate->displayText(rows()->item(0)->text(), QLocale()), QStringLiteral("# before"));
+    const int shown_width = rows()->fontMetrics().horizontalAdvance(shown);
+    QVERIFY2(rows()->visualItemRect(rows()->item(0)).width() >= shown_width,
+             qPrintable(QStringLiteral("row %1 px, shown text %2 px")
+                            .arg(rows()->visualItemRect(rows()->item(0)).width())
+                            .arg(shown_width)));
+
+    const QString saved = folder.filePath(QStringLiteral("twelve_saved.lst"));
+    QVERIFY(list->write_list_file(saved));
+    QCOMPARE(file_bytes(saved), content);
 }
 
 void Test_avrel_list::read_appends_rows_and_entries()
