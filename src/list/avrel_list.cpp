@@ -129,10 +129,7 @@ void Avrel_list::read_list_file()
         apply_lst_line(parse_lst_line(line), *record);
         objects_list->append(record);
     }
-    if (lines.spans.isEmpty())
-        row_bytes.append_texts(lines.texts);
-    else
-        row_bytes.append(lines.bytes, lines.spans);
+    row_bytes.append(lines.texts.size(), lines.own_bytes, lines.saved_size);
     // One call for all rows: adding them one by one costs a model update each.
     form->avrel_obj_lst->addItems(lines.texts);
 
@@ -174,8 +171,8 @@ void Avrel_list::remove_row(int row)
     if (row < 0 || objects_list->isEmpty() || row >= objects_list->size())
         return;
     delete objects_list->takeAt(row);
-    row_bytes.remove(row);
     QListWidgetItem *item = form->avrel_obj_lst->takeItem(row);
+    row_bytes.remove(row, item->text());
     const bool was_widest = item->text().size() >= row_delegate->widest();
     delete item;
     if (was_widest)

@@ -1,5 +1,6 @@
 #include "lst_format.h"
 
+#include "list/lst_row_bytes.h"
 #include "objects/avrel_object.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -31,12 +33,6 @@ bool is_ascii_letter(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
-bool is_column_separator(QChar c)
-{
-    const ushort u = c.unicode();
-    return u == ':' || u == ';' || u == '#';
-}
-
 // Skips a non-empty run of characters of one kind; false when there is none.
 template <typename Predicate>
 bool skip_run(const QString &text, int *pos, Predicate predicate)
@@ -50,26 +46,55 @@ bool skip_run(const QString &text, int *pos, Predicate predicate)
 // The text with white space trimmed and every inner run of it replaced by
 // one blank character, as QString::simplified() does; with ':' as the
 // blank this turns the blank form of a coordinate column into the colon
-// form that the coordinate readers understand.
-QString simplified_text(QStringView text, QChar blank)
+// form that the coordinate readers understand. Lists are read by the
+// hundred thousand lines: the result is allocated once, at its size.
+bool is_white(QChar c)
 {
-    QString out(text.size(), Qt::Uninitialized);
-    QChar *const begin = out.data();
-    QChar *end = begin;
-    bool pending = false;
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            pending = end != begin;
-            continue;
+    const ushort u = c.unicode();
+    return u < 0x80 ? u == ' ' || (u >= '\t' && u <= '\r') : c.isSpace();
+}
+
+QString simplified_text(const QChar *begin, const QChar *end, QChar blank)
+{
+    while (begin < end && is_white(*begin))
+        ++begin;
+    while (end > begin && is_white(end[-1]))
+        --end;
+    const int size = int(end - begin);
+    // Columns are short: they are simplified on the stack and copied once.
+    constexpr int short_column = 128;
+    QChar buffer[short_column];
+    QString long_out;
+    QChar *const out = size <= short_column ? buffer : (long_out.resize(size), long_out.data());
+    QChar *to = out;
+    bool in_space = false;
+    for (const QChar *p = begin; p < end; ++p) {
+        if (is_white(*p)) {
+            if (!in_space)
+                *to++ = blank;
+            in_space = true;
+        } else {
+            *to++ = *p;
+            in_space = false;
         }
-        if (pending) {
-            *end++ = blank;
-            pending = false;
-        }
-        *end++ = c;
     }
-    out.truncate(int(end - begin));
-    return out;
+    const int simplified_size = int(to - out);
+    if (out == buffer)
+        return QString(buffer, simplified_size);
+    long_out.truncate(simplified_size);
+    return long_out;
+}
+
+// The epoch texts of nearly every line share one string.
+QString shared_epoch(QString epoch)
+{
+    static const QString j2000 = QStringLiteral("2000.0");
+    static const QString b1950 = QStringLiteral("1950.0");
+    if (epoch == j2000)
+        return j2000;
+    if (epoch == b1950)
+        return b1950;
+    return epoch;
 }
 
 enum class Date_form { none, numeric, month_name };
@@ -98,14 +123,30 @@ Date_form date_form(const QString &text)
     return form;
 }
 
-int month_from_name(const QString &part)
+// As QString::toInt, quickly for the usual short run of digits.
+int read_int(QStringView part)
 {
-    static const QStringList month_names = {
-        QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
-        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
-        QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
-        QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
-    return 1 + month_names.indexOf(part);
+    if (part.size() > 0 && part.size() <= 9) {
+        int value = 0;
+        for (const QChar c : part) {
+            const ushort u = c.unicode();
+            if (u < '0' || u > '9')
+                return part.toInt();
+            value = value * 10 + (u - '0');
+        }
+        return value;
+    }
+    return part.toInt();
+}
+
+int month_from_name(QStringView part)
+{
+    static const char names[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int month = 0; month < 12; ++month)
+        if (part == QLatin1String(names[month]))
+            return month + 1;
+    return 0;
 }
 
 // Whether the bytes are well-formed UTF-8: no overlong forms, no
@@ -161,46 +202,78 @@ void drop_cr_and_nul(QString *text)
     text->truncate(int(out - begin));
 }
 
-// Decodes the lines of one file.
+// Decodes the lines of one file, and tells whether a line's text, saved in
+// the locale's encoding, gives back its bytes.
 class Line_decoder
 {
 public:
-    explicit Line_decoder(QTextCodec *primary_codec)
-        : primary(primary_codec), primary_utf8(primary_codec->mibEnum() == 106),
+    explicit Line_decoder(QTextCodec *file_codec)
+        : primary(file_codec), locale(QTextCodec::codecForLocale()),
+          primary_utf8(file_codec->mibEnum() == 106), locale_utf8(locale->mibEnum() == 106),
+          ascii_fast(ascii_as_ascii(file_codec) && ascii_as_ascii(locale)),
           fallback(QTextCodec::codecForName("Windows-1251"))
     {
-        // Plain ASCII lines take a fast path where the encoding reads
-        // them as ASCII, as every 8-bit encoding of a locale does.
-        QByteArray ascii;
-        for (int c = 1; c < 0x80; ++c)
-            ascii.append(char(c));
-        ascii_compatible = primary_utf8 || primary->toUnicode(ascii) == QString::fromLatin1(ascii);
     }
 
-    QString decode(const char *data, int size) const
+    QString decode(const char *data, int size, bool *exact) const
     {
         const uchar *const begin = reinterpret_cast<const uchar *>(data);
         const uchar *const end = begin + size;
-        bool ascii = true;
+        bool high = false;
         bool odd = false; // CR or NUL
-        for (const uchar *p = begin; p < end; ++p) {
-            const uchar c = *p;
-            ascii = ascii && c < 0x80;
-            odd = odd || c == '\r' || c == 0;
+        scan(begin, end, &high, &odd);
+        if (!high && ascii_fast) {
+            QString text = QString::fromLatin1(data, size);
+            *exact = !odd;
+            if (odd)
+                drop_cr_and_nul(&text);
+            return text;
         }
         QString text;
-        if (ascii && ascii_compatible)
-            text = QString::fromLatin1(data, size);
-        else if (primary_utf8 ? valid_utf8(begin, end) : valid_in_primary(data, size))
+        bool decoded_as_locale = false;
+        if (primary_utf8 ? valid_utf8(begin, end) : valid_in_primary(data, size)) {
             text = primary_utf8 ? QString::fromUtf8(data, size) : primary->toUnicode(data, size);
-        else
+            decoded_as_locale = primary == locale;
+        } else {
             text = fallback->toUnicode(data, size);
-        if (odd)
+        }
+        if (odd) {
             drop_cr_and_nul(&text);
+            *exact = false;
+        } else if (decoded_as_locale && locale_utf8) {
+            *exact = true;
+        } else {
+            *exact = locale->fromUnicode(text) == QByteArray::fromRawData(data, size);
+        }
         return text;
     }
 
 private:
+    // Whether any byte has its high bit set, and whether any is CR or NUL,
+    // eight bytes at a time.
+    static void scan(const uchar *p, const uchar *end, bool *high, bool *odd)
+    {
+        constexpr quint64 ones = 0x0101010101010101ull;
+        constexpr quint64 highs = 0x8080808080808080ull;
+        quint64 high_bits = 0;
+        quint64 odd_bits = 0;
+        for (; end - p >= 8; p += 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            high_bits |= word;
+            const quint64 cr = word ^ (ones * '\r');
+            odd_bits |= ((word - ones) & ~word) | ((cr - ones) & ~cr);
+        }
+        bool tail_odd = false;
+        for (; p < end; ++p) {
+            high_bits |= *p;
+            tail_odd = tail_odd || *p == '\r' || *p == 0;
+        }
+        *high = (high_bits & highs) != 0;
+        // (w - 1...) & ~w has a high bit set exactly when w has a zero byte.
+        *odd = tail_odd || (odd_bits & highs) != 0;
+    }
+
     bool valid_in_primary(const char *data, int size) const
     {
         QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
@@ -209,8 +282,10 @@ private:
     }
 
     QTextCodec *primary;
+    QTextCodec *locale;
     bool primary_utf8;
-    bool ascii_compatible = false;
+    bool locale_utf8;
+    bool ascii_fast;
     QTextCodec *fallback;
 };
 
@@ -230,18 +305,33 @@ QString lst_epoch_text(const QString &column)
     const Date_form form = date_form(column);
     if (form == Date_form::none)
         return column;
-    const QStringList parts = column.split(QLatin1Char('-'));
-    const int day = parts.at(0).toInt();
-    const int month = form == Date_form::numeric ? parts.at(1).toInt() : month_from_name(parts.at(1));
-    const QString year_part = parts.at(2);
-    const int year = year_part.left(year_part.indexOf(QLatin1Char('.'))).toInt();
+    // Day, month and year are the first three parts between '-', the year
+    // up to its '.'; they are read in place.
+    const QStringView text(column);
+    const int first = int(text.indexOf(QLatin1Char('-')));
+    const int second = int(text.indexOf(QLatin1Char('-'), first + 1));
+    int third = int(text.indexOf(QLatin1Char('-'), second + 1));
+    if (third < 0)
+        third = int(text.size());
+    const QStringView month_part = text.mid(first + 1, second - first - 1);
+    QStringView year_part = text.mid(second + 1, third - second - 1);
+    const int dot = int(year_part.indexOf(QLatin1Char('.')));
+    if (dot >= 0)
+        year_part = year_part.left(dot);
+    const int day = read_int(text.left(first));
+    const int month = form == Date_form::numeric ? read_int(month_part) : month_from_name(month_part);
+    const int year = read_int(year_part);
     const QDate date(year, month, day);
     // A date that names no real day has no fractional year; the observer's
     // own text tells more than any number made up for it.
     if (!date.isValid())
         return column;
     const double epoch = date.year() + double(date.dayOfYear()) / double(date.daysInYear());
-    return QString::number(epoch, 'f', 2);
+    // Fixed, two decimals, rounded from the exact value, whatever the locale.
+    char buffer[32];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, epoch, std::chars_format::fixed, 2);
+    return QString::fromLatin1(buffer, int(written.ptr - buffer));
 }
 
 Lst_line parse_lst_line(const QString &line)
@@ -252,16 +342,26 @@ Lst_line parse_lst_line(const QString &line)
 
     // One pass over the line finds the columns that matter (the first
     // four and the last) without copying any of them.
-    const QStringView view(line);
-    QStringView first_columns[4];
+    const QChar *const data = line.constData();
+    const int size = line.size();
+    int column_start[4] = {};
+    int column_end[4] = {};
     int count = 0;
     int start = 0;
     int last_start = 0;
-    for (int i = 0; i <= view.size(); ++i) {
-        if (i < view.size() && !is_column_separator(view.at(i)))
-            continue;
-        if (count < 4)
-            first_columns[count] = view.mid(start, i - start);
+    int hash = -1;
+    for (int i = 0; i <= size; ++i) {
+        if (i < size) {
+            const ushort u = data[i].unicode();
+            if (u != ':' && u != ';' && u != '#')
+                continue;
+            if (u == '#' && hash < 0)
+                hash = i;
+        }
+        if (count < 4) {
+            column_start[count] = start;
+            column_end[count] = i;
+        }
         last_start = start;
         ++count;
         start = i + 1;
@@ -269,29 +369,29 @@ Lst_line parse_lst_line(const QString &line)
     if (count < 2)
         return result;
 
+    const auto column = [&](int k, QChar blank) {
+        return simplified_text(data + column_start[k], data + column_end[k], blank);
+    };
     result.is_object = true;
-    result.ra_text = simplified_text(first_columns[0], QLatin1Char(':'));
-    result.dec_text = simplified_text(first_columns[1], QLatin1Char(':'));
+    result.ra_text = column(0, QLatin1Char(':'));
+    result.dec_text = column(1, QLatin1Char(':'));
     result.name = QStringLiteral("Unknown");
     result.epoch_text = QStringLiteral("2000.0");
-    const int hash = line.indexOf(QLatin1Char('#'));
     if (count == 2) {
         result.setter = Lst_setter::ra_dec;
         return result;
     }
     if (count == 3 && hash >= 0) {
-        result.name = simplified_text(first_columns[2], QLatin1Char(' '));
+        result.name = column(2, QLatin1Char(' '));
         result.setter = Lst_setter::name_ra_dec;
         return result;
     }
     result.setter = Lst_setter::full;
-    result.epoch_text = lst_epoch_text(simplified_text(first_columns[2], QLatin1Char(' ')));
+    result.epoch_text = shared_epoch(lst_epoch_text(column(2, QLatin1Char(' '))));
     if (count == 3)
         return result;
-    if (hash >= 0)
-        result.name = simplified_text(view.mid(hash + 1), QLatin1Char(' '));
-    else
-        result.name = simplified_text(view.mid(last_start), QLatin1Char(' '));
+    const int name_start = hash >= 0 ? hash + 1 : last_start;
+    result.name = simplified_text(data + name_start, data + size, QLatin1Char(' '));
     return result;
 }
 
@@ -353,14 +453,13 @@ bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text)
 Lst_lines lst_split_lines(const QByteArray &bytes)
 {
     Lst_lines lines;
-    lines.bytes = bytes;
     if (bytes.isEmpty())
         return lines;
-    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForLocale());
-    const bool utf8_bom = bytes.startsWith("\xef\xbb\xbf");
-    if (codec != QTextCodec::codecForLocale() && codec->mibEnum() != 106) {
+    QTextCodec *const locale = QTextCodec::codecForLocale();
+    QTextCodec *const codec = QTextCodec::codecForUtfText(bytes, locale);
+    if (codec != locale && codec->mibEnum() != 106) {
         // UTF-16 or UTF-32: its lines have no bytes of their own that a
-        // line of LF-ended text could carry.
+        // line of LF-ended text could carry; they are saved as text.
         QString text = codec->toUnicode(bytes);
         if (text.startsWith(QChar(QChar::ByteOrderMark)))
             text.remove(0, 1);
@@ -372,18 +471,18 @@ Lst_lines lst_split_lines(const QByteArray &bytes)
         for (QString &line : lines.texts) {
             if (line.contains(QLatin1Char('\r')) || line.contains(QChar(0)))
                 drop_cr_and_nul(&line);
-            lines.saved_size += lst_locale_bytes(line).size() + 1;
+            lines.saved_size += locale_bytes_size(line) + 1;
         }
         return lines;
     }
 
-    if (utf8_bom && bytes.size() == 3)
+    // The byte-order mark stays with the first line's bytes but is not shown.
+    const int shown_from = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    if (shown_from == bytes.size())
         return lines;
     const Line_decoder decoder(codec);
     const char *const data = bytes.constData();
     const int size = bytes.size();
-    // The byte-order mark stays with the first line's bytes but is not shown.
-    const int shown_from = utf8_bom ? 3 : 0;
     int start = 0;
     while (start < size) {
         const char *const newline = static_cast<const char *>(
@@ -394,9 +493,16 @@ Lst_lines lst_split_lines(const QByteArray &bytes)
         // the line end.
         if (line_size > 0 && data[end - 1] == '\r')
             --line_size;
-        lines.spans.append(Lst_span{start, line_size});
         const int skip = start == 0 ? qMin(shown_from, line_size) : 0;
-        lines.texts.append(decoder.decode(data + start + skip, line_size - skip));
+        bool exact = false;
+        lines.texts.append(decoder.decode(data + start + skip, line_size - skip, &exact));
+        if (!exact || skip > 0) {
+            if (lines.own_bytes.isEmpty())
+                lines.own_bytes.resize(lines.texts.size() - 1);
+            lines.own_bytes.append(QByteArray(data + start, line_size));
+        } else if (!lines.own_bytes.isEmpty()) {
+            lines.own_bytes.append(QByteArray());
+        }
         lines.saved_size += line_size + 1;
         start = end + 1;
     }

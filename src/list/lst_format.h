@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include "list/lst_row_bytes.h"
 
 class Avrel_object;
 
@@ -66,21 +65,20 @@ QString lst_comment_row(const QString &text);
 // starting with any signs and then a digit.
 bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text);
 
-// The lines of a .lst file: what each row shows and the bytes it was read
-// from. A line ends at LF; a CR right before it belongs to the line end.
-// The shown text drops every CR (as a text-mode stream does) and shows NUL
+// The lines of a .lst file: what each row shows and what it is saved as.
+// A line ends at LF; a CR right before it belongs to the line end. The
+// shown text drops every CR (as a text-mode stream does) and shows NUL
 // bytes as U+FFFD, so that no row or record carries a string terminator. A
 // line is decoded in the locale's encoding (UTF-8 when the file starts with
 // its byte-order mark); one that is not valid in it is decoded as
-// Windows-1251, the usual encoding of older Russian lists. UTF-16 and UTF-32
-// text (told by its byte-order mark) is kept as text only: spans is empty,
-// and its rows are saved in the locale's encoding.
+// Windows-1251, the usual encoding of older Russian lists. A line whose
+// text, in the locale's encoding, is not its bytes keeps them. UTF-16 and
+// UTF-32 text (told by its byte-order mark) is kept as text only.
 struct Lst_lines
 {
-    QByteArray bytes;        // the whole file, which the spans point into
-    QVector<Lst_span> spans; // one per line, its bytes without the line end
-    QStringList texts;       // one per line
-    qint64 saved_size = 0;   // what saving these rows writes
+    QStringList texts;             // one per line
+    QVector<QByteArray> own_bytes; // one per line, null where the text gives the bytes; empty when all do
+    qint64 saved_size = 0;         // what saving these rows writes
 };
 
 Lst_lines lst_split_lines(const QByteArray &bytes);

@@ -2,78 +2,79 @@
 
 #include <QTextCodec>
 
-QByteArray lst_locale_bytes(const QString &text)
+namespace {
+
+bool is_ascii(const QString &text)
 {
-    return QTextCodec::codecForLocale()->fromUnicode(text);
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
-void Lst_row_bytes::append(const QByteArray &bytes, const QVector<Lst_span> &spans)
+} // namespace
+
+bool ascii_as_ascii(QTextCodec *codec)
 {
-    if (spans.isEmpty())
+    static QTextCodec *known = nullptr;
+    static bool known_answer = false;
+    if (codec != known) {
+        QByteArray ascii;
+        for (int c = 1; c < 0x80; ++c)
+            ascii.append(char(c));
+        known_answer = codec->toUnicode(ascii) == QString::fromLatin1(ascii)
+                       && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii;
+        known = codec;
+    }
+    return known_answer;
+}
+
+void append_locale_bytes(QByteArray *out, const QString &text)
+{
+    QTextCodec *const codec = QTextCodec::codecForLocale();
+    if (ascii_as_ascii(codec) && is_ascii(text)) {
+        const int start = out->size();
+        out->resize(start + text.size());
+        char *to = out->data() + start;
+        for (const QChar c : text)
+            *to++ = char(c.unicode());
         return;
-    int chunk;
-    if (!free_chunks.isEmpty()) {
-        chunk = free_chunks.takeLast();
-        chunks[chunk] = bytes;
-        chunk_users[chunk] = spans.size();
-    } else {
-        chunk = chunks.size();
-        chunks.append(bytes);
-        chunk_users.append(spans.size());
     }
-    rows.reserve(rows.size() + spans.size());
-    for (const Lst_span &span : spans) {
-        rows.append(Row{chunk, span.offset, span.size});
-        total += span.size + 1;
-    }
+    out->append(codec->fromUnicode(text));
 }
 
-void Lst_row_bytes::append_texts(const QStringList &texts)
+int locale_bytes_size(const QString &text)
 {
-    rows.reserve(rows.size() + texts.size());
-    for (const QString &text : texts) {
-        const int size = lst_locale_bytes(text).size();
-        rows.append(Row{-1, 0, size});
-        total += size + 1;
-    }
+    QTextCodec *const codec = QTextCodec::codecForLocale();
+    if (ascii_as_ascii(codec) && is_ascii(text))
+        return text.size();
+    return codec->fromUnicode(text).size();
+}
+
+void Lst_row_bytes::append(int count, const QVector<QByteArray> &own_bytes, qint64 saved_size)
+{
+    if (own_bytes.isEmpty())
+        own.resize(own.size() + count);
+    else
+        own += own_bytes;
+    total += saved_size;
 }
 
 void Lst_row_bytes::insert_text(int row, const QString &text)
 {
-    const int size = lst_locale_bytes(text).size();
-    rows.insert(row, Row{-1, 0, size});
-    total += size + 1;
+    own.insert(row, QByteArray());
+    total += locale_bytes_size(text) + 1;
 }
 
-void Lst_row_bytes::release(const Row &row)
+void Lst_row_bytes::remove(int row, const QString &text)
 {
-    total -= row.size + 1;
-    if (row.chunk < 0)
-        return;
-    // The file's bytes go once no row is left that was read from them.
-    if (--chunk_users[row.chunk] == 0) {
-        chunks[row.chunk] = QByteArray();
-        free_chunks.append(row.chunk);
-    }
-}
-
-void Lst_row_bytes::remove(int row)
-{
-    release(rows.at(row));
-    rows.remove(row);
+    const QByteArray &bytes = own.at(row);
+    total -= (bytes.isNull() ? locale_bytes_size(text) : bytes.size()) + 1;
+    own.remove(row);
 }
 
 void Lst_row_bytes::clear()
 {
-    rows.clear();
-    chunks.clear();
-    chunk_users.clear();
-    free_chunks.clear();
+    own.clear();
     total = 0;
-}
-
-const char *Lst_row_bytes::data(int row) const
-{
-    const Row &entry = rows.at(row);
-    return chunks.at(entry.chunk).constData() + entry.offset;
 }

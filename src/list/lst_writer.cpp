@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTextCodec>
 
 namespace {
 
@@ -44,15 +43,14 @@ Lst_write_result write_lst_rows(const QString &path, const QStringList &rows,
         return result;
     }
 
-    QTextCodec *const codec = QTextCodec::codecForLocale();
     constexpr int block_size = 1 << 20;
     QByteArray block;
     block.reserve(block_size + 4096);
     for (int i = 0; i < rows.size(); ++i) {
-        if (row_bytes && i < row_bytes->count() && row_bytes->has_bytes(i))
-            block.append(row_bytes->data(i), row_bytes->size(i));
+        if (row_bytes && i < row_bytes->count() && !row_bytes->bytes(i).isNull())
+            block.append(row_bytes->bytes(i));
         else
-            block.append(codec->fromUnicode(rows.at(i)));
+            append_locale_bytes(&block, rows.at(i));
         block.append('\n');
         if (block.size() >= block_size || i + 1 == rows.size()) {
             if (!write_all(&file, block)) {

@@ -41,6 +41,7 @@ private slots:
     void object_start_matches_pattern();
     void epoch_text_data();
     void epoch_text();
+    void epoch_text_of_every_day();
     void apply_line_uses_the_named_setter();
     void object_row();
     void coordinates_accepted_data();
@@ -226,6 +227,20 @@ void Test_lst_format::epoch_text()
     QFETCH(QString, column);
     QFETCH(QString, epoch);
     QCOMPARE(lst_epoch_text(column), epoch);
+}
+
+// Every day of years around leap and century years gives the fractional
+// year as Qt writes it with two decimals.
+void Test_lst_format::epoch_text_of_every_day()
+{
+    for (const int year : {1900, 1999, 2000, 2023, 2024, 2100}) {
+        for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1)) {
+            const QString expected =
+                QString::number(year + double(date.dayOfYear()) / double(date.daysInYear()), 'f', 2);
+            QCOMPARE(lst_epoch_text(date.toString(QStringLiteral("d-M-yyyy"))), expected);
+            QCOMPARE(lst_epoch_text(date.toString(QStringLiteral("dd-MM-yyyy.5"))), expected);
+        }
+    }
 }
 
 // Each setter form must end in the same texts the record would get from the
