@@ -112,23 +112,20 @@ void Avrel_list::read_list_file()
     if (file_name.isNull())
         return;
     Lst_lines lines;
-    const Lst_read read = read_lst_file(file_name, &lines, list_size_limit);
+    const int first_new = objects_list->size();
+    const Lst_read read = read_lst_file(file_name, &lines, list_size_limit, objects_list);
     if (read == Lst_read::too_large)
         report_too_large(file_name, true);
     if (read != Lst_read::done)
         return;
     if (row_bytes.saved_size() + lines.saved_size > list_size_limit) {
+        while (objects_list->size() > first_new)
+            delete objects_list->takeLast();
         report_too_large(file_name, false);
         return;
     }
 
-    objects_list->reserve(objects_list->size() + lines.texts.size());
-    for (const QString &line : qAsConst(lines.texts)) {
-        row_delegate->row_added(line);
-        auto *record = new Avrel_object;
-        apply_lst_line(parse_lst_line(line), *record);
-        objects_list->append(record);
-    }
+    row_delegate->set_widest(qMax(row_delegate->widest(), lines.longest));
     row_bytes.append(lines.texts.size(), lines.own_bytes, lines.saved_size);
     // One call for all rows: adding them one by one costs a model update each.
     form->avrel_obj_lst->addItems(lines.texts);

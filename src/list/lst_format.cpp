@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cstring>
@@ -15,11 +16,6 @@ namespace {
 
 // The white space of the object-line pattern: ASCII blanks only, as a
 // regular expression's \s without Unicode properties.
-bool is_pattern_space(QChar c)
-{
-    const ushort u = c.unicode();
-    return u == ' ' || (u >= '\t' && u <= '\r');
-}
 
 bool is_ascii_digit(QChar c)
 {
@@ -43,58 +39,185 @@ bool skip_run(const QString &text, int *pos, Predicate predicate)
     return *pos > start;
 }
 
+// Bits of the ASCII characters below 64 that the reader looks for.
+constexpr quint64 bit(int c)
+{
+    return quint64(1) << c;
+}
+constexpr quint64 pattern_spaces = bit(' ') | bit('\t') | bit('\n') | bit('\v') | bit('\f') | bit('\r');
+constexpr quint64 column_separators = bit(':') | bit(';') | bit('#');
+
+inline bool in_set(unsigned c, quint64 set)
+{
+    return c < 64 && ((set >> c) & 1) != 0;
+}
+
+// Lines are parsed from their text (UTF-16) or, when they are plain ASCII,
+// straight from the file's bytes; both read the same characters.
+// White space as QChar::isSpace() sees it.
+inline bool is_white(ushort u)
+{
+    return u < 0x80 ? in_set(u, pattern_spaces) : QChar::isSpace(u);
+}
+
+inline bool is_white(uchar c)
+{
+    return in_set(c, pattern_spaces);
+}
+
+inline QString text_of(const ushort *data, int size)
+{
+    return QString(reinterpret_cast<const QChar *>(data), size);
+}
+
+inline QString text_of(const uchar *data, int size)
+{
+    return QString::fromLatin1(reinterpret_cast<const char *>(data), size);
+}
+
 // The text with white space trimmed and every inner run of it replaced by
 // one blank character, as QString::simplified() does; with ':' as the
 // blank this turns the blank form of a coordinate column into the colon
-// form that the coordinate readers understand. Lists are read by the
-// hundred thousand lines: the result is allocated once, at its size.
-bool is_white(QChar c)
+// form that the coordinate readers understand. Columns are short: they
+// are simplified on the stack and copied once, at their size.
+template <typename Char>
+class Simplified
 {
-    const ushort u = c.unicode();
-    return u < 0x80 ? u == ' ' || (u >= '\t' && u <= '\r') : c.isSpace();
-}
-
-QString simplified_text(const QChar *begin, const QChar *end, QChar blank)
-{
-    while (begin < end && is_white(*begin))
-        ++begin;
-    while (end > begin && is_white(end[-1]))
-        --end;
-    const int size = int(end - begin);
-    // Columns are short: they are simplified on the stack and copied once.
-    constexpr int short_column = 128;
-    QChar buffer[short_column];
-    QString long_out;
-    QChar *const out = size <= short_column ? buffer : (long_out.resize(size), long_out.data());
-    QChar *to = out;
-    bool in_space = false;
-    for (const QChar *p = begin; p < end; ++p) {
-        if (is_white(*p)) {
-            if (!in_space)
-                *to++ = blank;
-            in_space = true;
-        } else {
-            *to++ = *p;
-            in_space = false;
+public:
+    Simplified(const Char *begin, const Char *end, Char blank)
+    {
+        while (begin < end && is_white(*begin))
+            ++begin;
+        while (end > begin && is_white(end[-1]))
+            --end;
+        out.resize(int(end - begin));
+        Char *const first = out.data();
+        Char *to = first;
+        bool in_space = false;
+        for (const Char *p = begin; p < end; ++p) {
+            const Char c = *p;
+            if (is_white(c)) {
+                if (!in_space)
+                    *to++ = blank;
+                in_space = true;
+            } else {
+                *to++ = c;
+                in_space = false;
+            }
         }
+        size = int(to - first);
     }
-    const int simplified_size = int(to - out);
-    if (out == buffer)
-        return QString(buffer, simplified_size);
-    long_out.truncate(simplified_size);
-    return long_out;
-}
+
+    bool operator==(QLatin1String text) const
+    {
+        if (size != text.size())
+            return false;
+        for (int i = 0; i < size; ++i)
+            if (out[i] != Char(text.data()[i]))
+                return false;
+        return true;
+    }
+
+    QString text() const { return text_of(out.constData(), size); }
+
+private:
+    QVarLengthArray<Char, 128> out;
+    int size = 0;
+};
 
 // The epoch texts of nearly every line share one string.
-QString shared_epoch(QString epoch)
+template <typename Char>
+QString epoch_of_column(const Char *begin, const Char *end)
 {
     static const QString j2000 = QStringLiteral("2000.0");
     static const QString b1950 = QStringLiteral("1950.0");
-    if (epoch == j2000)
+    const Simplified<Char> column(begin, end, Char(' '));
+    if (column == QLatin1String("2000.0"))
         return j2000;
-    if (epoch == b1950)
+    if (column == QLatin1String("1950.0"))
         return b1950;
-    return epoch;
+    return lst_epoch_text(column.text());
+}
+
+// "^\s*[0-9]+\s+[0-9]+\s+[0-9]+", \s being ASCII white space only, as a
+// regular expression's without Unicode properties.
+template <typename Char>
+bool object_start(const Char *p, const Char *end)
+{
+    while (p < end && in_set(*p, pattern_spaces))
+        ++p;
+    for (int group = 0; group < 3; ++group) {
+        if (group > 0) {
+            const Char *const spaces = p;
+            while (p < end && in_set(*p, pattern_spaces))
+                ++p;
+            if (p == spaces)
+                return false;
+        }
+        const Char *const digits = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        if (p == digits)
+            return false;
+    }
+    return true;
+}
+
+template <typename Char>
+Lst_line parse_line(const Char *const data, const Char *const end)
+{
+    Lst_line result;
+    if (!object_start(data, end))
+        return result;
+
+    // One pass over the line finds the columns that matter (the first
+    // four and the last) without copying any of them.
+    const Char *column_start[4] = {};
+    const Char *column_end[4] = {};
+    int count = 0;
+    const Char *start = data;
+    const Char *last_start = data;
+    const Char *hash = nullptr;
+    for (const Char *p = data;; ++p) {
+        if (p < end) {
+            if (!in_set(*p, column_separators))
+                continue;
+            if (*p == '#' && !hash)
+                hash = p;
+        }
+        if (count < 4) {
+            column_start[count] = start;
+            column_end[count] = p;
+        }
+        last_start = start;
+        ++count;
+        start = p + 1;
+        if (p == end)
+            break;
+    }
+    if (count < 2)
+        return result;
+
+    result.is_object = true;
+    result.ra_text = Simplified<Char>(column_start[0], column_end[0], Char(':')).text();
+    result.dec_text = Simplified<Char>(column_start[1], column_end[1], Char(':')).text();
+    result.name = QStringLiteral("Unknown");
+    result.epoch_text = QStringLiteral("2000.0");
+    if (count == 2) {
+        result.setter = Lst_setter::ra_dec;
+        return result;
+    }
+    if (count == 3 && hash) {
+        result.name = Simplified<Char>(column_start[2], column_end[2], Char(' ')).text();
+        result.setter = Lst_setter::name_ra_dec;
+        return result;
+    }
+    result.setter = Lst_setter::full;
+    result.epoch_text = epoch_of_column(column_start[2], column_end[2]);
+    if (count == 3)
+        return result;
+    result.name = Simplified<Char>(hash ? hash + 1 : last_start, end, Char(' ')).text();
+    return result;
 }
 
 enum class Date_form { none, numeric, month_name };
@@ -215,37 +338,45 @@ public:
     {
     }
 
-    QString decode(const char *data, int size, bool *exact) const
+    struct Line
+    {
+        QString text;
+        bool exact = false;       // the text in the locale's encoding is the bytes
+        bool plain_ascii = false; // ASCII without CR and NUL: the text is the bytes
+    };
+
+    Line decode(const char *data, int size) const
     {
         const uchar *const begin = reinterpret_cast<const uchar *>(data);
         const uchar *const end = begin + size;
         bool high = false;
         bool odd = false; // CR or NUL
         scan(begin, end, &high, &odd);
+        Line line;
         if (!high && ascii_fast) {
-            QString text = QString::fromLatin1(data, size);
-            *exact = !odd;
+            line.text = QString::fromLatin1(data, size);
+            line.exact = !odd;
+            line.plain_ascii = !odd;
             if (odd)
-                drop_cr_and_nul(&text);
-            return text;
+                drop_cr_and_nul(&line.text);
+            return line;
         }
-        QString text;
         bool decoded_as_locale = false;
         if (primary_utf8 ? valid_utf8(begin, end) : valid_in_primary(data, size)) {
-            text = primary_utf8 ? QString::fromUtf8(data, size) : primary->toUnicode(data, size);
+            line.text = primary_utf8 ? QString::fromUtf8(data, size) : primary->toUnicode(data, size);
             decoded_as_locale = primary == locale;
         } else {
-            text = fallback->toUnicode(data, size);
+            line.text = fallback->toUnicode(data, size);
         }
         if (odd) {
-            drop_cr_and_nul(&text);
-            *exact = false;
+            drop_cr_and_nul(&line.text);
+            line.exact = false;
         } else if (decoded_as_locale && locale_utf8) {
-            *exact = true;
+            line.exact = true;
         } else {
-            *exact = locale->fromUnicode(text) == QByteArray::fromRawData(data, size);
+            line.exact = locale->fromUnicode(line.text) == QByteArray::fromRawData(data, size);
         }
-        return text;
+        return line;
     }
 
 private:
@@ -293,11 +424,8 @@ private:
 
 bool starts_like_object_line(const QString &line)
 {
-    int pos = 0;
-    skip_run(line, &pos, is_pattern_space);
-    return skip_run(line, &pos, is_ascii_digit) && skip_run(line, &pos, is_pattern_space)
-           && skip_run(line, &pos, is_ascii_digit) && skip_run(line, &pos, is_pattern_space)
-           && skip_run(line, &pos, is_ascii_digit);
+    const ushort *const data = line.utf16();
+    return object_start(data, data + line.size());
 }
 
 QString lst_epoch_text(const QString &column)
@@ -336,63 +464,8 @@ QString lst_epoch_text(const QString &column)
 
 Lst_line parse_lst_line(const QString &line)
 {
-    Lst_line result;
-    if (!starts_like_object_line(line))
-        return result;
-
-    // One pass over the line finds the columns that matter (the first
-    // four and the last) without copying any of them.
-    const QChar *const data = line.constData();
-    const int size = line.size();
-    int column_start[4] = {};
-    int column_end[4] = {};
-    int count = 0;
-    int start = 0;
-    int last_start = 0;
-    int hash = -1;
-    for (int i = 0; i <= size; ++i) {
-        if (i < size) {
-            const ushort u = data[i].unicode();
-            if (u != ':' && u != ';' && u != '#')
-                continue;
-            if (u == '#' && hash < 0)
-                hash = i;
-        }
-        if (count < 4) {
-            column_start[count] = start;
-            column_end[count] = i;
-        }
-        last_start = start;
-        ++count;
-        start = i + 1;
-    }
-    if (count < 2)
-        return result;
-
-    const auto column = [&](int k, QChar blank) {
-        return simplified_text(data + column_start[k], data + column_end[k], blank);
-    };
-    result.is_object = true;
-    result.ra_text = column(0, QLatin1Char(':'));
-    result.dec_text = column(1, QLatin1Char(':'));
-    result.name = QStringLiteral("Unknown");
-    result.epoch_text = QStringLiteral("2000.0");
-    if (count == 2) {
-        result.setter = Lst_setter::ra_dec;
-        return result;
-    }
-    if (count == 3 && hash >= 0) {
-        result.name = column(2, QLatin1Char(' '));
-        result.setter = Lst_setter::name_ra_dec;
-        return result;
-    }
-    result.setter = Lst_setter::full;
-    result.epoch_text = shared_epoch(lst_epoch_text(column(2, QLatin1Char(' '))));
-    if (count == 3)
-        return result;
-    const int name_start = hash >= 0 ? hash + 1 : last_start;
-    result.name = simplified_text(data + name_start, data + size, QLatin1Char(' '));
-    return result;
+    const ushort *const data = line.utf16();
+    return parse_line(data, data + line.size());
 }
 
 void apply_lst_line(const Lst_line &line, Avrel_object &record)
@@ -450,7 +523,24 @@ bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text)
     return pos < dec_text.size() && is_ascii_digit(dec_text.at(pos));
 }
 
-Lst_lines lst_split_lines(const QByteArray &bytes)
+namespace {
+
+// The record of one line, filled by the setter the line calls for; a
+// record of this very class ends as that setter leaves it.
+Avrel_object *record_of(Lst_line &&line)
+{
+    auto *record = new Avrel_object;
+    if (line.setter != Lst_setter::none) {
+        record->adopt_texts(std::move(line.name), std::move(line.ra_text), std::move(line.dec_text),
+                            std::move(line.epoch_text));
+        record->no_coords = false;
+    }
+    return record;
+}
+
+} // namespace
+
+Lst_lines lst_split_lines(const QByteArray &bytes, Avrel_objects *records)
 {
     Lst_lines lines;
     if (bytes.isEmpty())
@@ -472,6 +562,9 @@ Lst_lines lst_split_lines(const QByteArray &bytes)
             if (line.contains(QLatin1Char('\r')) || line.contains(QChar(0)))
                 drop_cr_and_nul(&line);
             lines.saved_size += locale_bytes_size(line) + 1;
+            lines.longest = qMax(lines.longest, int(line.size()));
+            if (records)
+                records->append(record_of(parse_lst_line(line)));
         }
         return lines;
     }
@@ -483,6 +576,13 @@ Lst_lines lst_split_lines(const QByteArray &bytes)
     const Line_decoder decoder(codec);
     const char *const data = bytes.constData();
     const int size = bytes.size();
+    int line_count = bytes.endsWith('\n') ? 0 : 1;
+    for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\n', size_t(data + size - p))));
+         ++p)
+        ++line_count;
+    lines.texts.reserve(line_count);
+    if (records)
+        records->reserve(records->size() + line_count);
     int start = 0;
     while (start < size) {
         const char *const newline = static_cast<const char *>(
@@ -494,15 +594,23 @@ Lst_lines lst_split_lines(const QByteArray &bytes)
         if (line_size > 0 && data[end - 1] == '\r')
             --line_size;
         const int skip = start == 0 ? qMin(shown_from, line_size) : 0;
-        bool exact = false;
-        lines.texts.append(decoder.decode(data + start + skip, line_size - skip, &exact));
-        if (!exact || skip > 0) {
+        const char *const shown = data + start + skip;
+        const int shown_size = line_size - skip;
+        Line_decoder::Line line = decoder.decode(shown, shown_size);
+        if (records) {
+            const uchar *const ascii = reinterpret_cast<const uchar *>(shown);
+            records->append(record_of(line.plain_ascii ? parse_line(ascii, ascii + shown_size)
+                                                       : parse_lst_line(line.text)));
+        }
+        if (!line.exact || skip > 0) {
             if (lines.own_bytes.isEmpty())
-                lines.own_bytes.resize(lines.texts.size() - 1);
+                lines.own_bytes.resize(lines.texts.size());
             lines.own_bytes.append(QByteArray(data + start, line_size));
         } else if (!lines.own_bytes.isEmpty()) {
             lines.own_bytes.append(QByteArray());
         }
+        lines.longest = qMax(lines.longest, int(line.text.size()));
+        lines.texts.append(std::move(line.text));
         lines.saved_size += line_size + 1;
         start = end + 1;
     }
@@ -514,7 +622,8 @@ QStringList lst_lines_from_bytes(const QByteArray &bytes)
     return lst_split_lines(bytes).texts;
 }
 
-Lst_read read_lst_file(const QString &path, Lst_lines *lines, qint64 size_limit)
+Lst_read read_lst_file(const QString &path, Lst_lines *lines, qint64 size_limit,
+                       Avrel_objects *records)
 {
     // Only regular files: a directory cannot be read, and a device or a
     // pipe could block or never end.
@@ -532,7 +641,7 @@ Lst_read read_lst_file(const QString &path, Lst_lines *lines, qint64 size_limit)
         return Lst_read::not_read;
     if (bytes.size() > size_limit)
         return Lst_read::too_large;
-    *lines = lst_split_lines(bytes);
+    *lines = lst_split_lines(bytes, records);
     return Lst_read::done;
 }
 

@@ -6,7 +6,7 @@
 #include <QVector>
 
 
-class Avrel_object;
+#include "objects/avrel_object.h"
 
 // The .lst objects list format: one line per entry, either an object line
 // (three blank-separated numbers at the start, then columns separated by
@@ -79,9 +79,12 @@ struct Lst_lines
     QStringList texts;             // one per line
     QVector<QByteArray> own_bytes; // one per line, null where the text gives the bytes; empty when all do
     qint64 saved_size = 0;         // what saving these rows writes
+    int longest = 0;               // characters of the longest text
 };
 
-Lst_lines lst_split_lines(const QByteArray &bytes);
+// With records, each line also gives a record, appended to them, as
+// parse_lst_line and apply_lst_line would make it.
+Lst_lines lst_split_lines(const QByteArray &bytes, Avrel_objects *records = nullptr);
 // The shown texts alone.
 QStringList lst_lines_from_bytes(const QByteArray &bytes);
 
@@ -99,7 +102,7 @@ constexpr qint64 lst_list_size_limit = 256ll * 1024 * 1024;
 
 // Reads a whole .lst file; lines stay untouched unless done.
 Lst_read read_lst_file(const QString &path, Lst_lines *lines,
-                       qint64 size_limit = lst_list_size_limit);
+                       qint64 size_limit = lst_list_size_limit, Avrel_objects *records = nullptr);
 // The shown texts alone.
 Lst_read read_lst_lines(const QString &path, QStringList *lines,
                         qint64 size_limit = lst_list_size_limit);

@@ -28,6 +28,10 @@ public:
     virtual void set_object(const QString &name, const QString &ra_text, const QString &dec_text);
     // Name "Unknown".
     virtual void set_object(const QString &ra_text, const QString &dec_text);
+    // What the four-argument setter of this class does, taking the texts
+    // over instead of sharing them: the .lst reader fills a record of this
+    // very class with it, by the hundred thousand.
+    void adopt_texts(QString &&name, QString &&ra_text, QString &&dec_text, QString &&epoch_text);
 
     bool no_coords = true;
     double azimuth = 0.0;
@@ -41,6 +45,10 @@ public:
     QString ra_text;
     QString dec_text;
     QString epoch_text;
+
+private:
+    // ra and dec from the texts, and the horizontal position from them.
+    void read_coordinates();
 };
 
 // The objects list shared by the main window, the list window and the sky
