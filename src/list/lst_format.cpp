@@ -526,10 +526,11 @@ bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text)
 namespace {
 
 // The record of one line, filled by the setter the line calls for; a
-// record of this very class ends as that setter leaves it.
+// record of this very class ends as that setter leaves it. The default
+// locale has been set to C for the whole read.
 Avrel_object *record_of(Lst_line &&line)
 {
-    auto *record = new Avrel_object;
+    auto *record = new Avrel_object(Avrel_object::C_locale_set());
     if (line.setter != Lst_setter::none) {
         record->adopt_texts(std::move(line.name), std::move(line.ra_text), std::move(line.dec_text),
                             std::move(line.epoch_text));
@@ -545,6 +546,7 @@ Lst_lines lst_split_lines(const QByteArray &bytes, Avrel_objects *records)
     Lst_lines lines;
     if (bytes.isEmpty())
         return lines;
+    Avrel_object::set_c_locale();
     QTextCodec *const locale = QTextCodec::codecForLocale();
     QTextCodec *const codec = QTextCodec::codecForUtfText(bytes, locale);
     if (codec != locale && codec->mibEnum() != 106) {

@@ -7,6 +7,15 @@
 
 Avrel_object::Avrel_object()
 {
+    set_c_locale();
+}
+
+Avrel_object::Avrel_object(C_locale_set)
+{
+}
+
+void Avrel_object::set_c_locale()
+{
     // Lists are read by the hundred thousand records; setting the default
     // locale costs far more than looking at it.
     static const QLocale c_locale(QLocale::C, QLocale::AnyCountry);

@@ -15,7 +15,16 @@ public:
     // Sets the application's default locale to C, so that numbers read
     // and written anywhere use a decimal point.
     Avrel_object();
+    // For a batch of records made right after set_c_locale(), with nothing
+    // in between that could change the default locale: the reader of a
+    // list makes them by the hundred thousand.
+    struct C_locale_set
+    {
+    };
+    explicit Avrel_object(C_locale_set);
     virtual ~Avrel_object();
+
+    static void set_c_locale();
 
     Avrel_object(const Avrel_object &) = delete;
     Avrel_object &operator=(const Avrel_object &) = delete;

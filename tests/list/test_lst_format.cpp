@@ -49,6 +49,7 @@ private slots:
     void lines_from_bytes_data();
     void lines_from_bytes();
     void utf_byte_order_mark();
+    void records_from_bytes_as_from_text();
     void round_trip();
     void cyrillic_name_survives();
     void read_refuses_what_is_no_file();
@@ -352,6 +353,51 @@ void Test_lst_format::utf_byte_order_mark()
     bytes += utf16->fromUnicode(QStringLiteral("12 34 56 ; +45 12 34 # Vega\r\n# note\r\n"));
     QCOMPARE(lst_lines_from_bytes(bytes),
              (text_list({"12 34 56 ; +45 12 34 # Vega", "# note"})));
+}
+
+// Lines are parsed from the file's bytes when they are plain ASCII and from
+// their text otherwise; on random lines of the characters that matter, the
+// records made while splitting equal those of parse_lst_line and
+// apply_lst_line on each row's text.
+void Test_lst_format::records_from_bytes_as_from_text()
+{
+    const QByteArray alphabet("0123456789   \t\v:;#-+.eaJMr");
+    QRandomGenerator random(11);
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i) {
+        // Mostly object-like starts, so that most lines are objects.
+        if (random.bounded(4) != 0)
+            bytes += QByteArray::number(random.bounded(24)) + ' ' + QByteArray::number(random.bounded(60)) + ' ';
+        const int size = random.bounded(40);
+        for (int k = 0; k < size; ++k)
+            bytes += alphabet.at(random.bounded(alphabet.size()));
+        if (i % 50 == 0)
+            bytes += "# \xd0\x92\xd0\xb5\xd0\xb3\xd0\xb0"; // UTF-8, parsed from the text
+        bytes += '\n';
+    }
+    sidereal_time = 20000.0;
+    Avrel_objects records;
+    const Lst_lines lines = lst_split_lines(bytes, &records);
+    QCOMPARE(records.size(), lines.texts.size());
+    QCOMPARE(lines.texts.size(), 20000);
+    int objects = 0;
+    for (int i = 0; i < lines.texts.size(); ++i) {
+        Avrel_object expected;
+        apply_lst_line(parse_lst_line(lines.texts.at(i)), expected);
+        const Avrel_object &record = *records.at(i);
+        const QByteArray where = "line " + QByteArray::number(i) + ": " + lines.texts.at(i).toUtf8();
+        QVERIFY2(record.no_coords == expected.no_coords, where);
+        QVERIFY2(record.name == expected.name && record.ra_text == expected.ra_text
+                     && record.dec_text == expected.dec_text && record.epoch_text == expected.epoch_text,
+                 where);
+        QVERIFY2(record.ra == expected.ra && record.dec == expected.dec && record.azimuth == expected.azimuth
+                     && record.zenith_distance == expected.zenith_distance,
+                 where);
+        objects += record.no_coords ? 0 : 1;
+    }
+    QVERIFY2(objects > 5000, qPrintable(QString::number(objects)));
+    qDeleteAll(records);
+    sidereal_time = -1.0;
 }
 
 static QString temporary_path(const QTemporaryDir &dir, const char *name)
