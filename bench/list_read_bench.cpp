@@ -336,9 +336,13 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--child"))
         return run_child(arguments.at(2), arguments.at(3));
-    const int cold_runs = arguments.size() > 1 ? std::max(1, arguments.at(1).toInt()) : 5;
+    // "--write FOLDER" leaves the generated lists there, for a profiler's
+    // runs of one child: list_read_bench --child read FOLDER/lines_100000.lst
+    const bool keep = arguments.size() == 3 && arguments.at(1) == QLatin1String("--write");
+    const int cold_runs = arguments.size() == 2 ? std::max(1, arguments.at(1).toInt()) : 5;
 
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    const QDir folder(keep ? arguments.at(2) : temporary.path());
     const QString small_path = folder.filePath(QStringLiteral("lines_100000.lst"));
     const QString large_path = folder.filePath(QStringLiteral("lines_1000000.lst"));
     const QString long_path = folder.filePath(QStringLiteral("long_row.lst"));
@@ -349,6 +353,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write the lists in %s\n", qPrintable(folder.path()));
         return 1;
     }
+    if (keep)
+        return 0;
 
     // Fresh processes, read and baseline in turn, so that a busy machine
     // slows both alike.
@@ -411,9 +417,11 @@ int main(int argc, char **argv)
         }
     }
 
+    QFile load(QStringLiteral("/proc/loadavg"));
+    const QByteArray load_average = load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').value(0) : "?";
     std::printf("objects list read, every column form of line; %d fresh processes per cold figure, "
-                "7 rounds per warm one\n",
-                cold_runs);
+                "7 rounds per warm one; load average %s\n",
+                cold_runs, load_average.constData());
     std::printf("baseline: one addItems of the same row texts into a list widget set up like the window's\n");
     print_header();
     const double stall = median(cold_read.stall);
