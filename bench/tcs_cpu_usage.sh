@@ -16,8 +16,10 @@ done
 
 host_file="$(mktemp)"
 # 0.3 degrees per second: the slew from the pole to the target lasts
-# well beyond the minute.
-"$sim" --port 0 --slew-speed 0.3 >"$host_file" 2>/dev/null &
+# well beyond the minute. The clock at a sidereal time of 0 h, so that the
+# target at RA 0 h stands high on the meridian: the simulated telescope
+# refuses a slew below its horizon.
+"$sim" --port 0 --slew-speed 0.3 --utc 2026-12-22T15:09:29Z >"$host_file" 2>/dev/null &
 sim_pid=$!
 trap 'kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; rm -f "$host_file"' EXIT
 for _ in $(seq 50); do

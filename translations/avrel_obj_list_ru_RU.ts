@@ -382,6 +382,10 @@
         <source>The Avrel_Obj_List developers</source>
         <translation>Разработчики Avrel_Obj_List</translation>
     </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Версия %1</translation>
+    </message>
 </context>
 <context>
     <name>Avrel_help</name>
@@ -415,6 +419,38 @@
     <message>
         <source>Avrel List</source>
         <translation>Список Avrel</translation>
+    </message>
+    <message>
+        <source>Unsaved objects list</source>
+        <translation>Несохранённый список объектов</translation>
+    </message>
+    <message>
+        <source>The objects list has unsaved rows. Save them before quitting?</source>
+        <translation>В списке объектов есть несохранённые строки. Сохранить их перед выходом?</translation>
+    </message>
+    <message>
+        <source>The objects list has unsaved rows. Save them before clearing the list?</source>
+        <translation>В списке объектов есть несохранённые строки. Сохранить их перед очисткой списка?</translation>
+    </message>
+    <message>
+        <source>Hour angle: %1</source>
+        <translation>Часовой угол: %1</translation>
+    </message>
+    <message>
+        <source>Zenith distance: %1</source>
+        <translation>Зенитное расстояние: %1</translation>
+    </message>
+    <message>
+        <source>Altitude: %1</source>
+        <translation>Высота: %1</translation>
+    </message>
+    <message>
+        <source>Airmass: %1</source>
+        <translation>Воздушная масса: %1</translation>
+    </message>
+    <message>
+        <source>below the horizon</source>
+        <translation>под горизонтом</translation>
     </message>
     <message>
         <source>         LIst of observational objects.</source>
@@ -466,6 +502,29 @@
     <message>
         <source>Avrel Sky</source>
         <translation>Небо Avrel</translation>
+    </message>
+</context>
+<context>
+    <name>Avrel_tcs_reply</name>
+    <message>
+        <source>reply larger than %1 MiB</source>
+        <translation>ответ больше %1 МиБ</translation>
+    </message>
+    <message>
+        <source>no complete reply within %1 ms</source>
+        <translation>нет полного ответа за %1 мс</translation>
+    </message>
+    <message>
+        <source>HTTP %1 %2, not followed</source>
+        <translation>HTTP %1 %2, переадресация не выполнена</translation>
+    </message>
+    <message>
+        <source>HTTP %1 %2, not accepted</source>
+        <translation>HTTP %1 %2, ответ не принят</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Операция отменена</translation>
     </message>
 </context>
 </TS>

@@ -57,6 +57,8 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     objects_list = new Avrel_objects;
 
     create_list_and_sky_windows();
+    // Sees the window manager closing whichever window is the last one.
+    QCoreApplication::instance()->installEventFilter(this);
 
     get_reply = nullptr;
     send_reply = nullptr;
@@ -119,12 +121,10 @@ void Avrel_Obj_List::create_list_and_sky_windows()
     list_window->set_sky_window(sky_window);
     list_window->set_receiver(this);
 
-    connect(form->actionQuit, &QAction::triggered, list_window, &QWidget::close);
     list_window->show();
     place_window(list_window, QPoint(100, 10));
 
     sky_window->set_list_window(list_window);
-    connect(form->actionQuit, &QAction::triggered, sky_window, &QWidget::close);
     sky_window->show();
     sky_window->set_view_krv(false);
     sky_window->set_az_grid(false);
@@ -167,11 +167,6 @@ void Avrel_Obj_List::set_object(const QString &name_text, const QString &ra_valu
 {
     Avrel_Obj_List::set_object(name_text, ra_value, dec_value);
     form->avrel_epoch_edt->setText(epoch_value);
-}
-
-void Avrel_Obj_List::on_actionQuit_triggered()
-{
-    close();
 }
 
 void Avrel_Obj_List::on_actionAvrel_List_triggered()

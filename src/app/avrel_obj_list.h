@@ -20,6 +20,8 @@ class Avrel_about;
 class Avrel_help;
 class Avrel_list;
 class Avrel_sky;
+struct Avrel_level_step;
+struct Avrel_state_step;
 class Ui_Avrel_Obj_List;
 
 // The main window: owns and wires every other part. Its Avrel_object base
@@ -41,6 +43,11 @@ public:
     // Outcome of the host test, for the third start line.
     bool running_on_tcs_host() const { return on_tcs_host; }
     bool running_not_local() const { return not_local; }
+
+protected:
+    // A window manager's close of the last visible window ends the program:
+    // with unsaved list rows it asks first (avrel_obj_list_quit.cpp).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Slots, in the order of the meta-object table. The form connects the
     // on_... slots by object name; the others are connected in code.
@@ -111,7 +118,8 @@ private:
     // been handled.
     void report_tcs_error(QNetworkReply *reply, QNetworkReply::NetworkError code, const QString &title,
                           const std::function<void()> &after);
-    void apply_level(int level, const QString &reply_user);
+    void apply_state_step(const Avrel_state_step &step);
+    void apply_level(const Avrel_level_step &step);
     void show_valid_read(bool previous_ok);
     void show_failed_read(bool previous_ok, const QString &error_text);
     void show_link_lost(const QString &error_text);

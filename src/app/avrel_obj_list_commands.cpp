@@ -16,20 +16,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-namespace {
-
-// A line of the TCS's answer goes to standard output as received; one
-// that lacks its newline (the last of the body) still ends the line.
-void write_answer_line(const QString &line)
-{
-    QByteArray bytes = line.toUtf8();
-    if (!bytes.endsWith('\n'))
-        bytes += '\n';
-    console_out(bytes);
-}
-
-} // namespace
-
 void Avrel_Obj_List::on_avrel_send_btn_clicked()
 {
     if (tcs_host->isEmpty())
@@ -158,13 +144,17 @@ void Avrel_Obj_List::avrel_send_finish()
                                            ? read_command_reply(reply->readAll())
                                            : Avrel_command_reply();
     if (!answer.empty()) {
-        statusBar()->showMessage(answer.lines.at(0));
-        write_answer_line(answer.lines.at(0));
+        // The TCS's lines are shown and written masked and cut, as its
+        // error texts.
+        const Avrel_text_mask mask(reply->url());
+        const QString first = mask.apply(answer.lines.at(0));
+        statusBar()->showMessage(first);
+        console_out_tcs_line(first);
 
         if (answer.lines.size() > 1) {
             const QString &second = answer.lines.at(1);
-            pending_message = second;
-            write_answer_line(second);
+            pending_message = mask.apply(second);
+            console_out_tcs_line(pending_message);
             if (is_state_line(second)) {
                 state_ok = command_accepted(second);
                 pending_message.clear();
@@ -175,10 +165,14 @@ void Avrel_Obj_List::avrel_send_finish()
 
         QTimer::singleShot(5000, this, &Avrel_Obj_List::avrel_show_stat_msg);
         for (int i = 2; i < answer.lines.size(); ++i) {
-            write_answer_line(answer.lines.at(i));
+            console_out_tcs_line(mask.apply(answer.lines.at(i)));
             if (is_state_line(answer.lines.at(i)))
                 state_ok = command_accepted(answer.lines.at(i));
         }
+        if (answer.left_out_verdict)
+            state_ok = *answer.left_out_verdict;
+        if (answer.left_out > 0)
+            console_err_line(QStringLiteral("Avrel command reply: %1 more lines not written").arg(answer.left_out));
     }
 
     release_reply(send_reply);
@@ -191,7 +185,7 @@ void Avrel_Obj_List::avrel_send_error(QNetworkReply::NetworkError code)
     if (!reply)
         return;
 
-    show_link_lost(masked_error_text(reply->errorString()));
+    show_link_lost(reply->errorString());
     const bool timer_ran = get_timer->isActive();
     get_timer->stop();
 

@@ -6,6 +6,8 @@
 #include "app/avrel_obj_list_form.h"
 #include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
+#include "tcs/console.h"
+#include "tcs/error_text.h"
 #include "tcs/poll_interval.h"
 #include "tcs/tcs_request.h"
 #include "tcs/users_reply.h"
@@ -28,15 +30,19 @@ void Avrel_Obj_List::avrel_get_users_finish()
         return;
 
     int default_index = 0;
-    int line = 0;
     if (reply->error() == QNetworkReply::NoError) {
-        for (const Avrel_user_entry &user : read_users_reply(reply->readAll())) {
-            form->avrel_user_cb->addItem(user.box_text());
+        int left_out = 0;
+        const QList<Avrel_user_entry> users = read_users_reply(reply->readAll(), users_box_limit, &left_out);
+        if (left_out > 0)
+            console_err_line(QStringLiteral("Avrel users list: %1 more users left out").arg(left_out));
+        QStringList entries;
+        for (int line = 0; line < users.size(); ++line) {
+            entries.append(cut_tcs_text(users.at(line).box_text()));
             // The last guest account is the one offered.
-            if (user.name.startsWith(QLatin1String("guest")))
+            if (users.at(line).name.startsWith(QLatin1String("guest")))
                 default_index = line;
-            ++line;
         }
+        form->avrel_user_cb->addItems(entries);
     }
     release_reply(users_reply);
     form->avrel_user_cb->setCurrentIndex(default_index);
@@ -63,8 +69,7 @@ void Avrel_Obj_List::avrel_get_users_error(QNetworkReply::NetworkError code)
 
 void Avrel_Obj_List::on_avrel_user_cb_currentTextChanged(const QString &arg)
 {
-    const QString text = arg.simplified();
-    chosen_user = text.section(QLatin1Char(' '), 0, 0);
+    chosen_user = user_from_box_text(arg);
 }
 
 void Avrel_Obj_List::on_avrel_passwd_set_btn_clicked()

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QResizeEvent>
@@ -32,6 +34,7 @@ Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
                          const QString &filter) {
         return QFileDialog::getOpenFileName(parent_widget, caption, dir, filter);
     };
+    form->avrel_obj_lst->viewport()->installEventFilter(this);
 }
 
 Avrel_list::~Avrel_list() = default;
@@ -54,6 +57,7 @@ void Avrel_list::set_open_file_asker(Open_file_asker asker)
 void Avrel_list::retranslate()
 {
     form->retranslateUi(this);
+    update_title();
 }
 
 void Avrel_list::resizeEvent(QResizeEvent *event)
@@ -74,7 +78,8 @@ void Avrel_list::resizeEvent(QResizeEvent *event)
 
 void Avrel_list::on_avrel_clr_lst_btn_clicked()
 {
-    clear_list();
+    if (may_drop_unsaved_rows(this, Drop_reason::clearing))
+        clear_list();
 }
 
 void Avrel_list::on_avrel_get_lst_btn_clicked()
@@ -99,6 +104,7 @@ void Avrel_list::clear_list()
         delete objects_list->takeLast();
     if (sky_window)
         sky_window->select_object(-1);
+    set_unsaved(false);
 }
 
 void Avrel_list::read_list_file()
@@ -124,6 +130,8 @@ void Avrel_list::read_list_file()
         report_too_large(file_name, false);
         return;
     }
+    // Rows read onto others make a list that no file holds.
+    const bool appended = first_new > 0;
 
     row_delegate->set_widest(qMax(row_delegate->widest(), lines.longest));
     row_bytes.append(lines.texts.size(), lines.own_bytes, lines.saved_size);
@@ -133,6 +141,7 @@ void Avrel_list::read_list_file()
     if (sky_window)
         sky_window->list_changed();
     last_file = file_name;
+    set_unsaved(appended);
 }
 
 void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
@@ -156,6 +165,7 @@ void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
     last_row = row;
     if (sky_window)
         sky_window->list_changed();
+    set_unsaved(true);
 }
 
 void Avrel_list::insert_comment(int row, const QString &text)
@@ -177,6 +187,7 @@ void Avrel_list::remove_row(int row)
     last_row = current_row();
     if (sky_window)
         sky_window->list_changed();
+    set_unsaved(true);
 }
 
 int Avrel_list::current_row()
@@ -286,6 +297,7 @@ bool Avrel_list::write_list_file(const QString &file_name)
         return false;
     }
     last_file = file_name;
+    set_unsaved(false);
     return true;
 }
 

@@ -66,6 +66,23 @@ public:
     // The row of the last click, double click, chart pick or edit.
     int last_chosen_row() const { return last_row; }
 
+    // -- unsaved rows and the tooltips (avrel_list_unsaved.cpp, avrel_list_tooltips.cpp) --
+    enum class Drop_reason { clearing, quitting };
+    // Rows added, inserted or removed, or read onto rows already there,
+    // since the last read into an empty list, save or clear.
+    bool has_unsaved_rows() const;
+    // With unsaved rows, asks whether to save them first (Save, Discard or
+    // Cancel, by default Cancel) in a box over box_parent. True when the
+    // rows may go: nothing unsaved, Discard, or Save that saved them.
+    bool may_drop_unsaved_rows(QWidget *box_parent, Drop_reason reason);
+    // What an object row's tooltip says of where it stands now; empty for a
+    // comment or while the sidereal time is unset.
+    QString row_tooltip(int row) const;
+
+protected:
+    // Row tooltips are made when asked for, never for all rows at once.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected slots:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -83,6 +100,9 @@ private:
     void report_save_failure(const QString &file_name, const Lst_write_result &written);
     void report_too_large(const QString &file_name, bool file_alone);
     void recount_widest_row();
+    void set_unsaved(bool edited);
+    // "Avrel List - NAME*": the last file read or saved, '*' while unsaved.
+    void update_title();
 
     std::unique_ptr<Ui_Avrel_list> form;
     Avrel_sky *sky_window = nullptr;
@@ -96,4 +116,5 @@ private:
     qint64 list_size_limit;
     // What each row is saved as, row i for row i.
     Lst_row_bytes row_bytes;
+    bool unsaved = false;
 };

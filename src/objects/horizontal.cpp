@@ -10,8 +10,12 @@ Avrel_horizontal equatorial_to_horizontal(double ra, double dec)
 {
     if (sidereal_time < 0.0)
         return {};
+    return equatorial_to_horizontal_at(ra, dec, sidereal_time);
+}
 
-    double hour_angle = (sidereal_time - ra) * 15.0;
+Avrel_horizontal equatorial_to_horizontal_at(double ra, double dec, double sidereal)
+{
+    double hour_angle = (sidereal - ra) * 15.0;
     if (hour_angle < 0.0)
         hour_angle += site::arcsec_per_circle;
 

@@ -52,6 +52,10 @@ public:
     {
         return direct ? direct_horizon : reverse_horizon;
     }
+    // The horizon's zenith distance in degrees at an azimuth in degrees
+    // (the chart's convention) for the telescope's present side; 90 while
+    // no profile has loaded.
+    double present_horizon_zenith(double azimuth) const;
     // Draws the objects' circles one by one instead of stamping them; the
     // picture must not change, which the tests check with this.
     void set_reference_drawing(bool on) { reference_drawing = on; }
@@ -69,6 +73,9 @@ private slots:
 private:
     void paint_hadec_grid(QPainter &painter, QPen &black_pen, QPen &gray_pen);
     void paint_az_grid(QPainter &painter, int centre);
+    // Sends the reverse horizon request held back while the direct one was
+    // pending.
+    void send_waiting_horizon();
 
     Ui_Avrel_sky *form = nullptr;
     Avrel_list *list_window = nullptr;
@@ -86,6 +93,10 @@ private:
     QString tcs_host;
     QNetworkAccessManager network;
     QNetworkReply *horizon_reply = nullptr;
+    // The pending reply answers the direct request.
+    bool horizon_pending_direct = false;
+    // The reverse request waits for the direct one to end.
+    bool reverse_after_direct = false;
     Avrel_horizon_points direct_horizon;
     Avrel_horizon_points reverse_horizon;
     int direct_count = 0;

@@ -3,6 +3,7 @@
 
 #include "app/avrel_about.h"
 #include "app/avrel_help.h"
+#include "avrel_config.h"
 #include "common/stdout_capture.h"
 
 #include <QCoreApplication>
@@ -145,6 +146,8 @@ void Test_about_help::about_page()
 
     const QString text = page->toPlainText();
     QVERIFY(text.contains(QStringLiteral("Avrel_Obj_List")));
+    // The version stands on its own line right under the program's name.
+    QVERIFY2(text.contains(QStringLiteral("Avrel_Obj_List\nVersion " AVREL_VERSION "\n")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("The application is designed for observations on the Avrel-1000 telescope.")));
     QVERIFY(text.contains(QStringLiteral("Implements the minimum necessary functions for observations on the telescope.")));
     QVERIFY(text.contains(QStringLiteral("Also in English and the national (now Russian) language.")));
@@ -177,6 +180,7 @@ void Test_about_help::about_page_in_russian()
     const QString text = about->about_page()->toPlainText();
     QVERIFY2(text.contains(QStringLiteral("Автор: ")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Его основные отличия от всех разработанных ранее:")));
+    QVERIFY(text.contains(QStringLiteral("Версия " AVREL_VERSION "\n")));
     QVERIFY(!text.contains(QStringLiteral("Author")));
     QCOMPARE(about->windowTitle(), QStringLiteral("О Avrel_Obj_List"));
     QCOMPARE(about->findChild<QPushButton *>(QStringLiteral("Close"))->text(), QStringLiteral("Закрыть"));

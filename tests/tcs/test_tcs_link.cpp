@@ -15,6 +15,10 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <algorithm>
+
+Q_DECLARE_METATYPE(Avrel_sim_fault)
+
 // The main window's telescope link against the simulator over loopback
 // HTTP: requests as they arrive, the labels and buttons that follow the
 // replies, the poll timer, and every failure path.
@@ -48,6 +52,14 @@ private slots:
     void command_refusals();
     void command_reply_lines();
     void users_list_error_closes_windows();
+    void password_absent_from_every_output();
+    void trickling_reply_ends_in_time();
+    void huge_reply_refused();
+    void redirect_not_read_as_state();
+    void users_list_refused_data();
+    void users_list_refused();
+    void users_box_bounded();
+    void tcs_text_on_the_console();
     void docs_pictures();
 
 private:
@@ -96,6 +108,45 @@ bool has_line_starting(const QByteArray &text, const QByteArray &prefix)
             return true;
     }
     return false;
+}
+
+// The longest time the event loop went without serving a 5 ms timer.
+class Loop_watch
+{
+public:
+    Loop_watch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            worst = std::max(worst, clock.restart());
+        });
+        clock.start();
+        timer.start(5);
+    }
+    qint64 worst = 0;
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+};
+
+// A value of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 status_kib(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(name) + ':'))
+            return line.mid(static_cast<int>(qstrlen(name)) + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Starts a new peak of the resident set, so VmHWM shows the peak from now on.
+bool reset_peak_rss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 Avrel_sky *sky_of_process()
@@ -514,6 +565,11 @@ void Test_tcs_link::level_zero_after_set_is_shown()
     QVERIFY(!child<QLabel>("avrel_level_lab")->text().contains(QStringLiteral("Z")));
     QVERIFY(child<QPushButton>("avrel_send_btn")->isEnabled());
     QVERIFY(!child<QPushButton>("avrel_slew_btn")->isEnabled());
+
+    // A "%2" in a user name is part of the name, not the level's place.
+    tcs.body = "User=ob%2s\nLevel=3\nState=Ok\n";
+    press("avrel_get_btn");
+    QTRY_COMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=ob%2s Level=3 "));
 }
 
 // Values no TCS should send read as 0; the window goes on, and the next
@@ -614,8 +670,10 @@ void Test_tcs_link::hanging_state_request_times_out()
     QTRY_COMPARE(boxes->seen.size(), 1);
     console.restore();
     QVERIFY2(waited >= 350 && waited < 4000, qPrintable(QString::number(waited)));
-    // A transfer cut short by its timeout is an aborted operation.
-    QVERIFY2(has_line_starting(console.err(), "Avrel read error 5 "), console.err().constData());
+    // A request not finished in time ends as a timeout, whatever timer saw it.
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 4 no complete reply within 400 ms"),
+             console.err().constData());
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("no complete reply within 400 ms"));
     QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
     QVERIFY(get_timer()->isActive());
     QCOMPARE(get_timer()->interval(), 15000);
@@ -684,9 +742,13 @@ void Test_tcs_link::garbage_reply()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.at(0).startsWith("stime="), lines.at(0).constData());
     QCOMPARE(lines.at(2), QByteArray());
-    // Replies that stay readable: an over-long line, NUL bytes, no final newline.
-    for (const Avrel_sim_body_fault body : {Avrel_sim_body_fault::overlong_line, Avrel_sim_body_fault::nul_bytes,
-                                            Avrel_sim_body_fault::no_final_newline}) {
+    // The junk reaches the terminal with its control bytes escaped.
+    QVERIFY2(lines.at(1).contains("\\x"), lines.at(1).constData());
+    for (const char byte : console.out())
+        QVERIFY2(static_cast<unsigned char>(byte) >= 0x20 || byte == '\n' || byte == '\t',
+                 qPrintable(QStringLiteral("control byte 0x%1 on stdout").arg(int(byte) & 0xff, 2, 16)));
+    // Replies that stay readable: NUL bytes, no final newline.
+    for (const Avrel_sim_body_fault body : {Avrel_sim_body_fault::nul_bytes, Avrel_sim_body_fault::no_final_newline}) {
         Avrel_sim_fault fault;
         fault.body = body;
         sim.set_fault(Avrel_sim_endpoint::state, fault);
@@ -905,6 +967,243 @@ void Test_tcs_link::users_list_error_closes_windows()
     QCOMPARE(main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"))->count(), 0);
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 "), console.err().constData());
     window = main_window;
+}
+
+// The password of two words never shows, whatever the failure: not on
+// either stream, in a box or in the status bar.
+void Test_tcs_link::password_absent_from_every_output()
+{
+    const QByteArray password = "Sekr3t w0rdtwo";
+    QStringList shown;
+    connect(window->statusBar(), &QStatusBar::messageChanged, this,
+            [&shown](const QString &message) { shown << message; });
+    Console_capture console;
+    log_in("observer", password);
+
+    Avrel_sim_fault server_error;
+    server_error.http_status = 500;
+    Avrel_sim_fault long_reason;
+    long_reason.reason_bytes = 1 << 20;
+    for (const Avrel_sim_fault &fault : {server_error, long_reason}) {
+        sim.clear_faults();
+        sim.set_fault(Avrel_sim_endpoint::state, fault);
+        sim.set_fault(Avrel_sim_endpoint::command, fault);
+        const int boxes_before = boxes->seen.size();
+        timer_poll();
+        QTRY_VERIFY(boxes->seen.size() > boxes_before);
+        QTRY_COMPARE(boxes->open_now(), 0);
+        press("avrel_stop_btn");
+        QTRY_VERIFY(boxes->seen.size() > boxes_before + 1);
+        QTRY_COMPARE(boxes->open_now(), 0);
+    }
+    console.restore();
+
+    const QString masked = QStringLiteral("Error transferring http://%1/tcs/atcs_get.cgi?User=observer&Pass=*** - "
+                                          "server replied: Internal Server Error")
+                               .arg(sim.host());
+    QCOMPARE(boxes->seen.at(0).text, masked);
+    QVERIFY2(console.err().contains("Avrel read error 401 " + masked.toUtf8() + '\n'), console.err().constData());
+    // The long reason: cut to 1000 characters in the box and the line.
+    const QString cut = boxes->seen.last().text;
+    QCOMPARE(cut.size(), 1000);
+    QVERIFY(cut.endsWith(QChar(0x2026)));
+    QVERIFY2(cut.startsWith(QStringLiteral("Error transferring http://%1/tcs/atcs_send.cgi?User=observer&Pass=***&Cmd=Stop")
+                                .arg(sim.host())),
+             qPrintable(cut.left(120)));
+    QVERIFY2(console.err().contains("Avrel read error 401 " + cut.toUtf8() + '\n'), "the cut line is missing");
+
+    QStringList outputs = shown;
+    outputs << QString::fromUtf8(console.out()) << QString::fromUtf8(console.err());
+    for (const Box_closer::Seen &box : qAsConst(boxes->seen))
+        outputs << box.title << box.text;
+    for (const QString &output : qAsConst(outputs)) {
+        for (const QString &secret : {QStringLiteral("Sekr3t"), QStringLiteral("w0rdtwo")})
+            QVERIFY2(!output.contains(secret), qPrintable(output.left(300)));
+    }
+    QVERIFY(!shown.isEmpty());
+}
+
+// A state reply that comes one byte every 100 ms ends by the error path
+// when the timeout has passed, and the next poll goes out and is served.
+void Test_tcs_link::trickling_reply_ends_in_time()
+{
+    qputenv("AVREL_TCS_TIMEOUT_MS", "800");
+    log_in_guest();
+    Avrel_sim_fault fault;
+    fault.trickle_ms = 100;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+    Console_capture console;
+    QElapsedTimer clock;
+    clock.start();
+    timer_poll();
+    const qint64 waited = clock.elapsed();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    console.restore();
+    QVERIFY2(waited >= 750 && waited < 3000, qPrintable(QString::number(waited)));
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("no complete reply within 800 ms"));
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 4 no complete reply within 800 ms"),
+             console.err().constData());
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
+    QCOMPARE(get_timer()->interval(), 15000);
+    QVERIFY(get_timer()->isActive());
+
+    const int before = requests("/tcs/atcs_get.cgi").size();
+    sim.clear_faults();
+    timer_poll();
+    QCOMPARE(requests("/tcs/atcs_get.cgi").size(), before + 1);
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("On"));
+    QVERIFY(child<QLabel>("avrel_state_lab")->text() != QStringLiteral("Unknown"));
+}
+
+// 200 MiB offered for a state reply: refused by the error path, with the
+// memory and the event loop of the window bounded (generous bounds; the
+// figures are the benchmarks' business).
+void Test_tcs_link::huge_reply_refused()
+{
+    log_in_guest();
+    Avrel_sim_fault fault;
+    fault.oversize_mib = 200;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+    QVERIFY2(reset_peak_rss(), "cannot reset the peak RSS");
+    const qint64 rss_before = status_kib("VmRSS");
+    Console_capture console;
+    Loop_watch watch;
+    timer_poll();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(boxes->open_now(), 0);
+    const qint64 peak = status_kib("VmHWM");
+    console.restore();
+
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("reply larger than 1 MiB"));
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 reply larger than 1 MiB"), console.err().constData());
+    qInfo("peak RSS %lld KiB over %lld KiB before; longest stall %lld ms", peak - rss_before, rss_before, watch.worst);
+    QVERIFY2(peak - rss_before < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(peak - rss_before)));
+    QVERIFY2(watch.worst < 1000, qPrintable(QStringLiteral("%1 ms").arg(watch.worst)));
+    QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
+    QCOMPARE(get_timer()->interval(), 15000);
+
+    sim.clear_faults();
+    timer_poll();
+    QVERIFY(child<QLabel>("avrel_state_lab")->text() != QStringLiteral("Unknown"));
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("On"));
+}
+
+// A redirect is a failure, and its body ("Moved") is no state.
+void Test_tcs_link::redirect_not_read_as_state()
+{
+    log_in_guest();
+    Avrel_sim_fault fault;
+    fault.redirect_status = 301;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+    Console_capture console;
+    timer_poll();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    console.restore();
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("HTTP 301 Moved Permanently, not followed"));
+    QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 HTTP 301 Moved Permanently, not followed"),
+             console.err().constData());
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
+    QCOMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=? Level = ? "));
+    QVERIFY(!console.out().contains("Moved"));
+    // Only the one request: the redirect was not followed.
+    QVERIFY(requests("/elsewhere").isEmpty());
+}
+
+void Test_tcs_link::users_list_refused_data()
+{
+    QTest::addColumn<Avrel_sim_fault>("fault");
+    QTest::addColumn<QString>("text");
+    Avrel_sim_fault redirect;
+    redirect.redirect_status = 301;
+    QTest::newRow("redirect") << redirect << QStringLiteral("HTTP 301 Moved Permanently, not followed");
+    Avrel_sim_fault oversize;
+    oversize.oversize_mib = 200;
+    QTest::newRow("200 MiB") << oversize << QStringLiteral("reply larger than 1 MiB");
+}
+
+// A users list that is no list: no entry reaches the box, and, as after
+// any failure of it, the windows close.
+void Test_tcs_link::users_list_refused()
+{
+    QFETCH(Avrel_sim_fault, fault);
+    QFETCH(QString, text);
+    delete window;
+    window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        widget->close();
+    sim.set_fault(Avrel_sim_endpoint::users, fault);
+    Console_capture console;
+    window = new Avrel_Obj_List;
+    window->show();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_VERIFY(!window->isVisible());
+    console.restore();
+    QCOMPARE(boxes->seen.first().text, text);
+    QCOMPARE(child<QComboBox>("avrel_user_cb")->count(), 0);
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 " + text.toUtf8()), console.err().constData());
+}
+
+// At most 1000 users enter the box; one line says how many were left out.
+void Test_tcs_link::users_box_bounded()
+{
+    delete window;
+    QByteArray body;
+    for (int i = 0; i < 1500; ++i)
+        body += "user" + QByteArray::number(i) + " Observer number " + QByteArray::number(i) + '\n';
+    Fixed_reply_server tcs(body + "guest9 Guest\n");
+    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
+    Console_capture console;
+    window = new Avrel_Obj_List;
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    window->show();
+    auto *users = child<QComboBox>("avrel_user_cb");
+    QTRY_COMPARE(users->count(), 1000);
+    console.restore();
+    QCOMPARE(users->itemText(999), QStringLiteral("user999 (Observer number 999)"));
+    QVERIFY2(console.err().contains("Avrel users list: 501 more users left out\n"), console.err().constData());
+    // The guest entry was left out, so the first entry is offered.
+    QCOMPARE(users->currentIndex(), 0);
+}
+
+// Text from the TCS reaches the terminal as UTF-8 with its control bytes
+// escaped; a command's answer gives at most 100 lines.
+void Test_tcs_link::tcs_text_on_the_console()
+{
+    delete window;
+    Fixed_reply_server tcs("guest Guest\n");
+    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
+    window = new Avrel_Obj_List;
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    window->show();
+    QTRY_VERIFY(child<QComboBox>("avrel_user_cb")->count() > 0);
+
+    tcs.body = QByteArray("User=\xd0\xbd\xd0\xb0\xd0\xb1\x1b[2J\nLevel=4\nTelMode=Stopped\nState=Ok\n");
+    Console_capture console;
+    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral("pw"));
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTRY_VERIFY(child<QLabel>("avrel_level_lab")->text().endsWith(QStringLiteral("Level=4 ")));
+
+    QByteArray answer = "Stop accepted\x1b]0;owned\x07\r\nState=Refused\r\n";
+    for (int i = 2; i < 150; ++i)
+        answer += "line " + QByteArray::number(i) + "\x08\r\n";
+    tcs.body = answer + "State=Ok\r\n";
+    get_timer()->stop();
+    press("avrel_stop_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Stop accepted")));
+    QTest::qWait(100);
+    console.restore();
+
+    const QByteArray out = console.out();
+    QVERIFY2(out.contains("User=\xd0\xbd\xd0\xb0\xd0\xb1\\x1b[2J Level=4\n"), out.constData());
+    QVERIFY2(out.contains("Stop accepted\\x1b]0;owned\\x07\nState=Refused\nline 2\\x08\n"), out.constData());
+    QCOMPARE(out.count("line "), 98);
+    QVERIFY(out.contains("line 99\\x08\n"));
+    QVERIFY(!out.contains("line 100"));
+    for (const char byte : out)
+        QVERIFY2(static_cast<unsigned char>(byte) >= 0x20 || byte == '\n',
+                 qPrintable(QStringLiteral("control byte 0x%1 on stdout").arg(int(byte) & 0xff, 2, 16)));
+    QVERIFY2(console.err().contains("Avrel command reply: 51 more lines not written\n"), console.err().constData());
 }
 
 // Pictures of the main window for the manual; written only on request.
