@@ -14,9 +14,6 @@
 
 namespace {
 
-// The white space of the object-line pattern: ASCII blanks only, as a
-// regular expression's \s without Unicode properties.
-
 bool is_ascii_digit(QChar c)
 {
     const ushort u = c.unicode();
@@ -53,8 +50,8 @@ inline bool in_set(unsigned c, quint64 set)
 }
 
 // Lines are parsed from their text (UTF-16) or, when they are plain ASCII,
-// straight from the file's bytes; both read the same characters.
-// White space as QChar::isSpace() sees it.
+// straight from the file's bytes; both read the same characters. White
+// space is what QChar::isSpace() says it is.
 inline bool is_white(ushort u)
 {
     return u < 0x80 ? in_set(u, pattern_spaces) : QChar::isSpace(u);
@@ -637,8 +634,11 @@ Lst_read read_lst_file(const QString &path, Lst_lines *lines, qint64 size_limit,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Lst_read::not_read;
-    // The file may have grown since it was looked at.
-    const QByteArray bytes = file.read(size_limit + 1);
+    // Read at its size, so that the bytes are not copied once more; the
+    // file may have grown since it was looked at.
+    QByteArray bytes = file.read(qMin(size_limit, info.size()) + 1);
+    if (bytes.size() > info.size() && bytes.size() <= size_limit)
+        bytes += file.read(size_limit + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError)
         return Lst_read::not_read;
     if (bytes.size() > size_limit)

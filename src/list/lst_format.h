@@ -1,12 +1,11 @@
 #pragma once
 
+#include "objects/avrel_object.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-
-#include "objects/avrel_object.h"
 
 // The .lst objects list format: one line per entry, either an object line
 // (three blank-separated numbers at the start, then columns separated by
