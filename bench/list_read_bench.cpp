@@ -377,7 +377,10 @@ int main(int argc, char **argv)
         windows.path = small_path;
         const QStringList texts = lst_lines_from_bytes(small_bytes);
         windows.list.read_list_file();
+        QListWidget bare;
+        set_up_like(&bare, windows.rows());
         for (int round = 0; round < 7; ++round) {
+            // Each side clears what it holds before its own round.
             windows.list.clear_list();
             run_events(50);
             {
@@ -386,8 +389,7 @@ int main(int argc, char **argv)
                 run_events(300);
                 warm_read.push_back(heartbeat.longest());
             }
-            QListWidget bare;
-            set_up_like(&bare, windows.rows());
+            bare.clear();
             run_events(50);
             Heartbeat heartbeat;
             QTimer::singleShot(20, [&] { bare.addItems(texts); });
