@@ -508,6 +508,14 @@
         <source>Cannot read the objects list %1: the file is larger than %2 MB</source>
         <translation>Не удалось прочитать список объектов %1: файл больше %2 МБ</translation>
     </message>
+    <message>
+        <source>Cannot read the objects list %1: the list would be larger than %2 MB</source>
+        <translation>Не удалось прочитать список объектов %1: список стал бы больше %2 МБ</translation>
+    </message>
+    <message>
+        <source>the folder does not allow new files; save the list elsewhere</source>
+        <translation>папка не позволяет создавать новые файлы; сохраните список в другом месте</translation>
+    </message>
 </context>
 <context>
     <name>Avrel_sky</name>

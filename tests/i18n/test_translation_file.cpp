@@ -73,6 +73,8 @@ const QStringList added_entries = {
     QStringLiteral("Avrel_list|Cannot save the objects list to %1: %2"),
     QStringLiteral("Avrel_list|Objects list not read"),
     QStringLiteral("Avrel_list|Cannot read the objects list %1: the file is larger than %2 MB"),
+    QStringLiteral("Avrel_list|Cannot read the objects list %1: the list would be larger than %2 MB"),
+    QStringLiteral("Avrel_list|the folder does not allow new files; save the list elsewhere"),
     QStringLiteral("Avrel_list|Unsaved objects list"),
     QStringLiteral("Avrel_list|The objects list has unsaved rows. Save them before quitting?"),
     QStringLiteral("Avrel_list|The objects list has unsaved rows. Save them before clearing the list?"),
