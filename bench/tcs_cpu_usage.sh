@@ -26,9 +26,11 @@ trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; rm -f "$host_file" "$res
 one_run() {
     local objects="$1"
     # 0.3 degrees per second: the slew from the pole to the target lasts
-    # well beyond the minute.
+    # well beyond the minute. The clock at a sidereal time of 0 h, so that
+    # the target at RA 0 h stands high on the meridian: the simulated
+    # telescope refuses a slew below its horizon.
     : >"$host_file"
-    "$sim" --port 0 --slew-speed 0.3 >"$host_file" 2>/dev/null &
+    "$sim" --port 0 --slew-speed 0.3 --utc 2026-12-22T15:09:29Z >"$host_file" 2>/dev/null &
     sim_pid=$!
     for _ in $(seq 50); do
         [ -s "$host_file" ] && break

@@ -1,19 +1,26 @@
 #include "avrel_tcs_sim.h"
 
+#include "sim_connection.h"
 #include "sim_horizon.h"
 #include "sim_query.h"
 #include "tcs_replies.h"
 
 #include <httplib.h>
 
+#include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -58,23 +65,42 @@ QByteArray masked_query(const QByteArray &query)
     return items.join('&');
 }
 
-// Headers go out, then the connection is dropped before the body is complete.
-void cut_answer(httplib::Response &res, const std::string &body)
-{
-    const size_t declared = std::max<size_t>(body.size(), 2);
-    std::string part = body.substr(0, declared / 2);
-    part.resize(declared / 2, '\n');
-    res.set_content_provider(declared, content_type,
-                             [part](size_t offset, size_t, httplib::DataSink &sink) {
-                                 if (offset == 0 && !part.empty())
-                                     sink.write(part.data(), part.size());
-                                 return false;  // ends the connection
-                             });
-}
+// A reply body made on demand in pieces: the script's body as it stands, or,
+// for the oversize fault, that body repeated to a size that is never held
+// in memory whole.
+struct Body_source {
+    std::string unit;
+    size_t size = 0;
+    bool repeated = false;  // then it ends with a whole line
+
+    void append(std::string *out, size_t offset, size_t count) const
+    {
+        for (size_t done = 0; done < count;) {
+            const size_t at = (offset + done) % unit.size();
+            const size_t piece = std::min(count - done, unit.size() - at);
+            out->append(unit, at, piece);
+            done += piece;
+        }
+        if (repeated && count > 0 && offset + count == size)
+            out->back() = '\n';
+    }
+};
+
+constexpr size_t stream_chunk = 64 * 1024;
 
 QByteArray status_reason(int status)
 {
     switch (status) {
+    case 301:
+        return QByteArrayLiteral("Moved Permanently");
+    case 302:
+        return QByteArrayLiteral("Found");
+    case 303:
+        return QByteArrayLiteral("See Other");
+    case 307:
+        return QByteArrayLiteral("Temporary Redirect");
+    case 308:
+        return QByteArrayLiteral("Permanent Redirect");
     case 400:
         return QByteArrayLiteral("Bad Request");
     case 403:
@@ -103,15 +129,28 @@ void plain_answer(httplib::Response &res, int status, const QByteArray &body)
 struct Avrel_tcs_sim::Server {
     mutable std::mutex mutex;
     std::condition_variable wake;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};  // set under the mutex; read by connections without it
 
     Avrel_sim_users users;
     QByteArray horizon_direct;
     QByteArray horizon_reverse;
+    Avrel_sim_horizon_profile profile_direct;  // the telescope's limits
+    Avrel_sim_horizon_profile profile_reverse;
     QString error;
     std::array<Avrel_sim_fault, endpoint_count> faults;
     QList<Avrel_sim_request> log;
     bool verbose = false;
+
+    Avrel_sim_schedule schedule;
+    std::vector<bool> in_force;  // by entry of the schedule
+    std::vector<int> met;        // requests that each entry met while in force
+    QList<Avrel_sim_fault_event> events;
+    steady::time_point schedule_origin = steady::now();
+    bool schedule_running = false;
+    bool schedule_changed = false;
+    bool fault_report = false;
+    std::condition_variable schedule_wake;
+    std::thread scheduler;
 
     // simulated UTC = anchor_utc + scale x (real time since anchor_real)
     steady::time_point anchor_real = steady::now();
@@ -119,7 +158,7 @@ struct Avrel_tcs_sim::Server {
     double scale = 1.0;
     Avrel_telescope_model model{anchor_utc};
 
-    std::unique_ptr<httplib::Server> http;
+    std::unique_ptr<Avrel_sim_http_server> http;
     std::thread thread;
     quint16 port = 0;
     QString bind;
@@ -134,10 +173,152 @@ struct Avrel_tcs_sim::Server {
         anchor_utc += scale * seconds_between(anchor_real, real);
         anchor_real = real;
     }
+    double schedule_seconds_locked() const
+    {
+        return schedule_running ? seconds_between(schedule_origin, steady::now()) : 0.0;
+    }
+    QDateTime utc_locked() const
+    {
+        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(now_locked() * 1000.0)),
+                                              Qt::UTC);
+    }
+    Avrel_sim_fault fault_locked(Avrel_sim_endpoint endpoint) const;
+    void restart_schedule_locked();
+    void switch_faults_locked();
+    void run_schedule();
     bool load_horizon_locked(const QString &file);
+    void set_profiles_locked()
+    {
+        // the way travelled so far is judged by the old limits
+        model.advance_to(now_locked());
+        model.set_horizon(profile_direct, profile_reverse);
+    }
     QByteArray body_locked(Avrel_sim_endpoint endpoint, const QByteArray &query, int *status);
+    // True when the server began to stop meanwhile.
+    bool wait_or_stop(int milliseconds);
+    // Headers at once, then the body: in chunks, a byte every trickle_ms,
+    // or (cut) only its first half before the connection drops.
+    void stream_answer(httplib::Response &res, Body_source body, int trickle_ms, bool cut);
     void handle(const httplib::Request &req, httplib::Response &res);
 };
+
+bool Avrel_tcs_sim::Server::wait_or_stop(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                         [this] { return bool(stopping); });
+}
+
+void Avrel_tcs_sim::Server::stream_answer(httplib::Response &res, Body_source body,
+                                          int trickle_ms, bool cut)
+{
+    if (cut && body.size < 2) {
+        body.unit.resize(2, '\n');
+        body.size = 2;
+    }
+    const size_t declared = body.size;
+    const size_t end = cut ? declared / 2 : declared;
+    res.set_content_provider(
+        declared, content_type,
+        [this, body, trickle_ms, end](size_t offset, size_t, httplib::DataSink &sink) {
+            if (offset >= end)
+                return false;  // ends the connection
+            size_t count = std::min(stream_chunk, end - offset);
+            if (trickle_ms > 0) {
+                if (wait_or_stop(trickle_ms))
+                    return false;
+                count = 1;
+            }
+            std::string piece;
+            body.append(&piece, offset, count);
+            return sink.write(piece.data(), piece.size());
+        });
+}
+
+Avrel_sim_fault Avrel_tcs_sim::Server::fault_locked(Avrel_sim_endpoint endpoint) const
+{
+    Avrel_sim_fault fault = faults[size_t(endpoint)];
+    for (int i = 0; i < schedule.size(); ++i) {
+        if (in_force[size_t(i)] && schedule.at(i).endpoints.contains(endpoint))
+            fault = sim_fault_over(fault, schedule.at(i).fault);
+    }
+    return fault;
+}
+
+void Avrel_tcs_sim::Server::restart_schedule_locked()
+{
+    in_force.assign(size_t(schedule.size()), false);
+    met.assign(size_t(schedule.size()), 0);
+    events.clear();
+    schedule_origin = steady::now();
+    switch_faults_locked();  // those from 0 s are in force at once
+    schedule_changed = true;
+    schedule_wake.notify_all();
+    wake.notify_all();  // requests hanging by the old schedule look again
+}
+
+void Avrel_tcs_sim::Server::switch_faults_locked()
+{
+    const double now = schedule_seconds_locked();
+    bool switched = false;
+    for (int i = 0; i < schedule.size(); ++i) {
+        const Avrel_sim_timed_fault &entry = schedule.at(i);
+        const bool on = schedule_running && entry.in_force_at(now);
+        if (on == in_force[size_t(i)])
+            continue;
+        in_force[size_t(i)] = on;
+        switched = true;
+        Avrel_sim_fault_event event;
+        event.index = i;
+        event.started = on;
+        event.at_s = now;
+        event.utc = utc_locked();
+        event.requests = on ? 0 : met[size_t(i)];
+        met[size_t(i)] = 0;
+        events.append(event);
+        if (fault_report) {
+            QByteArray line = "fault " + QByteArray(on ? "on " : "off ")
+                + QByteArray::number(now, 'f', 3) + " s "
+                + (entry.line > 0 ? "line " + QByteArray::number(entry.line)
+                                  : "entry " + QByteArray::number(i))
+                + ' ' + entry.text.toUtf8();
+            if (!on)
+                line += " requests " + QByteArray::number(event.requests);
+            line += '\n';
+            std::fputs(line.constData(), stderr);
+            std::fflush(stderr);
+        }
+    }
+    if (switched)
+        wake.notify_all();  // requests hanging by a fault that ended go on
+}
+
+void Avrel_tcs_sim::Server::run_schedule()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto woken = [this] { return stopping || schedule_changed; };
+    while (!stopping) {
+        schedule_changed = false;
+        switch_faults_locked();
+        const double now = schedule_seconds_locked();
+        double next = std::numeric_limits<double>::infinity();
+        for (const Avrel_sim_timed_fault &entry : qAsConst(schedule)) {
+            for (const double edge : {entry.start_s, entry.start_s + entry.duration_s}) {
+                if (edge > now)
+                    next = std::min(next, edge);
+            }
+        }
+        if (std::isinf(next))
+            schedule_wake.wait(lock, woken);
+        else
+            schedule_wake.wait_until(
+                lock,
+                schedule_origin
+                    + std::chrono::duration_cast<steady::duration>(
+                        std::chrono::duration<double>(next)),
+                woken);
+    }
+}
 
 bool Avrel_tcs_sim::Server::load_horizon_locked(const QString &file)
 {
@@ -145,6 +326,8 @@ bool Avrel_tcs_sim::Server::load_horizon_locked(const QString &file)
     if (!read_sim_horizon(file, &horizon, &error))
         return false;
     (horizon.reverse ? horizon_reverse : horizon_direct) = horizon.text;
+    (horizon.reverse ? profile_reverse : profile_direct) = horizon.profile;
+    set_profiles_locked();
     return true;
 }
 
@@ -201,16 +384,45 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
         plain_answer(res, 404, "Not Found\n");
         return;
     }
-    const Avrel_sim_fault fault = faults[size_t(index)];
-    const auto stopped = [this] { return stopping; };
+    const Avrel_sim_endpoint endpoint = Avrel_sim_endpoint(index);
+    for (int i = 0; i < schedule.size(); ++i) {
+        if (in_force[size_t(i)] && schedule.at(i).endpoints.contains(endpoint))
+            ++met[size_t(i)];
+    }
+    Avrel_sim_fault fault = fault_locked(endpoint);
+    const auto stopped = [this] { return bool(stopping); };
     if (fault.delay_ms > 0
         && wake.wait_until(lock, arrived + std::chrono::milliseconds(fault.delay_ms), stopped)) {
-        cut_answer(res, std::string());
+        stream_answer(res, Body_source(), 0, true);
         return;
     }
     if (fault.hang) {
-        wake.wait(lock, stopped);
-        cut_answer(res, std::string());
+        wake.wait(lock, [this, endpoint] { return stopping || !fault_locked(endpoint).hang; });
+        if (stopping) {
+            stream_answer(res, Body_source(), 0, true);
+            return;
+        }
+        fault = fault_locked(endpoint);  // a scheduled hang ended: answer as the endpoint now does
+    }
+    Avrel_sim_connection *connection = Avrel_sim_connection::current();
+    if (fault.reset && connection) {
+        connection->reset();
+        return;
+    }
+    if (fault.redirect_status != 0) {
+        res.set_header("Location", sim_redirect_location);
+        plain_answer(res, fault.redirect_status, "Moved\n");
+        return;
+    }
+    if (fault.reason_bytes > 0 && connection) {
+        lock.unlock();
+        const int status = fault.http_status != 0 ? fault.http_status : 500;
+        const QByteArray body = QByteArray::number(status) + ' ' + status_reason(status) + '\n';
+        connection->write_raw("HTTP/1.1 " + QByteArray::number(status) + ' '
+                              + sim_hostile_reason(fault.reason_bytes) + "\r\nContent-Type: "
+                              + content_type + "\r\nContent-Length: "
+                              + QByteArray::number(body.size())
+                              + "\r\nConnection: close\r\n\r\n" + body);
         return;
     }
     if (fault.http_status != 0) {
@@ -220,19 +432,36 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
         return;
     }
     int status = 200;
-    QByteArray body = body_locked(Avrel_sim_endpoint(index), request.query, &status);
+    QByteArray body = body_locked(endpoint, request.query, &status);
     lock.unlock();
 
     body = apply_body_fault(body, fault.body);
     res.status = status;
-    if (fault.close_mid_body)
-        cut_answer(res, body.toStdString());
-    else
+    if (fault.oversize_mib == 0 && fault.trickle_ms == 0 && !fault.close_mid_body) {
         res.set_content(body.toStdString(), content_type);
+        return;
+    }
+    Body_source source;
+    source.unit = body.toStdString();
+    source.size = source.unit.size();
+    if (fault.oversize_mib > 0) {
+        if (source.unit.empty())
+            source.unit = "X=x\n";
+        source.size = size_t(fault.oversize_mib) << 20;
+        source.repeated = true;
+    }
+    stream_answer(res, source, fault.trickle_ms, fault.close_mid_body);
 }
 
 QString Avrel_tcs_sim::default_data_dir()
 {
+    // Installed, the demo data lies in share/ beside bin/; a program in the
+    // build tree reads it from the sources.
+    if (QCoreApplication::instance()) {
+        const QDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/" AVREL_SIM_INSTALLED_DATA_DIR));
+        if (installed.exists(QStringLiteral("users.txt")))
+            return installed.absolutePath();
+    }
     return QStringLiteral(AVREL_SIM_DATA_DIR);
 }
 
@@ -278,6 +507,9 @@ bool Avrel_tcs_sim::load_horizon(const QString &direct_file, const QString &reve
         return false;
     d->horizon_direct = direct.text;
     d->horizon_reverse = reverse.text;
+    d->profile_direct = direct.profile;
+    d->profile_reverse = reverse.profile;
+    d->set_profiles_locked();
     return true;
 }
 
@@ -301,7 +533,7 @@ bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
         d->error = QStringLiteral("already serving on %1").arg(serving);
         return false;
     }
-    auto http = std::make_unique<httplib::Server>();
+    auto http = std::make_unique<Avrel_sim_http_server>(&d->stopping);
     http->new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
     // One request per connection: no idle keep-alive connection holds a
     // worker, so stop() never waits for one.
@@ -339,13 +571,19 @@ bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
         d->port = quint16(bound);
         d->bind = bind;
     }
-    httplib::Server *listener = http.get();
+    Avrel_sim_http_server *listener = http.get();
     d->http = std::move(http);
     d->thread = std::thread([listener] { listener->listen_after_bind(); });
     // stop() only reaches a server that has begun to listen.
     const steady::time_point give_up = steady::now() + std::chrono::seconds(5);
     while (!listener->is_running() && steady::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->schedule_running = true;
+        d->restart_schedule_locked();
+    }
+    d->scheduler = std::thread([server] { server->run_schedule(); });
     return true;
 }
 
@@ -379,11 +617,15 @@ void Avrel_tcs_sim::stop()
         d->stopping = true;
     }
     d->wake.notify_all();
+    d->schedule_wake.notify_all();
     d->http->stop();
     d->thread.join();
+    d->scheduler.join();
     d->http.reset();
     std::lock_guard<std::mutex> lock(d->mutex);
     d->stopping = false;
+    d->schedule_running = false;
+    d->in_force.assign(d->in_force.size(), false);
 }
 
 void Avrel_tcs_sim::set_fault(Avrel_sim_endpoint endpoint, const Avrel_sim_fault &fault)
@@ -402,6 +644,67 @@ void Avrel_tcs_sim::clear_faults()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults.fill(Avrel_sim_fault());
+}
+
+bool Avrel_tcs_sim::load_schedule(const QString &file)
+{
+    Avrel_sim_schedule read;
+    QString why;
+    if (!read_sim_schedule(file, &read, &why)) {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->error = why;
+        return false;
+    }
+    set_schedule(read);
+    return true;
+}
+
+void Avrel_tcs_sim::set_schedule(const Avrel_sim_schedule &schedule)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->schedule = schedule;
+    d->restart_schedule_locked();
+}
+
+Avrel_sim_schedule Avrel_tcs_sim::schedule() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->schedule;
+}
+
+double Avrel_tcs_sim::schedule_seconds() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->schedule_seconds_locked();
+}
+
+QList<int> Avrel_tcs_sim::faults_in_force() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QList<int> entries;
+    for (size_t i = 0; i < d->in_force.size(); ++i) {
+        if (d->in_force[i])
+            entries.append(int(i));
+    }
+    return entries;
+}
+
+Avrel_sim_fault Avrel_tcs_sim::fault_in_force(Avrel_sim_endpoint endpoint) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->fault_locked(endpoint);
+}
+
+QList<Avrel_sim_fault_event> Avrel_tcs_sim::fault_events() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->events;
+}
+
+void Avrel_tcs_sim::set_fault_report(bool on)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->fault_report = on;
 }
 
 QList<Avrel_sim_request> Avrel_tcs_sim::request_log() const
@@ -428,7 +731,10 @@ void Avrel_tcs_sim::set_time_scale(double factor)
         return;
     std::lock_guard<std::mutex> lock(d->mutex);
     d->rebase_locked();
+    // what has been travelled so far went at the old scale
+    d->model.advance_to(d->anchor_utc);
     d->scale = factor;
+    d->model.set_time_scale(factor);
 }
 
 double Avrel_tcs_sim::time_scale() const
@@ -457,8 +763,7 @@ void Avrel_tcs_sim::set_utc(const QDateTime &utc)
 QDateTime Avrel_tcs_sim::utc() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(d->now_locked() * 1000.0)),
-                                          Qt::UTC);
+    return d->utc_locked();
 }
 
 void Avrel_tcs_sim::set_slew_speed(double degrees_per_second)

@@ -1,7 +1,7 @@
-#ifndef AVREL_TCS_SIM_H
-#define AVREL_TCS_SIM_H
+#pragma once
 
 #include "sim_faults.h"
+#include "sim_schedule.h"
 #include "sim_users.h"
 #include "telescope_model.h"
 
@@ -16,6 +16,16 @@
 // for byte (the query without its '?', empty when there was none).
 struct Avrel_sim_request {
     QByteArray method, path, query;
+};
+
+// A scheduled fault coming into force or going out of it, when the server
+// really switched it.
+struct Avrel_sim_fault_event {
+    int index = 0;        // entry of the schedule
+    bool started = true;  // false: it ended
+    double at_s = 0;      // on the schedule's clock
+    QDateTime utc;        // the simulated clock then
+    int requests = 0;     // at its end: the requests that came while it was in force
 };
 
 // The simulated TCS web host: serves the users, state, command and horizon
@@ -52,7 +62,25 @@ public:
 
     void set_fault(Avrel_sim_endpoint endpoint, const Avrel_sim_fault &fault);
     Avrel_sim_fault fault(Avrel_sim_endpoint endpoint) const;
-    void clear_faults();
+    void clear_faults();  // the set_fault() ones; the schedule stays
+
+    // Faults switched on and off over wall-clock time, over those of
+    // set_fault() (sim_fault_over). The schedule's clock starts at start(),
+    // or at once when already serving; a new schedule replaces the old one,
+    // its events and its clock. A request that hangs by a scheduled fault is
+    // answered when the fault ends, as the endpoint then answers.
+    bool load_schedule(const QString &file);  // false with error(), the old one kept
+    void set_schedule(const Avrel_sim_schedule &schedule);
+    Avrel_sim_schedule schedule() const;
+    double schedule_seconds() const;  // on the schedule's clock; 0 before it runs
+    QList<int> faults_in_force() const;  // entries of the schedule in force now
+    // What a request to this endpoint meets now: set_fault()'s and the schedule's.
+    Avrel_sim_fault fault_in_force(Avrel_sim_endpoint endpoint) const;
+    QList<Avrel_sim_fault_event> fault_events() const;
+    // Also write each fault event to standard error, one line each:
+    // "fault on 12.003 s line 3 state:delay=3000",
+    // "fault off 42.004 s line 3 state:delay=3000 requests 5".
+    void set_fault_report(bool on);
 
     QList<Avrel_sim_request> request_log() const;
     void clear_log();
@@ -65,7 +93,10 @@ public:
     void advance_time(double seconds);   // jump the simulated clock forward
     void set_utc(const QDateTime &utc);  // set the simulated clock
     QDateTime utc() const;
-    void set_slew_speed(double degrees_per_second);  // default 3 deg/s per axis
+    // Degrees per wall-clock second on each axis, whatever the time scale
+    // (default 3). With the clock held (scale 0) advance_time() moves the
+    // axes as if at scale 1.
+    void set_slew_speed(double degrees_per_second);
     double slew_speed() const;
 
     // The telescope now, as the next state reply would show it.
@@ -75,5 +106,3 @@ private:
     struct Server;
     std::unique_ptr<Server> d;
 };
-
-#endif

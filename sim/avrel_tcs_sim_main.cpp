@@ -7,6 +7,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPair>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -35,14 +37,24 @@ extern "C" void request_quit(int)
 }
 #endif
 
-}  // namespace
+// The command line, read and checked.
+struct Sim_options {
+    quint16 port = 8642;
+    QString bind;
+    QString users_file;  // empty: the demo accounts
+    QStringList horizon_files;
+    double time_scale = 1;
+    double slew_speed = Avrel_telescope_model::default_slew_speed;
+    QDateTime utc;  // invalid: the computer's clock
+    QList<QPair<QList<Avrel_sim_endpoint>, Avrel_sim_fault>> faults;
+    QString schedule_file;
+    bool verbose = false;
+};
 
-int main(int argc, char *argv[])
+// Reads the options; --help and --version, and options it does not know,
+// end the program here. False with *error for a bad value.
+bool read_options(const QCoreApplication &app, Sim_options *options, QString *error)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("avrel_tcs_sim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Simulated TCS web host of the Avrel-1000 telescope. Prints the address it listens on "
@@ -70,7 +82,8 @@ int main(int argc, char *argv[])
         QStringLiteral("X"), QStringLiteral("1"));
     const QCommandLineOption slew_speed_option(
         QStringLiteral("slew-speed"),
-        QStringLiteral("Slew speed of each axis in degrees per second (default 3)."),
+        QStringLiteral("Slew speed of each axis in degrees per wall-clock second, whatever the "
+                       "time scale (default 3)."),
         QStringLiteral("DEG_PER_S"), QString::number(Avrel_telescope_model::default_slew_speed));
     const QCommandLineOption utc_option(
         QStringLiteral("utc"),
@@ -80,73 +93,98 @@ int main(int argc, char *argv[])
     const QCommandLineOption fault_option(
         QStringLiteral("fault"),
         QStringLiteral("Fault on an endpoint: ENDPOINT:FAULT[,FAULT...] with ENDPOINT users, "
-                       "state, command, horizon or all and FAULT delay=MS, status=CODE, hang, "
-                       "close, body=garbage|overlong|nul|empty|nonewline. May be repeated."),
+                       "state, command, horizon or all and FAULT %1. May be repeated.")
+            .arg(sim_fault_forms()),
         QStringLiteral("FAULT"));
+    const QCommandLineOption schedule_option(
+        QStringLiteral("schedule"),
+        QStringLiteral("Faults switched on and off over time: a file of lines START DURATION "
+                       "ENDPOINT FAULT[,FAULT...], START and DURATION in wall-clock seconds "
+                       "from the start. Each switch is written to standard error."),
+        QStringLiteral("FILE"));
     const QCommandLineOption verbose_option(
         QStringLiteral("verbose"),
         QStringLiteral("Write each request to standard error (passwords masked)."));
     parser.addOptions({port_option, bind_option, users_option, horizon_option, time_scale_option,
-                       slew_speed_option, utc_option, fault_option, verbose_option});
+                       slew_speed_option, utc_option, fault_option, schedule_option,
+                       verbose_option});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty()) {
-        fail(QStringLiteral("unexpected argument <%1>").arg(parser.positionalArguments().first()));
-        return 1;
+        *error = QStringLiteral("unexpected argument <%1>").arg(parser.positionalArguments().first());
+        return false;
     }
     bool ok = false;
     const uint port = parser.value(port_option).toUInt(&ok);
     if (!ok || port > 65535) {
-        fail(QStringLiteral("--port wants a number from 0 to 65535"));
-        return 1;
+        *error = QStringLiteral("--port wants a number from 0 to 65535");
+        return false;
     }
-    const double time_scale = parser.value(time_scale_option).toDouble(&ok);
-    if (!ok || !(time_scale >= 0 && time_scale <= 1e6)) {
-        fail(QStringLiteral("--time-scale wants a number from 0 to 1000000"));
-        return 1;
+    options->port = quint16(port);
+    options->time_scale = parser.value(time_scale_option).toDouble(&ok);
+    if (!ok || !(options->time_scale >= 0 && options->time_scale <= 1e6)) {
+        *error = QStringLiteral("--time-scale wants a number from 0 to 1000000");
+        return false;
     }
-    const double slew_speed = parser.value(slew_speed_option).toDouble(&ok);
-    if (!ok || !(slew_speed > 0 && slew_speed <= 90)) {
-        fail(QStringLiteral("--slew-speed wants degrees per second, above 0 and at most 90"));
-        return 1;
-    }
-
-    Avrel_tcs_sim sim;
-    if (parser.isSet(users_option) && !sim.load_users(parser.value(users_option))) {
-        fail(sim.error());
-        return 1;
-    }
-    for (const QString &file : parser.values(horizon_option)) {
-        if (!sim.load_horizon(file)) {
-            fail(sim.error());
-            return 1;
-        }
+    options->slew_speed = parser.value(slew_speed_option).toDouble(&ok);
+    if (!ok || !(options->slew_speed > 0 && options->slew_speed <= 90)) {
+        *error = QStringLiteral("--slew-speed wants degrees per second, above 0 and at most 90");
+        return false;
     }
     if (parser.isSet(utc_option)) {
-        QDateTime start = QDateTime::fromString(parser.value(utc_option), Qt::ISODate);
-        if (!start.isValid()) {
-            fail(QStringLiteral("--utc wants an ISO date and time, e.g. 2026-12-21T18:00:00"));
-            return 1;
+        options->utc = QDateTime::fromString(parser.value(utc_option), Qt::ISODate);
+        if (!options->utc.isValid()) {
+            *error = QStringLiteral("--utc wants an ISO date and time, e.g. 2026-12-21T18:00:00");
+            return false;
         }
-        if (start.timeSpec() == Qt::LocalTime)  // a time without zone is UTC here
-            start.setTimeSpec(Qt::UTC);
-        sim.set_utc(start);
+        if (options->utc.timeSpec() == Qt::LocalTime)  // a time without zone is UTC here
+            options->utc.setTimeSpec(Qt::UTC);
     }
     for (const QString &text : parser.values(fault_option)) {
         QList<Avrel_sim_endpoint> endpoints;
         Avrel_sim_fault fault;
-        QString error;
-        if (!parse_sim_fault_option(text, &endpoints, &fault, &error)) {
-            fail(error);
-            return 1;
-        }
-        for (Avrel_sim_endpoint endpoint : qAsConst(endpoints))
-            sim.set_fault(endpoint, fault);
+        if (!parse_sim_fault_option(text, &endpoints, &fault, error))
+            return false;
+        options->faults.append(qMakePair(endpoints, fault));
     }
-    sim.set_time_scale(time_scale);
-    sim.set_slew_speed(slew_speed);
-    sim.set_verbose(parser.isSet(verbose_option));
+    options->bind = parser.value(bind_option);
+    options->users_file = parser.value(users_option);
+    options->horizon_files = parser.values(horizon_option);
+    options->schedule_file = parser.value(schedule_option);
+    options->verbose = parser.isSet(verbose_option);
+    return true;
+}
 
+// Loads the files the options name and sets the simulator up; false with
+// sim->error() when a file is refused.
+bool set_up(Avrel_tcs_sim *sim, const Sim_options &options)
+{
+    if (!options.users_file.isEmpty() && !sim->load_users(options.users_file))
+        return false;
+    for (const QString &file : options.horizon_files) {
+        if (!sim->load_horizon(file))
+            return false;
+    }
+    if (options.utc.isValid())
+        sim->set_utc(options.utc);
+    for (const auto &fault : options.faults) {
+        for (Avrel_sim_endpoint endpoint : fault.first)
+            sim->set_fault(endpoint, fault.second);
+    }
+    if (!options.schedule_file.isEmpty()) {
+        if (!sim->load_schedule(options.schedule_file))
+            return false;
+        sim->set_fault_report(true);
+    }
+    sim->set_time_scale(options.time_scale);
+    sim->set_slew_speed(options.slew_speed);
+    sim->set_verbose(options.verbose);
+    return true;
+}
+
+// Serves until SIGINT or SIGTERM; the exit code.
+int serve(Avrel_tcs_sim *sim, const Sim_options &options)
+{
 #ifdef Q_OS_UNIX
     // Blocked before the server threads exist, so they inherit the mask and
     // the signals reach only the sigwait() below.
@@ -160,11 +198,11 @@ int main(int argc, char *argv[])
     std::signal(SIGTERM, request_quit);
 #endif
 
-    if (!sim.start(quint16(port), parser.value(bind_option))) {
-        fail(sim.error());
+    if (!sim->start(options.port, options.bind)) {
+        fail(sim->error());
         return 1;
     }
-    std::fprintf(stdout, "%s\n", qUtf8Printable(sim.host()));
+    std::fprintf(stdout, "%s\n", qUtf8Printable(sim->host()));
     std::fflush(stdout);
 
 #ifdef Q_OS_UNIX
@@ -174,6 +212,28 @@ int main(int argc, char *argv[])
     while (!quit_requested)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 #endif
-    sim.stop();
+    sim->stop();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("avrel_tcs_sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(AVREL_VERSION));
+
+    Sim_options options;
+    QString error;
+    if (!read_options(app, &options, &error)) {
+        fail(error);
+        return 1;
+    }
+    Avrel_tcs_sim sim;
+    if (!set_up(&sim, options)) {
+        fail(sim.error());
+        return 1;
+    }
+    return serve(&sim, options);
 }

@@ -1,5 +1,4 @@
-#ifndef AVREL_SIM_COORDINATES_H
-#define AVREL_SIM_COORDINATES_H
+#pragma once
 
 #include <QByteArray>
 #include <QString>
@@ -43,5 +42,3 @@ QByteArray sim_number(double value, int decimals);
 
 double sim_wrap_180(double degrees);  // into [-180, 180)
 double sim_wrap_24(double hours);     // into [0, 24)
-
-#endif

@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
+
 bool read_sim_horizon(const QString &file, Avrel_sim_horizon_file *horizon, QString *error)
 {
     QFile in(file);
@@ -47,11 +50,43 @@ bool parse_sim_horizon(const QByteArray &text, Avrel_sim_horizon_file *horizon, 
             return false;
         }
         ++read.points;
+        read.profile.append({azimuth, altitude});
     }
+    std::stable_sort(read.profile.begin(), read.profile.end(),
+                     [](const Avrel_sim_horizon_point &a, const Avrel_sim_horizon_point &b) {
+                         return a.azimuth_deg < b.azimuth_deg;
+                     });
     if (read.points == 0) {
         *error = QStringLiteral("no points");
         return false;
     }
     *horizon = read;
     return true;
+}
+
+double sim_horizon_altitude(const Avrel_sim_horizon_profile &profile, double azimuth_deg)
+{
+    if (profile.isEmpty())
+        return -90.0;
+    double azimuth = std::fmod(azimuth_deg, 360.0);
+    if (azimuth < 0)
+        azimuth += 360.0;
+    const auto above = std::upper_bound(
+        profile.begin(), profile.end(), azimuth,
+        [](double value, const Avrel_sim_horizon_point &point) {
+            return value < point.azimuth_deg;
+        });
+    // the neighbours, the last point before north and the first after it
+    // standing in where there is none on one side
+    Avrel_sim_horizon_point low = above == profile.begin() ? profile.last() : *(above - 1);
+    Avrel_sim_horizon_point high = above == profile.end() ? profile.first() : *above;
+    if (above == profile.begin())
+        low.azimuth_deg -= 360.0;
+    if (above == profile.end())
+        high.azimuth_deg += 360.0;
+    const double span = high.azimuth_deg - low.azimuth_deg;
+    if (span <= 0)
+        return low.altitude_deg;
+    const double part = (azimuth - low.azimuth_deg) / span;
+    return low.altitude_deg + part * (high.altitude_deg - low.altitude_deg);
 }

@@ -1,5 +1,4 @@
-#ifndef AVREL_SIM_QUERY_H
-#define AVREL_SIM_QUERY_H
+#pragma once
 
 #include <QByteArray>
 #include <QList>
@@ -15,5 +14,3 @@ Avrel_query_items parse_sim_query(const QByteArray &raw_query);
 // The first item with this key; *found tells whether there was one.
 QByteArray sim_query_value(const Avrel_query_items &items, const QByteArray &key,
                            bool *found = nullptr);
-
-#endif

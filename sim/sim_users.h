@@ -1,5 +1,4 @@
-#ifndef AVREL_SIM_USERS_H
-#define AVREL_SIM_USERS_H
+#pragma once
 
 #include <QByteArray>
 #include <QList>
@@ -24,5 +23,3 @@ bool parse_sim_users(const QByteArray &text, Avrel_sim_users *users, QString *er
 // The account with this name and password, or null.
 const Avrel_sim_user *find_sim_user(const Avrel_sim_users &users, const QByteArray &name,
                                     const QByteArray &password);
-
-#endif

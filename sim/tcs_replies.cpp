@@ -72,9 +72,19 @@ QByteArray read_target(const Avrel_query_items &items, const QByteArray &command
     return QByteArray();
 }
 
+QByteArray profile_name(const Avrel_sim_limit &limit)
+{
+    return limit.flipped ? QByteArrayLiteral("reverse") : QByteArrayLiteral("direct");
+}
+
 QByteArray do_slew(Avrel_telescope_model *model, const Avrel_sim_target &target)
 {
-    model->slew(target);
+    const Avrel_sim_limit limit = model->slew_limit(target);
+    if (!model->slew(target))
+        return refusal("Slew refused: target below the horizon (A " + sim_number(limit.azimuth_deg, 1)
+                       + " deg, Z " + sim_number(limit.zenith_deg, 1) + " deg; the "
+                       + profile_name(limit) + " profile allows Z up to "
+                       + sim_number(limit.limit_zenith_deg, 1) + " deg there)");
     const Avrel_telescope_state state = model->state();
     const double altitude =
         90.0
@@ -124,6 +134,47 @@ QByteArray do_corr(Avrel_telescope_model *model, const Avrel_query_items &items)
     return "Corr accepted: HA " + signed_number(offsets[0], 2) + " s, Dec "
         + signed_number(offsets[1], 1) + " arcsec\n" + motion + "\nOffsets in force: HA "
         + sim_number(total_ha, 2) + " s, Dec " + sim_number(total_dec, 1) + " arcsec\nState=Ok\n";
+}
+
+QByteArray command_answer(Avrel_telescope_model *model, const Avrel_sim_user *user,
+                          const Avrel_query_items &items)
+{
+    bool found = false;
+    const QByteArray command = sim_query_value(items, "Cmd", &found);
+    if (!found)
+        return refusal("Command refused: no Cmd given");
+    int needed = 0;
+    if (command == "Send")
+        needed = sim_send_level;
+    else if (command == "Slew" || command == "Stop" || command == "Corr")
+        needed = sim_slew_level;
+    else
+        return refusal("Command refused: unknown Cmd <" + one_line(command)
+                       + ">; use Stop, Send, Slew or Corr");
+    if (user->level < needed)
+        return refusal("Permission denied: level " + QByteArray::number(user->level) + " user "
+                       + user->name + " may not " + command + " (needs level "
+                       + QByteArray::number(needed) + ")");
+
+    if (command == "Stop") {
+        const bool was_stopped = model->state().mode == Avrel_tel_mode::stopped;
+        model->stop();
+        return was_stopped ? QByteArrayLiteral("Stop accepted: telescope already stopped\n"
+                                               "State=Ok\n")
+                           : QByteArrayLiteral("Stop accepted: telescope stopped\nState=Ok\n");
+    }
+    if (command == "Corr")
+        return do_corr(model, items);
+
+    Avrel_sim_target target;
+    const QByteArray why = read_target(items, command, &target);
+    if (!why.isEmpty())
+        return refusal(why);
+    if (command == "Send") {
+        model->send(target);
+        return "Send accepted: " + target_line(target) + "\nState=Ok\n";
+    }
+    return do_slew(model, target);
 }
 
 }  // namespace
@@ -191,40 +242,15 @@ QByteArray sim_command_reply(Avrel_telescope_model *model, const Avrel_sim_users
         find_sim_user(users, sim_query_value(items, "User"), sim_query_value(items, "Pass"));
     if (!user)
         return refusal("Permission denied: unknown user or wrong password");
-    bool found = false;
-    const QByteArray command = sim_query_value(items, "Cmd", &found);
-    if (!found)
-        return refusal("Command refused: no Cmd given");
-    int needed = 0;
-    if (command == "Send")
-        needed = sim_send_level;
-    else if (command == "Slew" || command == "Stop" || command == "Corr")
-        needed = sim_slew_level;
-    else
-        return refusal("Command refused: unknown Cmd <" + one_line(command)
-                       + ">; use Stop, Send, Slew or Corr");
-    if (user->level < needed)
-        return refusal("Permission denied: level " + QByteArray::number(user->level) + " user "
-                       + user->name + " may not " + command + " (needs level "
-                       + QByteArray::number(needed) + ")");
-
-    if (command == "Stop") {
-        const bool was_stopped = model->state().mode == Avrel_tel_mode::stopped;
-        model->stop();
-        return was_stopped ? QByteArrayLiteral("Stop accepted: telescope already stopped\n"
-                                               "State=Ok\n")
-                           : QByteArrayLiteral("Stop accepted: telescope stopped\nState=Ok\n");
-    }
-    if (command == "Corr")
-        return do_corr(model, items);
-
-    Avrel_sim_target target;
-    const QByteArray why = read_target(items, command, &target);
-    if (!why.isEmpty())
-        return refusal(why);
-    if (command == "Send") {
-        model->send(target);
-        return "Send accepted: " + target_line(target) + "\nState=Ok\n";
-    }
-    return do_slew(model, target);
+    if (!model->has_limit_stop())
+        return command_answer(model, user, items);
+    // The stop at the horizon limit is told with the next command, after its answer.
+    const Avrel_sim_limit stop = model->limit_stop();
+    const QByteArray note = "Stopped at the horizon limit: " + model->state().target.name.toUtf8()
+        + " reached the " + profile_name(stop) + " profile at A " + sim_number(stop.azimuth_deg, 1)
+        + " deg, Z " + sim_number(stop.zenith_deg, 1) + " deg";
+    model->clear_limit_stop();
+    QByteArray answer = command_answer(model, user, items);
+    answer.insert(answer.indexOf('\n') + 1, note + '\n');
+    return answer;
 }

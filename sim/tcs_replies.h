@@ -1,5 +1,4 @@
-#ifndef AVREL_TCS_REPLIES_H
-#define AVREL_TCS_REPLIES_H
+#pragma once
 
 #include "sim_users.h"
 #include "telescope_model.h"
@@ -31,7 +30,7 @@ QByteArray sim_state_lines(const Avrel_telescope_state &state, const QByteArray 
 // commands the model. Stop and Send answer two lines (answer, "State=Ok"),
 // Slew three (answer, the slew's length, "State=Ok"), Corr four (answer, the
 // motion, the offsets in force, "State=Ok"); a refusal two (why, "State=Err").
+// After a stop at the horizon limit the next answer to a known user has
+// one more line, the stop's, after its first.
 QByteArray sim_command_reply(Avrel_telescope_model *model, const Avrel_sim_users &users,
                              const QByteArray &raw_query);
-
-#endif

@@ -8,6 +8,10 @@
 namespace {
 
 constexpr double seconds_of_time_per_degree = 240.0;
+// The limit is looked for in steps of this many degrees of motion, at most
+// this many steps in one advance.
+constexpr double limit_step_deg = 0.2;
+constexpr double max_limit_steps = 20000;
 
 // Moves position toward goal by at most step; true when it got there.
 bool move_axis(double *position, double goal, double step)
@@ -68,6 +72,12 @@ void Avrel_telescope_model::set_slew_speed(double degrees_per_second)
         speed = degrees_per_second;
 }
 
+void Avrel_telescope_model::set_time_scale(double factor)
+{
+    if (factor >= 0)
+        scale = factor;
+}
+
 double Avrel_telescope_model::goal_ra_hours() const
 {
     // a positive hour-angle offset moves the telescope west, to a smaller RA
@@ -86,7 +96,19 @@ double Avrel_telescope_model::goal_ha_deg(double utc) const
 
 double Avrel_telescope_model::axis_speed() const
 {
-    return mode == Avrel_tel_mode::moving ? speed / correction_slowdown : speed;
+    // degrees per simulated second
+    const double per_second = scale > 0 ? speed / scale : speed;
+    return mode == Avrel_tel_mode::moving ? per_second / correction_slowdown : per_second;
+}
+
+double Avrel_telescope_model::carry_speed() const
+{
+    // Above time scale 1 the sky turns faster than a mount's sky ever does;
+    // the hour-angle axis is carried along by the excess, so that a slew
+    // lasts as many wall-clock seconds at any time scale as at scale 1.
+    if (scale <= 1)
+        return 0.0;
+    return sim_sidereal_rate * 15.0 / 3600.0 * (1.0 - 1.0 / scale);
 }
 
 void Avrel_telescope_model::hold_axes_here()
@@ -98,12 +120,57 @@ void Avrel_telescope_model::hold_axes_here()
 
 void Avrel_telescope_model::advance_to(double utc)
 {
+    if (mode == Avrel_tel_mode::stopped || utc <= time
+        || (direct_profile.isEmpty() && reverse_profile.isEmpty()) || below_limit()) {
+        // Already below the limit (a new profile): no passing below to stop at.
+        move_to(utc);
+        return;
+    }
+    // Steps so short that the pointing cannot pass below the profile and
+    // back unseen, found in one move each, as a single advance would make it.
+    const double sky_speed = sim_sidereal_rate * 15.0 / 3600.0;
+    const double speed_now = std::max(axis_speed() + carry_speed(), sky_speed);
+    const double step = std::max(limit_step_deg / speed_now, (utc - time) / max_limit_steps);
+    double above = time;
+    for (;;) {
+        double below = std::min(above + step, utc);
+        Avrel_telescope_model probe = *this;
+        probe.move_to(below);
+        if (!probe.below_limit()) {
+            if (below >= utc) {
+                *this = probe;
+                return;
+            }
+            above = below;
+            continue;
+        }
+        for (int i = 0; i < 40; ++i) {
+            const double middle = 0.5 * (above + below);
+            probe = *this;
+            probe.move_to(middle);
+            (probe.below_limit() ? below : above) = middle;
+        }
+        Avrel_telescope_model held = *this;
+        held.move_to(above);
+        const Avrel_telescope_state there = held.state();
+        held.limit_met = held.limit_of(there.ha_hours, there.dec_deg, held.flipped);
+        held.stop();
+        held.stopped_at_limit = true;
+        held.move_to(utc);
+        *this = held;
+        return;
+    }
+}
+
+void Avrel_telescope_model::move_to(double utc)
+{
     const double elapsed = utc - time;
     time = utc;
     if (elapsed <= 0)
         return;
     if (mode != Avrel_tel_mode::slewing && mode != Avrel_tel_mode::moving)
         return;
+    axis_ha_deg = std::clamp(axis_ha_deg + carry_speed() * elapsed, -180.0, 180.0);
     const double step = axis_speed() * elapsed;
     ha_arrived = move_axis(&axis_ha_deg, goal_ha_deg(utc), step);
     dec_arrived = move_axis(&axis_dec_deg, goal_dec_deg(), step);
@@ -119,8 +186,47 @@ void Avrel_telescope_model::send(const Avrel_sim_target &new_target)
     target = new_target;
 }
 
-void Avrel_telescope_model::slew(const Avrel_sim_target &new_target)
+void Avrel_telescope_model::set_horizon(const Avrel_sim_horizon_profile &direct,
+                                        const Avrel_sim_horizon_profile &reverse)
 {
+    direct_profile = direct;
+    reverse_profile = reverse;
+}
+
+Avrel_sim_limit Avrel_telescope_model::limit_of(double ha_hours, double dec_deg,
+                                                bool side_flipped) const
+{
+    const Avrel_sim_horizontal place = sim_hour_angle_to_horizontal(ha_hours, dec_deg);
+    Avrel_sim_limit limit;
+    limit.flipped = side_flipped;
+    limit.azimuth_deg = place.azimuth_deg;
+    limit.zenith_deg = place.zenith_deg;
+    // the profiles count the azimuth from north
+    limit.limit_zenith_deg =
+        90.0
+        - sim_horizon_altitude(side_flipped ? reverse_profile : direct_profile,
+                               place.azimuth_deg + 180.0);
+    limit.below = limit.zenith_deg > limit.limit_zenith_deg;
+    return limit;
+}
+
+bool Avrel_telescope_model::below_limit() const
+{
+    const Avrel_telescope_state now = state();
+    return limit_of(now.ha_hours, now.dec_deg, flipped).below;
+}
+
+Avrel_sim_limit Avrel_telescope_model::slew_limit(const Avrel_sim_target &new_target) const
+{
+    const double ha_deg =
+        sim_wrap_180((sim_local_sidereal_hours(time) - new_target.ra_hours) * 15.0);
+    return limit_of(ha_deg / 15.0, new_target.dec_deg, ha_deg < 0);
+}
+
+bool Avrel_telescope_model::slew(const Avrel_sim_target &new_target)
+{
+    if (slew_limit(new_target).below)
+        return false;
     hold_axes_here();
     target = new_target;
     base_ra_hours = new_target.ra_hours;
@@ -133,6 +239,7 @@ void Avrel_telescope_model::slew(const Avrel_sim_target &new_target)
     mode = Avrel_tel_mode::slewing;
     ha_arrived = false;
     dec_arrived = false;
+    return true;
 }
 
 void Avrel_telescope_model::stop()
@@ -187,7 +294,7 @@ Avrel_telescope_state Avrel_telescope_model::state() const
         const double dec_rest = goal_dec_deg() - axis_dec_deg;
         const double v = axis_speed();
         s.vha = ha_arrived ? sim_sidereal_rate
-                           : sign_of(ha_rest) * v * seconds_of_time_per_degree;
+                           : (sign_of(ha_rest) * v + carry_speed()) * seconds_of_time_per_degree;
         dec_rate = dec_arrived ? 0.0 : sign_of(dec_rest) * v * 3600.0;
         s.slew_left_deg = std::max(std::fabs(ha_rest), std::fabs(dec_rest));
         break;

@@ -1,5 +1,6 @@
-#ifndef AVREL_TELESCOPE_MODEL_H
-#define AVREL_TELESCOPE_MODEL_H
+#pragma once
+
+#include "sim_horizon.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,10 +48,19 @@ struct Avrel_telescope_state {
     QByteArray mode_text() const { return tel_mode_text(mode); }
 };
 
+// A place in the sky against the horizon profile of one side of the pier.
+struct Avrel_sim_limit {
+    bool below = false;    // beyond the profile: zenith_deg above limit_zenith_deg
+    bool flipped = false;  // the side: the reverse profile when flipped
+    double azimuth_deg = 0;  // 0 south, positive toward west
+    double zenith_deg = 0;
+    double limit_zenith_deg = 90;  // the profile's zenith distance at that azimuth
+};
+
 class Avrel_telescope_model
 {
 public:
-    static constexpr double default_slew_speed = 3.0;  // degrees per second per axis
+    static constexpr double default_slew_speed = 3.0;  // degrees per wall-clock second per axis
     // Offsets are applied this many times slower than a slew.
     static constexpr double correction_slowdown = 60.0;
     static constexpr double max_off_ha = 240.0;     // seconds of time (1 degree)
@@ -62,13 +72,32 @@ public:
     void advance_to(double utc);
     double utc() const { return time; }
 
+    // The slew speed is in degrees per wall-clock second, so that a slew
+    // lasts as long at any time scale (simulated seconds per wall-clock
+    // second; 0, a held clock, moves the axes as 1 does).
     void set_slew_speed(double degrees_per_second);
     double slew_speed() const { return speed; }
+    void set_time_scale(double factor);
+    double time_scale() const { return scale; }
 
     // Stores the target without moving (the "Send" command).
     void send(const Avrel_sim_target &target);
-    // Stores the target, clears the offsets, chooses the flip side and slews.
-    void slew(const Avrel_sim_target &target);
+    // The horizon limits: the telescope refuses to slew below the profile of
+    // the side it would take, and stops where a motion or the tracking takes
+    // it below the profile of its side. Empty profiles: no limit.
+    void set_horizon(const Avrel_sim_horizon_profile &direct,
+                     const Avrel_sim_horizon_profile &reverse);
+    // The target now against the profile of the side a slew to it would take.
+    Avrel_sim_limit slew_limit(const Avrel_sim_target &target) const;
+    // Where the telescope stopped at its limit, if it did since the last
+    // clear_limit_stop(); the target it followed is state().target.
+    bool has_limit_stop() const { return stopped_at_limit; }
+    Avrel_sim_limit limit_stop() const { return limit_met; }
+    void clear_limit_stop() { stopped_at_limit = false; }
+
+    // Stores the target, clears the offsets, chooses the flip side and slews;
+    // false, and nothing changed, when the target is below the limit.
+    bool slew(const Avrel_sim_target &target);
     void stop();
     // Adds to the offsets in force and moves by them; only while not stopped.
     bool can_correct() const { return mode != Avrel_tel_mode::stopped; }
@@ -79,14 +108,19 @@ public:
     Avrel_telescope_state state() const;
 
 private:
+    void move_to(double utc);
+    Avrel_sim_limit limit_of(double ha_hours, double dec_deg, bool side_flipped) const;
+    bool below_limit() const;
     double goal_ra_hours() const;
     double goal_dec_deg() const;
     double goal_ha_deg(double utc) const;
     void hold_axes_here();
-    double axis_speed() const;
+    double axis_speed() const;   // degrees per simulated second
+    double carry_speed() const;  // the same, of the hour-angle axis with the sky
 
     double time;
     double speed = default_slew_speed;
+    double scale = 1.0;
     Avrel_tel_mode mode = Avrel_tel_mode::stopped;
     // axis positions while stopped, slewing or moving
     double axis_ha_deg = 0;
@@ -103,6 +137,8 @@ private:
     double offset_dec = 0;
     bool flipped = false;
     Avrel_sim_target target;
+    Avrel_sim_horizon_profile direct_profile;
+    Avrel_sim_horizon_profile reverse_profile;
+    bool stopped_at_limit = false;
+    Avrel_sim_limit limit_met;
 };
-
-#endif

@@ -323,6 +323,26 @@
         <source>Stop will be sent when the TCS has answered the previous command</source>
         <translation>Остановка будет отправлена, когда АСУ ответит на предыдущую команду</translation>
     </message>
+    <message>
+        <source>Show/Hide TCS log</source>
+        <translation>Показать/Скрыть журнал TCS</translation>
+    </message>
+    <message>
+        <source>Set the TCS log visible or hidden</source>
+        <translation>Показать или скрыть журнал TCS</translation>
+    </message>
+    <message>
+        <source>Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.</source>
+        <translation>Нет связи с веб-узлом АСУ %1: %2. Укажите в AVREL_TCS_HOST веб-узел АСУ (host[:port]) и запустите программу снова.</translation>
+    </message>
+    <message>
+        <source>Target is below the horizon: Z = %1°, the horizon there is at Z = %2°. Slew anyway?</source>
+        <translation>Цель ниже горизонта: Z = %1°, горизонт там на Z = %2°. Всё равно навестись?</translation>
+    </message>
+    <message>
+        <source>Below the horizon</source>
+        <translation>Ниже горизонта</translation>
+    </message>
 </context>
 <context>
     <name>Avrel_about</name>
@@ -382,6 +402,10 @@
         <source>The Avrel_Obj_List developers</source>
         <translation>Разработчики Avrel_Obj_List</translation>
     </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Версия %1</translation>
+    </message>
 </context>
 <context>
     <name>Avrel_help</name>
@@ -415,6 +439,38 @@
     <message>
         <source>Avrel List</source>
         <translation>Список Avrel</translation>
+    </message>
+    <message>
+        <source>Unsaved objects list</source>
+        <translation>Несохранённый список объектов</translation>
+    </message>
+    <message>
+        <source>The objects list has unsaved rows. Save them before quitting?</source>
+        <translation>В списке объектов есть несохранённые строки. Сохранить их перед выходом?</translation>
+    </message>
+    <message>
+        <source>The objects list has unsaved rows. Save them before clearing the list?</source>
+        <translation>В списке объектов есть несохранённые строки. Сохранить их перед очисткой списка?</translation>
+    </message>
+    <message>
+        <source>Hour angle: %1</source>
+        <translation>Часовой угол: %1</translation>
+    </message>
+    <message>
+        <source>Zenith distance: %1</source>
+        <translation>Зенитное расстояние: %1</translation>
+    </message>
+    <message>
+        <source>Altitude: %1</source>
+        <translation>Высота: %1</translation>
+    </message>
+    <message>
+        <source>Airmass: %1</source>
+        <translation>Воздушная масса: %1</translation>
+    </message>
+    <message>
+        <source>below the horizon</source>
+        <translation>под горизонтом</translation>
     </message>
     <message>
         <source>         LIst of observational objects.</source>
@@ -452,12 +508,64 @@
         <source>Cannot read the objects list %1: the file is larger than %2 MB</source>
         <translation>Не удалось прочитать список объектов %1: файл больше %2 МБ</translation>
     </message>
+    <message>
+        <source>Cannot read the objects list %1: the list would be larger than %2 MB</source>
+        <translation>Не удалось прочитать список объектов %1: список стал бы больше %2 МБ</translation>
+    </message>
+    <message>
+        <source>the folder does not allow new files; save the list elsewhere</source>
+        <translation>папка не позволяет создавать новые файлы; сохраните список в другом месте</translation>
+    </message>
 </context>
 <context>
     <name>Avrel_sky</name>
     <message>
         <source>Avrel Sky</source>
         <translation>Небо Avrel</translation>
+    </message>
+</context>
+<context>
+    <name>Avrel_tcs_reply</name>
+    <message>
+        <source>reply larger than %1 MiB</source>
+        <translation>ответ больше %1 МиБ</translation>
+    </message>
+    <message>
+        <source>no complete reply within %1 ms</source>
+        <translation>нет полного ответа за %1 мс</translation>
+    </message>
+    <message>
+        <source>HTTP %1 %2, not followed</source>
+        <translation>HTTP %1 %2, переадресация не выполнена</translation>
+    </message>
+    <message>
+        <source>HTTP %1 %2, not accepted</source>
+        <translation>HTTP %1 %2, ответ не принят</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Операция отменена</translation>
+    </message>
+</context>
+<context>
+    <name>Avrel_tcs_box</name>
+    <message>
+        <source>TCS web host %1: %2</source>
+        <translation>Веб-узел АСУ %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Avrel_tcs_log</name>
+    <message>
+        <source>Avrel TCS log</source>
+        <translation>Журнал TCS Avrel</translation>
+    </message>
+</context>
+<context>
+    <name>Avrel_tcs_wait</name>
+    <message>
+        <source>Waiting for the TCS…</source>
+        <translation>Ожидание ответа АСУ…</translation>
     </message>
 </context>
 </TS>

@@ -1,8 +1,12 @@
 #include "avrel_about.h"
 
+#include "avrel_config.h"
+
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -111,7 +115,11 @@ void Avrel_about::rebuild_about_text()
     QTextTableFormat table_format;
     table_format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
     table_format.setBackground(QBrush(QColor(QStringLiteral("lightyellow"))));
-    table_format.setWidth(QTextLength(QTextLength::FixedLength, width() - 2 * page_margin - 10));
+    // The page is longer than the window, so the vertical scroll bar takes
+    // its share of the width; a table as wide as the whole window would
+    // bring up a horizontal one, over the Close button.
+    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    table_format.setWidth(QTextLength(QTextLength::FixedLength, room - 2 * page_margin - 10));
     QTextTable *table = cursor.insertTable(1, 2, table_format);
 
     QTextCursor icon_cursor = table->cellAt(0, 0).firstCursorPosition();
@@ -121,8 +129,11 @@ void Avrel_about::rebuild_about_text()
     const QString credit = QCoreApplication::translate("Avrel_about", "Author") + QStringLiteral(": <i>")
         + QCoreApplication::translate("Avrel_about", "The Avrel_Obj_List developers") + QStringLiteral("</i>");
     QTextCursor text_cursor = table->cellAt(0, 1).firstCursorPosition();
+    const QString version = QCoreApplication::translate("Avrel_about", "Version %1")
+                                .arg(QStringLiteral(AVREL_VERSION));
     text_cursor.insertHtml(QStringLiteral("<html><body><p><font size=+2><b>") + QStringLiteral("Avrel_Obj_List")
-                           + QStringLiteral("<b></font></p>") + about_description()
+                           + QStringLiteral("<b></font></p><p>") + version + QStringLiteral("</p>")
+                           + about_description()
                            + QStringLiteral("<p align=right>") + credit + QStringLiteral("</p></body></html>"));
 
     page = new_page;

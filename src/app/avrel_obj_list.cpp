@@ -2,7 +2,10 @@
 
 #include "app/avrel_obj_list_form.h"
 #include "tcs/console.h"
+#include "tcs/console_log.h"
 #include "app/eye_icon.h"
+#include "app/label_tips.h"
+#include "app/tcs_box.h"
 #include "tcs/host_test.h"
 #include "list/avrel_list.h"
 #include "objects/coordinate_text.h"
@@ -44,7 +47,11 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 {
     read_clock.invalidate();
 
+    open_tcs_log();
+
     form->setupUi(this);
+    // Labels of the fixed form that cut their text show it whole as a tooltip.
+    (new Avrel_label_tips(this))->watch_labels(this);
 
     install_start_translators();
     create_about_and_help();
@@ -56,7 +63,12 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 
     objects_list = new Avrel_objects;
 
+    // The sky window asks for its horizon before the users list is asked
+    // for; should the host be unreachable, the users list's box speaks.
+    Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::starting);
     create_list_and_sky_windows();
+    // Sees the window manager closing whichever window is the last one.
+    QCoreApplication::instance()->installEventFilter(this);
 
     get_reply = nullptr;
     send_reply = nullptr;
@@ -109,6 +121,8 @@ Avrel_Obj_List::~Avrel_Obj_List()
             disconnect(reply, nullptr, this, nullptr);
     }
     form.reset();
+    Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::running);
+    close_tcs_log();
 }
 
 void Avrel_Obj_List::create_list_and_sky_windows()
@@ -119,12 +133,10 @@ void Avrel_Obj_List::create_list_and_sky_windows()
     list_window->set_sky_window(sky_window);
     list_window->set_receiver(this);
 
-    connect(form->actionQuit, &QAction::triggered, list_window, &QWidget::close);
     list_window->show();
     place_window(list_window, QPoint(100, 10));
 
     sky_window->set_list_window(list_window);
-    connect(form->actionQuit, &QAction::triggered, sky_window, &QWidget::close);
     sky_window->show();
     sky_window->set_view_krv(false);
     sky_window->set_az_grid(false);
@@ -167,11 +179,6 @@ void Avrel_Obj_List::set_object(const QString &name_text, const QString &ra_valu
 {
     Avrel_Obj_List::set_object(name_text, ra_value, dec_value);
     form->avrel_epoch_edt->setText(epoch_value);
-}
-
-void Avrel_Obj_List::on_actionQuit_triggered()
-{
-    close();
 }
 
 void Avrel_Obj_List::on_actionAvrel_List_triggered()

@@ -16,10 +16,17 @@
 
 class QLabel;
 class QTimer;
+struct Avrel_command_check;
+struct Avrel_command_texts;
 class Avrel_about;
+class Avrel_console_log;
+class Avrel_tcs_log;
+class Avrel_tcs_wait;
 class Avrel_help;
 class Avrel_list;
 class Avrel_sky;
+struct Avrel_level_step;
+struct Avrel_state_step;
 class Ui_Avrel_Obj_List;
 
 // The main window: owns and wires every other part. Its Avrel_object base
@@ -42,11 +49,16 @@ public:
     bool running_on_tcs_host() const { return on_tcs_host; }
     bool running_not_local() const { return not_local; }
 
+protected:
+    // A window manager's close of the last visible window ends the program:
+    // with unsaved list rows it asks first (avrel_obj_list_quit.cpp).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // Slots, in the order of the meta-object table. The form connects the
     // on_... slots by object name; the others are connected in code.
 private slots:
     void on_actionQuit_triggered();
-    // -- observer identity and commands (src/tcs) --
+    // -- observer identity and commands (avrel_obj_list_identity.cpp, _commands.cpp) --
     void on_avrel_show_pass_btn_pressed();
     void on_avrel_show_pass_btn_released();
     void on_avrel_get_btn_clicked();
@@ -58,7 +70,7 @@ private slots:
     void on_avrel_clear_btn_clicked();
     void on_avrel_passwd_set_btn_clicked();
     void on_avrel_passwd_edt_editingFinished();
-    // -- state polling and identity (src/tcs) --
+    // -- state polling and identity (avrel_obj_list_polling.cpp, _identity.cpp) --
     void avrel_send_finish();
     void avrel_get_users_finish();
     void avrel_get_timer();
@@ -69,30 +81,36 @@ private slots:
     void avrel_send_error(QNetworkReply::NetworkError code);
     void avrel_show_stat_msg();
     void on_avrel_user_cb_currentTextChanged(const QString &arg);
-    // -- objects list actions (src/list) --
+    // -- objects list actions (avrel_obj_list_list_actions.cpp) --
     void on_actionClear_list_triggered();
     void on_actionRead_and_Add_list_triggered();
     void on_actionAvrel_List_triggered();
     void on_actionAvrel_Sky_triggered();
     void on_actionViewAvrel_triggered(bool checked);
     void on_actionAZGrid_triggered(bool checked);
-    // -- objects list actions, continued (src/list) --
+    // -- objects list actions, continued --
     void on_actionSave_list_triggered();
     void on_actionInsert_Object_triggered();
     void on_actionAdd_Object_triggered();
     void on_actionRemove_Object_triggered();
     void on_actionInsert_Comment_triggered();
-    // -- language switch (src/app/language_switch.cpp) --
+    // -- language switch (avrel_obj_list_language.cpp) --
     void on_actionNatLang_triggered(bool checked);
-    // -- Help and About (src/app) --
+    // -- Help and About (avrel_obj_list_help_actions.cpp) --
     void on_actionAbout_Qt_triggered();
     void on_actionAbout_triggered();
     void on_actionHelp_triggered();
+    // -- TCS log (src/app/avrel_obj_list_log.cpp) --
+    void on_actionTcs_Log_triggered();
 
 private:
+    void open_tcs_log();
+    // Shows the waiting notice while reply stays outstanding (src/app/avrel_obj_list_safety.cpp).
+    void watch_wait(QNetworkReply *reply);
+    void close_tcs_log();
     void create_list_and_sky_windows();
     void write_start_lines();
-    // -- TCS operations (src/tcs) --
+    // -- TCS operations (avrel_obj_list_link.cpp and the files above) --
     void request_users();
     void request_state();
     void send_stop();
@@ -108,10 +126,11 @@ private:
     void release_reply(QNetworkReply *&member);
     // Standard-error line and warning box of a failed request; 'after'
     // runs once the box is closed and the reply's finish notification has
-    // been handled.
+    // been handled. The box says box_text, or the error text when empty.
     void report_tcs_error(QNetworkReply *reply, QNetworkReply::NetworkError code, const QString &title,
-                          const std::function<void()> &after);
-    void apply_level(int level, const QString &reply_user);
+                          const std::function<void()> &after, const QString &box_text = QString());
+    void apply_state_step(const Avrel_state_step &step);
+    void apply_level(const Avrel_level_step &step);
     void show_valid_read(bool previous_ok);
     void show_failed_read(bool previous_ok, const QString &error_text);
     void show_link_lost(const QString &error_text);
@@ -120,19 +139,24 @@ private:
     // member still holds it. Returns whether it was let go here.
     bool finish_failed_request(QNetworkReply *&member, const QPointer<QNetworkReply> &failed, bool timer_ran);
     void refuse_command(int error, const QString &refused_text);
+    // Sends a command the form check let through, or says why not.
+    void send_checked_command(const Avrel_command_check &check);
+    // The coordinates form's texts and the identity, for check_command.
+    Avrel_command_texts form_command_texts() const;
+    // Asks before a slew to a target below the horizon; true when the slew
+    // may go on (src/app/avrel_obj_list_safety.cpp).
+    bool slew_target_confirmed();
     void send_queued_stop();
     // No "Level" line has been shown since start, Set or a failed read, so
     // the next one is shown whatever its value (0 included).
     bool level_unshown = true;
     // A Stop pressed while another command was outstanding.
     bool stop_queued = false;
-    // A TCS warning box is open; further failures show none of their own.
-    bool tcs_box_open = false;
-    // -- objects list operations (src/list) --
+    // -- objects list operations (avrel_obj_list_list_actions.cpp) --
     // Inserts the object of the coordinates form at row, or its name as a
     // comment when the coordinates are not accepted.
     void insert_at_row(int row);
-    // -- language operations (src/app) --
+    // -- language operations (avrel_obj_list_language.cpp) --
     void install_start_translators();
     bool load_app_translation();
     void create_about_and_help();
@@ -190,4 +214,10 @@ private:
     Avrel_help *help_window = nullptr;
     bool on_tcs_host = false;
     bool not_local = false;
+    // The TCS log: the daily file and the window that show every console
+    // line. Opened first in construction, closed last in destruction.
+    std::unique_ptr<Avrel_console_log> console_log;
+    Avrel_tcs_log *log_window = nullptr;
+    // "Waiting for the TCS…" for commands and the state request of Set.
+    Avrel_tcs_wait *tcs_wait = nullptr;
 };

@@ -16,20 +16,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-namespace {
-
-// A line of the TCS's answer goes to standard output as received; one
-// that lacks its newline (the last of the body) still ends the line.
-void write_answer_line(const QString &line)
-{
-    QByteArray bytes = line.toUtf8();
-    if (!bytes.endsWith('\n'))
-        bytes += '\n';
-    console_out(bytes);
-}
-
-} // namespace
-
 void Avrel_Obj_List::on_avrel_send_btn_clicked()
 {
     if (tcs_host->isEmpty())
@@ -41,6 +27,9 @@ void Avrel_Obj_List::on_avrel_send_btn_clicked()
 void Avrel_Obj_List::on_avrel_slew_btn_clicked()
 {
     if (tcs_host->isEmpty())
+        return;
+    // A No sends nothing and hastens nothing.
+    if (!slew_target_confirmed())
         return;
     send_command(QStringLiteral("Slew"));
     hasten_polling(static_cast<int>(command_poll_interval));
@@ -93,19 +82,29 @@ void Avrel_Obj_List::send_stop()
         statusBar()->showMessage(tr("Stop will be sent when the TCS has answered the previous command"));
         return;
     }
-    const Avrel_command_check check = check_stop(user_name, password);
-    if (check.error != Avrel_form_error::none) {
-        refuse_command(static_cast<int>(check.error), check.refused_text);
-        return;
-    }
-    send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
-                                  &Avrel_Obj_List::avrel_send_error);
+    send_checked_command(check_stop(user_name, password));
 }
 
 void Avrel_Obj_List::send_command(const QString &command)
 {
     if (send_reply)
         return;
+    send_checked_command(check_command(command, form_command_texts()));
+}
+
+void Avrel_Obj_List::send_checked_command(const Avrel_command_check &check)
+{
+    if (check.error != Avrel_form_error::none) {
+        refuse_command(static_cast<int>(check.error), check.refused_text);
+        return;
+    }
+    send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
+                                  &Avrel_Obj_List::avrel_send_error);
+    watch_wait(send_reply);
+}
+
+Avrel_command_texts Avrel_Obj_List::form_command_texts() const
+{
     Avrel_command_texts texts;
     texts.user = user_name;
     texts.password = password;
@@ -115,13 +114,7 @@ void Avrel_Obj_List::send_command(const QString &command)
     texts.epoch = form->avrel_epoch_edt->text();
     texts.off_ha = form->avrel_offha_edt->text();
     texts.off_dec = form->avrel_offdec_edt->text();
-    const Avrel_command_check check = check_command(command, texts);
-    if (check.error != Avrel_form_error::none) {
-        refuse_command(static_cast<int>(check.error), check.refused_text);
-        return;
-    }
-    send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
-                                  &Avrel_Obj_List::avrel_send_error);
+    return texts;
 }
 
 void Avrel_Obj_List::refuse_command(int error, const QString &refused_text)
@@ -158,13 +151,17 @@ void Avrel_Obj_List::avrel_send_finish()
                                            ? read_command_reply(reply->readAll())
                                            : Avrel_command_reply();
     if (!answer.empty()) {
-        statusBar()->showMessage(answer.lines.at(0));
-        write_answer_line(answer.lines.at(0));
+        // The TCS's lines are shown and written masked and cut, as its
+        // error texts.
+        const Avrel_text_mask mask(reply->url());
+        const QString first = mask.apply(answer.lines.at(0));
+        statusBar()->showMessage(first);
+        console_out_tcs_line(first);
 
         if (answer.lines.size() > 1) {
             const QString &second = answer.lines.at(1);
-            pending_message = second;
-            write_answer_line(second);
+            pending_message = mask.apply(second);
+            console_out_tcs_line(pending_message);
             if (is_state_line(second)) {
                 state_ok = command_accepted(second);
                 pending_message.clear();
@@ -175,10 +172,14 @@ void Avrel_Obj_List::avrel_send_finish()
 
         QTimer::singleShot(5000, this, &Avrel_Obj_List::avrel_show_stat_msg);
         for (int i = 2; i < answer.lines.size(); ++i) {
-            write_answer_line(answer.lines.at(i));
+            console_out_tcs_line(mask.apply(answer.lines.at(i)));
             if (is_state_line(answer.lines.at(i)))
                 state_ok = command_accepted(answer.lines.at(i));
         }
+        if (answer.left_out_verdict)
+            state_ok = *answer.left_out_verdict;
+        if (answer.left_out > 0)
+            console_err_line(QStringLiteral("Avrel command reply: %1 more lines not written").arg(answer.left_out));
     }
 
     release_reply(send_reply);
@@ -191,7 +192,7 @@ void Avrel_Obj_List::avrel_send_error(QNetworkReply::NetworkError code)
     if (!reply)
         return;
 
-    show_link_lost(masked_error_text(reply->errorString()));
+    show_link_lost(reply->errorString());
     const bool timer_ran = get_timer->isActive();
     get_timer->stop();
 

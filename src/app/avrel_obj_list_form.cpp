@@ -109,6 +109,7 @@ void Ui_Avrel_Obj_List::setupUi(QMainWindow *window)
     actionAZGrid->setCheckable(true);
     actionAZGrid->setChecked(false);
     actionAZGrid->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "A/Z Grid (or HA/Decl)"));
+    actionTcs_Log = make_action(window, "actionTcs_Log");
 
     centralwidget = new QWidget(window);
     centralwidget->setObjectName(QStringLiteral("centralwidget"));
@@ -326,6 +327,7 @@ void Ui_Avrel_Obj_List::setupUi(QMainWindow *window)
     menuWindows->addAction(actionAvrel_Sky);
     menuWindows->addAction(actionViewAvrel);
     menuWindows->addAction(actionAZGrid);
+    menuWindows->addAction(actionTcs_Log);
     menuObjList->addAction(actionAdd_Object);
     menuObjList->addAction(actionInsert_Object);
     menuObjList->addAction(actionInsert_Comment);
@@ -375,6 +377,8 @@ void Ui_Avrel_Obj_List::retranslateUi(QMainWindow *window)
     actionViewAvrel->setText(QCoreApplication::translate("Avrel_Obj_List", "View as KRV (or ZedEdi)"));
     actionViewAvrel->setIconText(QCoreApplication::translate("Avrel_Obj_List", "View as KRV (or ZedEdi)"));
     actionAZGrid->setText(QCoreApplication::translate("Avrel_Obj_List", "A/Z Grid (or HA/Decl)"));
+    actionTcs_Log->setText(QCoreApplication::translate("Avrel_Obj_List", "Show/Hide TCS log"));
+    actionTcs_Log->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "Set the TCS log visible or hidden"));
 
     groupBox_3->setTitle(QCoreApplication::translate("Avrel_Obj_List", "Avrel Object:"));
     avrel_obj_lab->setText(QCoreApplication::translate("Avrel_Obj_List", "Obj.Name"));

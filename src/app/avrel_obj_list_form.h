@@ -15,7 +15,7 @@ class QStatusBar;
 class QWidget;
 
 // The main window's form, built in code: the menu bar with its four menus
-// and sixteen actions, the three group boxes and the status bar.
+// and seventeen actions, the three group boxes and the status bar.
 class Ui_Avrel_Obj_List
 {
 public:
@@ -35,6 +35,7 @@ public:
     QAction *actionAbout_Qt;
     QAction *actionViewAvrel;
     QAction *actionAZGrid;
+    QAction *actionTcs_Log;
     QWidget *centralwidget;
     QGroupBox *groupBox_3;
     QWidget *formLayoutWidget;

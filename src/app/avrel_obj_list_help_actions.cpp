@@ -15,14 +15,12 @@ void Avrel_Obj_List::create_about_and_help()
 {
     about_window = new Avrel_about;
     about_window->rebuild_about_text();
-    connect(form->actionQuit, &QAction::triggered, about_window, &QWidget::close);
     about_window->hide();
     about_window->setWindowModality(Qt::ApplicationModal);
     about_window->setWindowFlags(Qt::Dialog);
 
     help_window = new Avrel_help;
     help_window->show_help_file(app_dir + QLatin1Char('/') + app_name + QStringLiteral("_en_US.html"));
-    connect(form->actionQuit, &QAction::triggered, help_window, &QWidget::close);
     help_window->hide();
 }
 

@@ -6,6 +6,7 @@
 #include "app/avrel_help.h"
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
+#include "app/avrel_tcs_log.h"
 #include "tcs/console.h"
 #include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
@@ -105,4 +106,5 @@ void Avrel_Obj_List::on_actionNatLang_triggered(bool checked)
         sky_window->retranslate();
     about_window->rebuild_about_text();
     help_window->show_help_file(help_path);
+    log_window->retranslate();
 }

@@ -4,16 +4,16 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
+#include "app/tcs_box.h"
 #include "tcs/console.h"
-#include "tcs/error_text.h"
 #include "tcs/poll_interval.h"
 #include "tcs/state_display.h"
+#include "tcs/tcs_reply.h"
 #include "tcs/tcs_request.h"
 #include "tcs/tcs_settings.h"
 
 #include <QColor>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QStatusBar>
@@ -44,7 +44,7 @@ void Avrel_Obj_List::start_tcs_link()
 QNetworkReply *Avrel_Obj_List::send_tcs_request(const QUrl &url, void (Avrel_Obj_List::*finish)(),
                                                 void (Avrel_Obj_List::*error)(QNetworkReply::NetworkError))
 {
-    QNetworkReply *reply = network.get(tcs_request(url, tcs_timeout_ms_setting()));
+    QNetworkReply *reply = Avrel_tcs_reply::get(network, url, tcs_timeout_ms_setting());
     connect(reply, &QNetworkReply::finished, this, finish);
     connect(reply, &QNetworkReply::errorOccurred, this, error);
     return reply;
@@ -70,21 +70,15 @@ void Avrel_Obj_List::release_reply(QNetworkReply *&member)
 }
 
 void Avrel_Obj_List::report_tcs_error(QNetworkReply *reply, QNetworkReply::NetworkError code,
-                                      const QString &title, const std::function<void()> &after)
+                                      const QString &title, const std::function<void()> &after,
+                                      const QString &box_text)
 {
-    const QString text = masked_error_text(reply->errorString());
-    console_err(QByteArray("Avrel read error ") + QByteArray::number(static_cast<int>(code)) + ' '
-                + text.toUtf8() + '\n');
+    // Already masked and cut by the request.
+    const QString text = reply->errorString();
+    console_err_tcs_line(QStringLiteral("Avrel read error %1 ").arg(static_cast<int>(code)) + text);
 
     QPointer<QNetworkReply> watched(reply);
-    // While one box is open, timers keep polling inside it; a box per
-    // failure would nest one event loop per poll for as long as nobody
-    // answers.
-    if (!tcs_box_open) {
-        tcs_box_open = true;
-        QMessageBox::warning(this, title, text, QMessageBox::Ok);
-        tcs_box_open = false;
-    }
+    Avrel_tcs_box::show(this, *tcs_host, title, box_text.isEmpty() ? text : box_text);
 
     // A reply that failed delivers its finish notification after the error
     // one, normally from the box's event loop; when it has not come yet

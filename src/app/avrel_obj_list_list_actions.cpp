@@ -12,7 +12,8 @@ void Avrel_Obj_List::on_actionClear_list_triggered()
 {
     if (list_window->isHidden())
         list_window->show();
-    list_window->clear_list();
+    if (list_window->may_drop_unsaved_rows(list_window, Avrel_list::Drop_reason::clearing))
+        list_window->clear_list();
 }
 
 void Avrel_Obj_List::on_actionRead_and_Add_list_triggered()

@@ -6,13 +6,13 @@
 #include "app/avrel_obj_list_form.h"
 #include "tcs/console.h"
 #include "objects/coordinate_text.h"
-#include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
 #include "tcs/error_text.h"
 #include "tcs/poll_interval.h"
 #include "tcs/state_display.h"
 #include "tcs/state_reply.h"
+#include "tcs/state_step.h"
 #include "tcs/tcs_request.h"
 
 #include <QLabel>
@@ -22,8 +22,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <cmath>
-
 namespace {
 
 void set_button_look(QPushButton *button, Avrel_button_look look)
@@ -32,6 +30,13 @@ void set_button_look(QPushButton *button, Avrel_button_look look)
         return;
     button->setEnabled(look == Avrel_button_look::enabled);
     button->setStyleSheet(button_style(look));
+}
+
+template <typename T, typename U>
+void set_if(T &target, const std::optional<U> &value)
+{
+    if (value)
+        target = *value;
 }
 
 } // namespace
@@ -60,83 +65,13 @@ void Avrel_Obj_List::avrel_get_finish()
 
     const bool previous_ok = state_ok;
     state_ok = false;
-    QString reply_user = user_name;
     QString error_text = QStringLiteral("State=Err");
 
     const bool failed = reply->error() != QNetworkReply::NoError;
     if (!failed) {
         const Avrel_state_reply state = read_state_reply(reply->readAll());
         error_text = state.error_text;
-        for (const Avrel_state_entry &entry : state.entries) {
-            const double v = entry.number;
-            switch (entry.key) {
-            case Avrel_state_key::user:
-                reply_user = entry.value;
-                user_seen = true;
-                break;
-            case Avrel_state_key::level:
-                apply_level(entry.integer, reply_user);
-                break;
-            case Avrel_state_key::stime:
-                sidereal_time = stime_seconds(v);
-                break;
-            case Avrel_state_key::ra:
-                telescope->ra = v * 3600.0;
-                break;
-            case Avrel_state_key::dec:
-                telescope->dec = v * 3600.0;
-                break;
-            case Avrel_state_key::ha:
-                telescope->hour_angle = v * 3600.0;
-                break;
-            case Avrel_state_key::azimuth:
-                read_azimuth = v * 3600.0;
-                telescope->azimuth = read_azimuth;
-                break;
-            case Avrel_state_key::zenith:
-                read_zenith = v * 3600.0;
-                telescope->zenith_distance = read_zenith;
-                break;
-            case Avrel_state_key::vha:
-                vha = v;
-                break;
-            case Avrel_state_key::vdec:
-                vdec = v;
-                break;
-            case Avrel_state_key::off_ha:
-                off_ha = v;
-                break;
-            case Avrel_state_key::off_dec:
-                off_dec = v;
-                break;
-            case Avrel_state_key::obj_name:
-                name = entry.value;
-                break;
-            case Avrel_state_key::ra2000:
-                ra2000_text = entry.value;
-                break;
-            case Avrel_state_key::dec2000:
-                dec2000_text = entry.value;
-                break;
-            case Avrel_state_key::pa:
-                pa_text = entry.value;
-                pa = v;
-                break;
-            case Avrel_state_key::tcs_mode:
-                tcs_mode = entry.value;
-                break;
-            case Avrel_state_key::tel_flip:
-                tel_flip = entry.value.startsWith(QLatin1String("Yes"));
-                sky_window->set_tel_flip(tel_flip);
-                break;
-            case Avrel_state_key::tel_mode:
-                tel_mode = entry.value;
-                break;
-            case Avrel_state_key::state:
-                state_ok = entry.value == QLatin1String("Ok");
-                break;
-            }
-        }
+        apply_state_step(state_step(state, {user_name, user_level, level_unshown}));
 
         telescope->no_coords = false;
         sky_window->set_state_ok(state_ok);
@@ -160,16 +95,49 @@ void Avrel_Obj_List::avrel_get_finish()
         show_failed_read(previous_ok, error_text);
 }
 
-void Avrel_Obj_List::apply_level(int level, const QString &reply_user)
+// Every field the reply carried (the last line of a key wins); what it
+// did not carry keeps its last value.
+void Avrel_Obj_List::apply_state_step(const Avrel_state_step &step)
 {
-    if (level == user_level && !level_unshown)
-        return;
-    console_out("User=" + reply_user.toLatin1() + " Level=" + QByteArray::number(level) + '\n');
-    user_level = shown_level(level);
-    level_unshown = false;
-    form->avrel_level_lab->setText(tr("User=%1 Level=%2 ").arg(reply_user).arg(user_level));
+    set_if(telescope->ra, step.ra);
+    set_if(telescope->dec, step.dec);
+    set_if(telescope->hour_angle, step.hour_angle);
+    set_if(read_azimuth, step.azimuth);
+    set_if(telescope->azimuth, step.azimuth);
+    set_if(read_zenith, step.zenith_distance);
+    set_if(telescope->zenith_distance, step.zenith_distance);
+    set_if(sidereal_time, step.sidereal_time);
+    set_if(vha, step.vha);
+    set_if(vdec, step.vdec);
+    set_if(off_ha, step.off_ha);
+    set_if(off_dec, step.off_dec);
+    set_if(name, step.object_name);
+    set_if(ra2000_text, step.ra2000_text);
+    set_if(dec2000_text, step.dec2000_text);
+    set_if(pa_text, step.pa_text);
+    set_if(pa, step.pa);
+    set_if(tcs_mode, step.tcs_mode);
+    set_if(tel_mode, step.tel_mode);
+    if (step.tel_flip) {
+        tel_flip = *step.tel_flip;
+        sky_window->set_tel_flip(tel_flip);
+    }
+    if (step.user_seen)
+        user_seen = true;
+    for (const Avrel_level_step &level : step.level_steps)
+        apply_level(level);
+    state_ok = step.state_ok;
+}
 
-    const Avrel_level_buttons buttons = level_buttons(level, on_tcs_host, not_local);
+void Avrel_Obj_List::apply_level(const Avrel_level_step &step)
+{
+    console_out_tcs_line(QStringLiteral("User=") + step.user + QStringLiteral(" Level=") + QString::number(step.level));
+    user_level = step.shown_level;
+    level_unshown = false;
+    // One arg() call, so that a "%2" in the user name stays as it is.
+    form->avrel_level_lab->setText(tr("User=%1 Level=%2 ").arg(step.user, QString::number(user_level)));
+
+    const Avrel_level_buttons buttons = level_buttons(step.level, on_tcs_host, not_local);
     set_button_look(form->avrel_send_btn, buttons.send);
     set_button_look(form->avrel_slew_btn, buttons.slew_stop);
     set_button_look(form->avrel_stop_btn, buttons.slew_stop);
@@ -219,7 +187,8 @@ void Avrel_Obj_List::show_valid_read(bool previous_ok)
 
 void Avrel_Obj_List::show_failed_read(bool previous_ok, const QString &error_text)
 {
-    const QString shown_text = masked_error_text(error_text);
+    // The TCS's own first line: masked as an error text of the request.
+    const QString shown_text = masked_error_text(error_text, state_url(*tcs_host, user_name, password));
     statusBar()->showMessage(shown_text);
     pending_message.clear();
     QTimer::singleShot(5000, this, &Avrel_Obj_List::avrel_show_stat_msg);
@@ -227,7 +196,7 @@ void Avrel_Obj_List::show_failed_read(bool previous_ok, const QString &error_tex
     clock_sidereal_time();
     if (previous_ok) {
         console_out_line(QStringLiteral("stime=") + ra_to_text(sidereal_time));
-        console_out_line(shown_text);
+        console_out_tcs_line(shown_text);
     }
 
     const Avrel_label_colors colors = failed_read_colors();
@@ -258,7 +227,7 @@ void Avrel_Obj_List::avrel_get_error(QNetworkReply::NetworkError code)
     if (!reply)
         return;
 
-    show_link_lost(masked_error_text(reply->errorString()));
+    show_link_lost(reply->errorString());
     user_seen = false;
     const bool timer_ran = get_timer->isActive();
     get_timer->stop();
@@ -271,25 +240,16 @@ void Avrel_Obj_List::avrel_get_error(QNetworkReply::NetworkError code)
 
 void Avrel_Obj_List::avrel_view_timer()
 {
-    if (!state_ok || !moves_fast(tel_mode, vha, vdec))
+    const Avrel_marker_step step = marker_step(
+        {state_ok, tel_mode, vha, vdec, tel_flip, pa, read_azimuth, read_zenith, read_clock.elapsed()}, *telescope);
+    if (step.rates) {
+        azimuth_rate = step.rates->azimuth;
+        zenith_rate = step.rates->zenith_distance;
+    }
+    if (!step.position)
         return;
-
-    const Avrel_horizontal rates = rates_to_horizontal(*telescope, vha, tel_flip ? -vdec : vdec, pa);
-    azimuth_rate = rates.azimuth;
-    zenith_rate = rates.zenith_distance;
-    if (!horizontal_rates_fast(azimuth_rate, zenith_rate))
-        return;
-
-    // Always from the last position read, never from the last extrapolated.
-    const double t = static_cast<double>(read_clock.elapsed()) / 1000.0;
-    const double azimuth = read_azimuth + 0.9 * azimuth_rate * t;
-    const double zenith = read_zenith + 0.9 * zenith_rate * t;
-    // Absurd rates from a faulty reply could overflow; the chart must
-    // never be handed an infinite position.
-    if (!std::isfinite(azimuth) || !std::isfinite(zenith))
-        return;
-    telescope->azimuth = azimuth;
-    telescope->zenith_distance = zenith;
+    telescope->azimuth = step.position->azimuth;
+    telescope->zenith_distance = step.position->zenith_distance;
     sky_window->telescope_changed();
     view_timer->start(static_cast<int>(view_interval));
 }

@@ -10,12 +10,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QResizeEvent>
 
 Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
-    : QFrame(parent, Qt::WindowFlags()), form(new Ui_Avrel_list), file_size_limit(lst_file_size_limit)
+    : QFrame(parent, Qt::WindowFlags()), form(new Ui_Avrel_list), list_size_limit(lst_list_size_limit)
 {
     form->setupUi(this);
     last_file = QString();
@@ -32,6 +34,7 @@ Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
                          const QString &filter) {
         return QFileDialog::getOpenFileName(parent_widget, caption, dir, filter);
     };
+    form->avrel_obj_lst->viewport()->installEventFilter(this);
 }
 
 Avrel_list::~Avrel_list() = default;
@@ -54,6 +57,7 @@ void Avrel_list::set_open_file_asker(Open_file_asker asker)
 void Avrel_list::retranslate()
 {
     form->retranslateUi(this);
+    update_title();
 }
 
 void Avrel_list::resizeEvent(QResizeEvent *event)
@@ -74,7 +78,8 @@ void Avrel_list::resizeEvent(QResizeEvent *event)
 
 void Avrel_list::on_avrel_clr_lst_btn_clicked()
 {
-    clear_list();
+    if (may_drop_unsaved_rows(this, Drop_reason::clearing))
+        clear_list();
 }
 
 void Avrel_list::on_avrel_get_lst_btn_clicked()
@@ -93,11 +98,13 @@ void Avrel_list::recount_widest_row()
 void Avrel_list::clear_list()
 {
     form->avrel_obj_lst->clear();
+    row_bytes.clear();
     row_delegate->set_widest(0);
     while (!objects_list->isEmpty())
         delete objects_list->takeLast();
     if (sky_window)
         sky_window->select_object(-1);
+    set_unsaved(false);
 }
 
 void Avrel_list::read_list_file()
@@ -110,26 +117,31 @@ void Avrel_list::read_list_file()
                                               : QString();
     if (file_name.isNull())
         return;
-    QStringList lines;
-    const Lst_read read = read_lst_lines(file_name, &lines, file_size_limit);
+    Lst_lines lines;
+    const int first_new = objects_list->size();
+    const Lst_read read = read_lst_file(file_name, &lines, list_size_limit, objects_list);
     if (read == Lst_read::too_large)
-        report_too_large(file_name);
+        report_too_large(file_name, true);
     if (read != Lst_read::done)
         return;
-
-    objects_list->reserve(objects_list->size() + lines.size());
-    for (const QString &line : lines) {
-        row_delegate->row_added(line);
-        auto *record = new Avrel_object;
-        apply_lst_line(parse_lst_line(line), *record);
-        objects_list->append(record);
+    if (row_bytes.saved_size() + lines.saved_size > list_size_limit) {
+        while (objects_list->size() > first_new)
+            delete objects_list->takeLast();
+        report_too_large(file_name, false);
+        return;
     }
+    // Rows read onto others make a list that no file holds.
+    const bool appended = first_new > 0;
+
+    row_delegate->set_widest(qMax(row_delegate->widest(), lines.longest));
+    row_bytes.append(lines.texts.size(), lines.own_bytes, lines.saved_size);
     // One call for all rows: adding them one by one costs a model update each.
-    form->avrel_obj_lst->addItems(lines);
+    form->avrel_obj_lst->addItems(lines.texts);
 
     if (sky_window)
         sky_window->list_changed();
     last_file = file_name;
+    set_unsaved(appended);
 }
 
 void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
@@ -146,12 +158,14 @@ void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
     }
     text += lst_comment_row(name);
     objects_list->insert(row, record);
+    row_bytes.insert_text(row, text);
     row_delegate->row_added(text);
     form->avrel_obj_lst->insertItem(row, text);
     form->avrel_obj_lst->setCurrentRow(row);
     last_row = row;
     if (sky_window)
         sky_window->list_changed();
+    set_unsaved(true);
 }
 
 void Avrel_list::insert_comment(int row, const QString &text)
@@ -165,6 +179,7 @@ void Avrel_list::remove_row(int row)
         return;
     delete objects_list->takeAt(row);
     QListWidgetItem *item = form->avrel_obj_lst->takeItem(row);
+    row_bytes.remove(row, item->text());
     const bool was_widest = item->text().size() >= row_delegate->widest();
     delete item;
     if (was_widest)
@@ -172,6 +187,7 @@ void Avrel_list::remove_row(int row)
     last_row = current_row();
     if (sky_window)
         sky_window->list_changed();
+    set_unsaved(true);
 }
 
 int Avrel_list::current_row()
@@ -275,34 +291,41 @@ bool Avrel_list::write_list_file(const QString &file_name)
     rows.reserve(rows_widget->count());
     for (int i = 0; i < rows_widget->count(); ++i)
         rows.append(rows_widget->item(i)->text());
-    QString reason;
-    if (!write_lst_rows(file_name, rows, &reason)) {
-        report_save_failure(file_name, reason);
+    const Lst_write_result written = write_lst_rows(file_name, rows, &row_bytes);
+    if (!written) {
+        report_save_failure(file_name, written);
         return false;
     }
     last_file = file_name;
+    set_unsaved(false);
     return true;
 }
 
-void Avrel_list::report_save_failure(const QString &file_name, const QString &reason)
+void Avrel_list::report_save_failure(const QString &file_name, const Lst_write_result &written)
 {
     const QString native_name = QDir::toNativeSeparators(file_name);
-    console_err_line(QStringLiteral("Cannot save the objects list to %1: %2").arg(native_name, reason));
+    console_err_line(QStringLiteral("Cannot save the objects list to %1: %2").arg(native_name, written.reason));
+    const QString reason =
+        written.folder_closed
+            ? QCoreApplication::translate("Avrel_list",
+                                          "the folder does not allow new files; save the list elsewhere")
+            : written.reason;
     QMessageBox::warning(
         this, QCoreApplication::translate("Avrel_list", "Objects list not saved"),
         QCoreApplication::translate("Avrel_list", "Cannot save the objects list to %1: %2")
             .arg(native_name, reason));
 }
 
-void Avrel_list::report_too_large(const QString &file_name)
+void Avrel_list::report_too_large(const QString &file_name, bool file_alone)
 {
     const QString native_name = QDir::toNativeSeparators(file_name);
-    const QString limit = QString::number(file_size_limit / (1024 * 1024));
-    console_err_line(QStringLiteral("Cannot read the objects list %1: the file is larger than %2 MB")
-                         .arg(native_name, limit));
-    QMessageBox::warning(
-        this, QCoreApplication::translate("Avrel_list", "Objects list not read"),
-        QCoreApplication::translate("Avrel_list",
-                                    "Cannot read the objects list %1: the file is larger than %2 MB")
-            .arg(native_name, limit));
+    const QString limit = QString::number(list_size_limit / (1024 * 1024));
+    const char *const text =
+        file_alone ? QT_TRANSLATE_NOOP("Avrel_list",
+                                       "Cannot read the objects list %1: the file is larger than %2 MB")
+                   : QT_TRANSLATE_NOOP("Avrel_list",
+                                       "Cannot read the objects list %1: the list would be larger than %2 MB");
+    console_err_line(QString::fromLatin1(text).arg(native_name, limit));
+    QMessageBox::warning(this, QCoreApplication::translate("Avrel_list", "Objects list not read"),
+                         QCoreApplication::translate("Avrel_list", text).arg(native_name, limit));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "list/lst_row_bytes.h"
 #include "objects/avrel_object.h"
 
 #include <QFrame>
@@ -13,6 +14,7 @@ class QResizeEvent;
 class Avrel_list_row_delegate;
 class Avrel_sky;
 class Ui_Avrel_list;
+struct Lst_write_result;
 
 // The list window: one row per entry of the shared objects list (row i
 // shows entry i). Choosing a row highlights its object on the sky chart;
@@ -56,12 +58,30 @@ public:
     // The file dialog of read_list_file; the platform's open-file dialog
     // unless replaced.
     void set_open_file_asker(Open_file_asker asker);
-    // Files larger than this are not read (a warning says so).
-    void set_file_size_limit(qint64 bytes) { file_size_limit = bytes; }
+    // A read that would take the list's saved size past this is refused
+    // (a warning says so).
+    void set_list_size_limit(qint64 bytes) { list_size_limit = bytes; }
     // The last .lst file read or saved; null before the first.
     QString last_file_name() const { return last_file; }
     // The row of the last click, double click, chart pick or edit.
     int last_chosen_row() const { return last_row; }
+
+    // -- unsaved rows and the tooltips (avrel_list_unsaved.cpp, avrel_list_tooltips.cpp) --
+    enum class Drop_reason { clearing, quitting };
+    // Rows added, inserted or removed, or read onto rows already there,
+    // since the last read into an empty list, save or clear.
+    bool has_unsaved_rows() const;
+    // With unsaved rows, asks whether to save them first (Save, Discard or
+    // Cancel, by default Cancel) in a box over box_parent. True when the
+    // rows may go: nothing unsaved, Discard, or Save that saved them.
+    bool may_drop_unsaved_rows(QWidget *box_parent, Drop_reason reason);
+    // What an object row's tooltip says of where it stands now; empty for a
+    // comment or while the sidereal time is unset.
+    QString row_tooltip(int row) const;
+
+protected:
+    // Row tooltips are made when asked for, never for all rows at once.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected slots:
     void resizeEvent(QResizeEvent *event) override;
@@ -77,9 +97,12 @@ private slots:
 
 private:
     void hand_over(const Avrel_object *entry);
-    void report_save_failure(const QString &file_name, const QString &reason);
-    void report_too_large(const QString &file_name);
+    void report_save_failure(const QString &file_name, const Lst_write_result &written);
+    void report_too_large(const QString &file_name, bool file_alone);
     void recount_widest_row();
+    void set_unsaved(bool edited);
+    // "Avrel List - NAME*": the last file read or saved, '*' while unsaved.
+    void update_title();
 
     std::unique_ptr<Ui_Avrel_list> form;
     Avrel_sky *sky_window = nullptr;
@@ -90,5 +113,8 @@ private:
     int last_row = -1;
     Open_file_asker open_file_asker;
     Avrel_list_row_delegate *row_delegate = nullptr;
-    qint64 file_size_limit;
+    qint64 list_size_limit;
+    // What each row is saved as, row i for row i.
+    Lst_row_bytes row_bytes;
+    bool unsaved = false;
 };

@@ -13,16 +13,20 @@ class Avrel_list_row_delegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // Longer rows are shown cut: painting a row of a million characters at
-    // full width would stall every repaint.
+    // Longer rows are laid out and painted cut, ending in "…": laying out
+    // a row of a million characters stalls every repaint and resize. The
+    // row's own text stays whole, for saving and for the form.
     static constexpr int widest_shown = 4096;
+    static QString shown_text(const QString &text);
+    static int shown_length(int characters) { return characters > widest_shown ? widest_shown + 1 : characters; }
 
     int widest() const { return widest_row; }
     // Called for every row added; the view lays itself out again after
     // rows are added or removed, and asks for the size then.
-    void row_added(const QString &text) { widest_row = qMax(widest_row, qMin(int(text.size()), widest_shown)); }
-    void set_widest(int characters) { widest_row = qMin(characters, widest_shown); }
+    void row_added(const QString &text) { widest_row = qMax(widest_row, shown_length(text.size())); }
+    void set_widest(int characters) { widest_row = shown_length(characters); }
 
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:

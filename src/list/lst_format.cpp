@@ -1,21 +1,18 @@
 #include "lst_format.h"
 
+#include "list/lst_row_bytes.h"
 #include "objects/avrel_object.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
+#include <QVarLengthArray>
+
+#include <charconv>
+#include <cstring>
 
 namespace {
-
-// The white space of the object-line pattern: ASCII blanks only, as a
-// regular expression's \s without Unicode properties.
-bool is_pattern_space(QChar c)
-{
-    const ushort u = c.unicode();
-    return u == ' ' || (u >= '\t' && u <= '\r');
-}
 
 bool is_ascii_digit(QChar c)
 {
@@ -29,12 +26,6 @@ bool is_ascii_letter(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
-bool is_column_separator(QChar c)
-{
-    const ushort u = c.unicode();
-    return u == ':' || u == ';' || u == '#';
-}
-
 // Skips a non-empty run of characters of one kind; false when there is none.
 template <typename Predicate>
 bool skip_run(const QString &text, int *pos, Predicate predicate)
@@ -45,29 +36,185 @@ bool skip_run(const QString &text, int *pos, Predicate predicate)
     return *pos > start;
 }
 
+// Bits of the ASCII characters below 64 that the reader looks for.
+constexpr quint64 bit(int c)
+{
+    return quint64(1) << c;
+}
+constexpr quint64 pattern_spaces = bit(' ') | bit('\t') | bit('\n') | bit('\v') | bit('\f') | bit('\r');
+constexpr quint64 column_separators = bit(':') | bit(';') | bit('#');
+
+inline bool in_set(unsigned c, quint64 set)
+{
+    return c < 64 && ((set >> c) & 1) != 0;
+}
+
+// Lines are parsed from their text (UTF-16) or, when they are plain ASCII,
+// straight from the file's bytes; both read the same characters. White
+// space is what QChar::isSpace() says it is.
+inline bool is_white(ushort u)
+{
+    return u < 0x80 ? in_set(u, pattern_spaces) : QChar::isSpace(u);
+}
+
+inline bool is_white(uchar c)
+{
+    return in_set(c, pattern_spaces);
+}
+
+inline QString text_of(const ushort *data, int size)
+{
+    return QString(reinterpret_cast<const QChar *>(data), size);
+}
+
+inline QString text_of(const uchar *data, int size)
+{
+    return QString::fromLatin1(reinterpret_cast<const char *>(data), size);
+}
+
 // The text with white space trimmed and every inner run of it replaced by
 // one blank character, as QString::simplified() does; with ':' as the
 // blank this turns the blank form of a coordinate column into the colon
-// form that the coordinate readers understand.
-QString simplified_text(QStringView text, QChar blank)
+// form that the coordinate readers understand. Columns are short: they
+// are simplified on the stack and copied once, at their size.
+template <typename Char>
+class Simplified
 {
-    QString out(text.size(), Qt::Uninitialized);
-    QChar *const begin = out.data();
-    QChar *end = begin;
-    bool pending = false;
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            pending = end != begin;
-            continue;
+public:
+    Simplified(const Char *begin, const Char *end, Char blank)
+    {
+        while (begin < end && is_white(*begin))
+            ++begin;
+        while (end > begin && is_white(end[-1]))
+            --end;
+        out.resize(int(end - begin));
+        Char *const first = out.data();
+        Char *to = first;
+        bool in_space = false;
+        for (const Char *p = begin; p < end; ++p) {
+            const Char c = *p;
+            if (is_white(c)) {
+                if (!in_space)
+                    *to++ = blank;
+                in_space = true;
+            } else {
+                *to++ = c;
+                in_space = false;
+            }
         }
-        if (pending) {
-            *end++ = blank;
-            pending = false;
-        }
-        *end++ = c;
+        size = int(to - first);
     }
-    out.truncate(int(end - begin));
-    return out;
+
+    bool operator==(QLatin1String text) const
+    {
+        if (size != text.size())
+            return false;
+        for (int i = 0; i < size; ++i)
+            if (out[i] != Char(text.data()[i]))
+                return false;
+        return true;
+    }
+
+    QString text() const { return text_of(out.constData(), size); }
+
+private:
+    QVarLengthArray<Char, 128> out;
+    int size = 0;
+};
+
+// The epoch texts of nearly every line share one string.
+template <typename Char>
+QString epoch_of_column(const Char *begin, const Char *end)
+{
+    static const QString j2000 = QStringLiteral("2000.0");
+    static const QString b1950 = QStringLiteral("1950.0");
+    const Simplified<Char> column(begin, end, Char(' '));
+    if (column == QLatin1String("2000.0"))
+        return j2000;
+    if (column == QLatin1String("1950.0"))
+        return b1950;
+    return lst_epoch_text(column.text());
+}
+
+// "^\s*[0-9]+\s+[0-9]+\s+[0-9]+", \s being ASCII white space only, as a
+// regular expression's without Unicode properties.
+template <typename Char>
+bool object_start(const Char *p, const Char *end)
+{
+    while (p < end && in_set(*p, pattern_spaces))
+        ++p;
+    for (int group = 0; group < 3; ++group) {
+        if (group > 0) {
+            const Char *const spaces = p;
+            while (p < end && in_set(*p, pattern_spaces))
+                ++p;
+            if (p == spaces)
+                return false;
+        }
+        const Char *const digits = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        if (p == digits)
+            return false;
+    }
+    return true;
+}
+
+template <typename Char>
+Lst_line parse_line(const Char *const data, const Char *const end)
+{
+    Lst_line result;
+    if (!object_start(data, end))
+        return result;
+
+    // One pass over the line finds the columns that matter (the first
+    // four and the last) without copying any of them.
+    const Char *column_start[4] = {};
+    const Char *column_end[4] = {};
+    int count = 0;
+    const Char *start = data;
+    const Char *last_start = data;
+    const Char *hash = nullptr;
+    for (const Char *p = data;; ++p) {
+        if (p < end) {
+            if (!in_set(*p, column_separators))
+                continue;
+            if (*p == '#' && !hash)
+                hash = p;
+        }
+        if (count < 4) {
+            column_start[count] = start;
+            column_end[count] = p;
+        }
+        last_start = start;
+        ++count;
+        start = p + 1;
+        if (p == end)
+            break;
+    }
+    if (count < 2)
+        return result;
+
+    result.is_object = true;
+    result.ra_text = Simplified<Char>(column_start[0], column_end[0], Char(':')).text();
+    result.dec_text = Simplified<Char>(column_start[1], column_end[1], Char(':')).text();
+    result.name = QStringLiteral("Unknown");
+    result.epoch_text = QStringLiteral("2000.0");
+    if (count == 2) {
+        result.setter = Lst_setter::ra_dec;
+        return result;
+    }
+    if (count == 3 && hash) {
+        result.name = Simplified<Char>(column_start[2], column_end[2], Char(' ')).text();
+        result.setter = Lst_setter::name_ra_dec;
+        return result;
+    }
+    result.setter = Lst_setter::full;
+    result.epoch_text = epoch_of_column(column_start[2], column_end[2]);
+    if (count == 3)
+        return result;
+    result.name = Simplified<Char>(hash ? hash + 1 : last_start, end, Char(' ')).text();
+    return result;
 }
 
 enum class Date_form { none, numeric, month_name };
@@ -96,25 +243,186 @@ Date_form date_form(const QString &text)
     return form;
 }
 
-int month_from_name(const QString &part)
+// As QString::toInt, quickly for the usual short run of digits.
+int read_int(QStringView part)
 {
-    static const QStringList month_names = {
-        QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
-        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
-        QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
-        QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
-    return 1 + month_names.indexOf(part);
+    if (part.size() > 0 && part.size() <= 9) {
+        int value = 0;
+        for (const QChar c : part) {
+            const ushort u = c.unicode();
+            if (u < '0' || u > '9')
+                return part.toInt();
+            value = value * 10 + (u - '0');
+        }
+        return value;
+    }
+    return part.toInt();
 }
+
+int month_from_name(QStringView part)
+{
+    static const char names[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int month = 0; month < 12; ++month)
+        if (part == QLatin1String(names[month]))
+            return month + 1;
+    return 0;
+}
+
+// Whether the bytes are well-formed UTF-8: no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+bool valid_utf8(const uchar *p, const uchar *end)
+{
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        uchar low = 0x80;
+        uchar high = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf) {
+            extra = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            extra = 2;
+            if (c == 0xe0)
+                low = 0xa0;
+            else if (c == 0xed)
+                high = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            extra = 3;
+            if (c == 0xf0)
+                low = 0x90;
+            else if (c == 0xf4)
+                high = 0x8f;
+        } else {
+            return false;
+        }
+        if (end - p <= extra || p[1] < low || p[1] > high)
+            return false;
+        for (int k = 2; k <= extra; ++k)
+            if ((p[k] & 0xc0) != 0x80)
+                return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+// Every CR goes, as in a text-mode stream; a NUL is shown as U+FFFD.
+void drop_cr_and_nul(QString *text)
+{
+    QChar *const begin = text->data();
+    QChar *out = begin;
+    for (const QChar c : qAsConst(*text)) {
+        if (c == QLatin1Char('\r'))
+            continue;
+        *out++ = c.unicode() == 0 ? QChar(QChar::ReplacementCharacter) : c;
+    }
+    text->truncate(int(out - begin));
+}
+
+// Decodes the lines of one file, and tells whether a line's text, saved in
+// the locale's encoding, gives back its bytes.
+class Line_decoder
+{
+public:
+    explicit Line_decoder(QTextCodec *file_codec)
+        : primary(file_codec), locale(QTextCodec::codecForLocale()),
+          primary_utf8(file_codec->mibEnum() == 106), locale_utf8(locale->mibEnum() == 106),
+          ascii_fast(ascii_as_ascii(file_codec) && ascii_as_ascii(locale)),
+          fallback(QTextCodec::codecForName("Windows-1251"))
+    {
+    }
+
+    struct Line
+    {
+        QString text;
+        bool exact = false;       // the text in the locale's encoding is the bytes
+        bool plain_ascii = false; // ASCII without CR and NUL: the text is the bytes
+    };
+
+    Line decode(const char *data, int size) const
+    {
+        const uchar *const begin = reinterpret_cast<const uchar *>(data);
+        const uchar *const end = begin + size;
+        bool high = false;
+        bool odd = false; // CR or NUL
+        scan(begin, end, &high, &odd);
+        Line line;
+        if (!high && ascii_fast) {
+            line.text = QString::fromLatin1(data, size);
+            line.exact = !odd;
+            line.plain_ascii = !odd;
+            if (odd)
+                drop_cr_and_nul(&line.text);
+            return line;
+        }
+        bool decoded_as_locale = false;
+        if (primary_utf8 ? valid_utf8(begin, end) : valid_in_primary(data, size)) {
+            line.text = primary_utf8 ? QString::fromUtf8(data, size) : primary->toUnicode(data, size);
+            decoded_as_locale = primary == locale;
+        } else {
+            line.text = fallback->toUnicode(data, size);
+        }
+        if (odd) {
+            drop_cr_and_nul(&line.text);
+            line.exact = false;
+        } else if (decoded_as_locale && locale_utf8) {
+            line.exact = true;
+        } else {
+            line.exact = locale->fromUnicode(line.text) == QByteArray::fromRawData(data, size);
+        }
+        return line;
+    }
+
+private:
+    // Whether any byte has its high bit set, and whether any is CR or NUL,
+    // eight bytes at a time.
+    static void scan(const uchar *p, const uchar *end, bool *high, bool *odd)
+    {
+        constexpr quint64 ones = 0x0101010101010101ull;
+        constexpr quint64 highs = 0x8080808080808080ull;
+        quint64 high_bits = 0;
+        quint64 odd_bits = 0;
+        for (; end - p >= 8; p += 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            high_bits |= word;
+            const quint64 cr = word ^ (ones * '\r');
+            odd_bits |= ((word - ones) & ~word) | ((cr - ones) & ~cr);
+        }
+        bool tail_odd = false;
+        for (; p < end; ++p) {
+            high_bits |= *p;
+            tail_odd = tail_odd || *p == '\r' || *p == 0;
+        }
+        *high = (high_bits & highs) != 0;
+        // (w - 1...) & ~w has a high bit set exactly when w has a zero byte.
+        *odd = tail_odd || (odd_bits & highs) != 0;
+    }
+
+    bool valid_in_primary(const char *data, int size) const
+    {
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        primary->toUnicode(data, size, &state);
+        return state.invalidChars == 0 && state.remainingChars == 0;
+    }
+
+    QTextCodec *primary;
+    QTextCodec *locale;
+    bool primary_utf8;
+    bool locale_utf8;
+    bool ascii_fast;
+    QTextCodec *fallback;
+};
 
 } // namespace
 
 bool starts_like_object_line(const QString &line)
 {
-    int pos = 0;
-    skip_run(line, &pos, is_pattern_space);
-    return skip_run(line, &pos, is_ascii_digit) && skip_run(line, &pos, is_pattern_space)
-           && skip_run(line, &pos, is_ascii_digit) && skip_run(line, &pos, is_pattern_space)
-           && skip_run(line, &pos, is_ascii_digit);
+    const ushort *const data = line.utf16();
+    return object_start(data, data + line.size());
 }
 
 QString lst_epoch_text(const QString &column)
@@ -122,69 +430,39 @@ QString lst_epoch_text(const QString &column)
     const Date_form form = date_form(column);
     if (form == Date_form::none)
         return column;
-    const QStringList parts = column.split(QLatin1Char('-'));
-    const int day = parts.at(0).toInt();
-    const int month = form == Date_form::numeric ? parts.at(1).toInt() : month_from_name(parts.at(1));
-    const QString year_part = parts.at(2);
-    const int year = year_part.left(year_part.indexOf(QLatin1Char('.'))).toInt();
+    // Day, month and year are the first three parts between '-', the year
+    // up to its '.'; they are read in place.
+    const QStringView text(column);
+    const int first = int(text.indexOf(QLatin1Char('-')));
+    const int second = int(text.indexOf(QLatin1Char('-'), first + 1));
+    int third = int(text.indexOf(QLatin1Char('-'), second + 1));
+    if (third < 0)
+        third = int(text.size());
+    const QStringView month_part = text.mid(first + 1, second - first - 1);
+    QStringView year_part = text.mid(second + 1, third - second - 1);
+    const int dot = int(year_part.indexOf(QLatin1Char('.')));
+    if (dot >= 0)
+        year_part = year_part.left(dot);
+    const int day = read_int(text.left(first));
+    const int month = form == Date_form::numeric ? read_int(month_part) : month_from_name(month_part);
+    const int year = read_int(year_part);
     const QDate date(year, month, day);
     // A date that names no real day has no fractional year; the observer's
     // own text tells more than any number made up for it.
     if (!date.isValid())
         return column;
     const double epoch = date.year() + double(date.dayOfYear()) / double(date.daysInYear());
-    return QString::number(epoch, 'f', 2);
+    // Fixed, two decimals, rounded from the exact value, whatever the locale.
+    char buffer[32];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, epoch, std::chars_format::fixed, 2);
+    return QString::fromLatin1(buffer, int(written.ptr - buffer));
 }
 
 Lst_line parse_lst_line(const QString &line)
 {
-    Lst_line result;
-    if (!starts_like_object_line(line))
-        return result;
-
-    // One pass over the line finds the columns that matter (the first
-    // four and the last) without copying any of them.
-    const QStringView view(line);
-    QStringView first_columns[4];
-    int count = 0;
-    int start = 0;
-    int last_start = 0;
-    for (int i = 0; i <= view.size(); ++i) {
-        if (i < view.size() && !is_column_separator(view.at(i)))
-            continue;
-        if (count < 4)
-            first_columns[count] = view.mid(start, i - start);
-        last_start = start;
-        ++count;
-        start = i + 1;
-    }
-    if (count < 2)
-        return result;
-
-    result.is_object = true;
-    result.ra_text = simplified_text(first_columns[0], QLatin1Char(':'));
-    result.dec_text = simplified_text(first_columns[1], QLatin1Char(':'));
-    result.name = QStringLiteral("Unknown");
-    result.epoch_text = QStringLiteral("2000.0");
-    const int hash = line.indexOf(QLatin1Char('#'));
-    if (count == 2) {
-        result.setter = Lst_setter::ra_dec;
-        return result;
-    }
-    if (count == 3 && hash >= 0) {
-        result.name = simplified_text(first_columns[2], QLatin1Char(' '));
-        result.setter = Lst_setter::name_ra_dec;
-        return result;
-    }
-    result.setter = Lst_setter::full;
-    result.epoch_text = lst_epoch_text(simplified_text(first_columns[2], QLatin1Char(' ')));
-    if (count == 3)
-        return result;
-    if (hash >= 0)
-        result.name = simplified_text(view.mid(hash + 1), QLatin1Char(' '));
-    else
-        result.name = simplified_text(view.mid(last_start), QLatin1Char(' '));
-    return result;
+    const ushort *const data = line.utf16();
+    return parse_line(data, data + line.size());
 }
 
 void apply_lst_line(const Lst_line &line, Avrel_object &record)
@@ -242,49 +520,109 @@ bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text)
     return pos < dec_text.size() && is_ascii_digit(dec_text.at(pos));
 }
 
-QStringList lst_lines_from_bytes(const QByteArray &bytes)
+namespace {
+
+// The record of one line, filled by the setter the line calls for; a
+// record of this very class ends as that setter leaves it. The default
+// locale has been set to C for the whole read.
+Avrel_object *record_of(Lst_line &&line)
 {
-    QStringList lines;
+    auto *record = new Avrel_object(Avrel_object::C_locale_set());
+    if (line.setter != Lst_setter::none) {
+        record->adopt_texts(std::move(line.name), std::move(line.ra_text), std::move(line.dec_text),
+                            std::move(line.epoch_text));
+        record->no_coords = false;
+    }
+    return record;
+}
+
+} // namespace
+
+Lst_lines lst_split_lines(const QByteArray &bytes, Avrel_objects *records)
+{
+    Lst_lines lines;
     if (bytes.isEmpty())
         return lines;
-    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForLocale());
-    QString text = codec->toUnicode(bytes);
-    // Not every UTF decoder drops the byte-order mark itself.
-    if (text.startsWith(QChar(QChar::ByteOrderMark)))
-        text.remove(0, 1);
+    Avrel_object::set_c_locale();
+    QTextCodec *const locale = QTextCodec::codecForLocale();
+    QTextCodec *const codec = QTextCodec::codecForUtfText(bytes, locale);
+    if (codec != locale && codec->mibEnum() != 106) {
+        // UTF-16 or UTF-32: its lines have no bytes of their own that a
+        // line of LF-ended text could carry; they are saved as text.
+        QString text = codec->toUnicode(bytes);
+        if (text.startsWith(QChar(QChar::ByteOrderMark)))
+            text.remove(0, 1);
+        if (text.isEmpty())
+            return lines;
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        lines.texts = text.split(QLatin1Char('\n'));
+        for (QString &line : lines.texts) {
+            if (line.contains(QLatin1Char('\r')) || line.contains(QChar(0)))
+                drop_cr_and_nul(&line);
+            lines.saved_size += locale_bytes_size(line) + 1;
+            lines.longest = qMax(lines.longest, int(line.size()));
+            if (records)
+                records->append(record_of(parse_lst_line(line)));
+        }
+        return lines;
+    }
 
-    const QChar *data = text.constData();
-    const int size = text.size();
-    QString line;
+    // The byte-order mark stays with the first line's bytes but is not shown.
+    const int shown_from = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    if (shown_from == bytes.size())
+        return lines;
+    const Line_decoder decoder(codec);
+    const char *const data = bytes.constData();
+    const int size = bytes.size();
+    int line_count = bytes.endsWith('\n') ? 0 : 1;
+    for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\n', size_t(data + size - p))));
+         ++p)
+        ++line_count;
+    lines.texts.reserve(line_count);
+    if (records)
+        records->reserve(records->size() + line_count);
     int start = 0;
     while (start < size) {
-        int end = start;
-        bool plain = true;
-        while (end < size && data[end] != QLatin1Char('\n')) {
-            const ushort u = data[end].unicode();
-            if (u == '\r' || u == 0)
-                plain = false;
-            ++end;
+        const char *const newline = static_cast<const char *>(
+            std::memchr(data + start, '\n', size_t(size - start)));
+        const int end = newline ? int(newline - data) : size;
+        int line_size = end - start;
+        // A CR before the LF (or at the end of the last line) is part of
+        // the line end.
+        if (line_size > 0 && data[end - 1] == '\r')
+            --line_size;
+        const int skip = start == 0 ? qMin(shown_from, line_size) : 0;
+        const char *const shown = data + start + skip;
+        const int shown_size = line_size - skip;
+        Line_decoder::Line line = decoder.decode(shown, shown_size);
+        if (records) {
+            const uchar *const ascii = reinterpret_cast<const uchar *>(shown);
+            records->append(record_of(line.plain_ascii ? parse_line(ascii, ascii + shown_size)
+                                                       : parse_lst_line(line.text)));
         }
-        if (plain) {
-            lines.append(QString(data + start, end - start));
-        } else {
-            line.clear();
-            line.reserve(end - start);
-            for (int i = start; i < end; ++i) {
-                const ushort u = data[i].unicode();
-                if (u == '\r')
-                    continue;
-                line.append(u == 0 ? QChar(QChar::ReplacementCharacter) : data[i]);
-            }
-            lines.append(line);
+        if (!line.exact || skip > 0) {
+            if (lines.own_bytes.isEmpty())
+                lines.own_bytes.resize(lines.texts.size());
+            lines.own_bytes.append(QByteArray(data + start, line_size));
+        } else if (!lines.own_bytes.isEmpty()) {
+            lines.own_bytes.append(QByteArray());
         }
+        lines.longest = qMax(lines.longest, int(line.text.size()));
+        lines.texts.append(std::move(line.text));
+        lines.saved_size += line_size + 1;
         start = end + 1;
     }
     return lines;
 }
 
-Lst_read read_lst_lines(const QString &path, QStringList *lines, qint64 size_limit)
+QStringList lst_lines_from_bytes(const QByteArray &bytes)
+{
+    return lst_split_lines(bytes).texts;
+}
+
+Lst_read read_lst_file(const QString &path, Lst_lines *lines, qint64 size_limit,
+                       Avrel_objects *records)
 {
     // Only regular files: a directory cannot be read, and a device or a
     // pipe could block or never end.
@@ -296,12 +634,24 @@ Lst_read read_lst_lines(const QString &path, QStringList *lines, qint64 size_lim
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Lst_read::not_read;
-    // The file may have grown since it was looked at.
-    const QByteArray bytes = file.read(size_limit + 1);
+    // Read at its size, so that the bytes are not copied once more; the
+    // file may have grown since it was looked at.
+    QByteArray bytes = file.read(qMin(size_limit, info.size()) + 1);
+    if (bytes.size() > info.size() && bytes.size() <= size_limit)
+        bytes += file.read(size_limit + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError)
         return Lst_read::not_read;
     if (bytes.size() > size_limit)
         return Lst_read::too_large;
-    *lines = lst_lines_from_bytes(bytes);
+    *lines = lst_split_lines(bytes, records);
     return Lst_read::done;
+}
+
+Lst_read read_lst_lines(const QString &path, QStringList *lines, qint64 size_limit)
+{
+    Lst_lines read;
+    const Lst_read result = read_lst_file(path, &read, size_limit);
+    if (result == Lst_read::done)
+        *lines = read.texts;
+    return result;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "objects/avrel_object.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-class Avrel_object;
+#include <QVector>
 
 // The .lst objects list format: one line per entry, either an object line
 // (three blank-separated numbers at the start, then columns separated by
@@ -63,11 +64,27 @@ QString lst_comment_row(const QString &text);
 // starting with any signs and then a digit.
 bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text);
 
-// Splits a file's bytes into lines as a text-mode stream in the system's
-// default encoding does: a line ends at LF, carriage returns are dropped,
-// a last line without LF still counts, and a UTF byte-order mark selects
-// its encoding. NUL bytes are shown as U+FFFD, like undecodable bytes, so
-// that no row or record carries a string terminator.
+// The lines of a .lst file: what each row shows and what it is saved as.
+// A line ends at LF; a CR right before it belongs to the line end. The
+// shown text drops every CR (as a text-mode stream does) and shows NUL
+// bytes as U+FFFD, so that no row or record carries a string terminator. A
+// line is decoded in the locale's encoding (UTF-8 when the file starts with
+// its byte-order mark); one that is not valid in it is decoded as
+// Windows-1251, the usual encoding of older Russian lists. A line whose
+// text, in the locale's encoding, is not its bytes keeps them. UTF-16 and
+// UTF-32 text (told by its byte-order mark) is kept as text only.
+struct Lst_lines
+{
+    QStringList texts;             // one per line
+    QVector<QByteArray> own_bytes; // one per line, null where the text gives the bytes; empty when all do
+    qint64 saved_size = 0;         // what saving these rows writes
+    int longest = 0;               // characters of the longest text
+};
+
+// With records, each line also gives a record, appended to them, as
+// parse_lst_line and apply_lst_line would make it.
+Lst_lines lst_split_lines(const QByteArray &bytes, Avrel_objects *records = nullptr);
+// The shown texts alone.
 QStringList lst_lines_from_bytes(const QByteArray &bytes);
 
 enum class Lst_read {
@@ -76,10 +93,15 @@ enum class Lst_read {
     too_large // larger than the size limit
 };
 
-// Files above this size are not read: their rows and records would not fit
-// in memory (about ten times the file's size).
-constexpr qint64 lst_file_size_limit = 256ll * 1024 * 1024;
+// A list whose saved form would pass this size is not held: its rows and
+// records would not fit in memory (about ten times the file's size). It is
+// a limit of the list, not of one file, so that every list the program
+// holds, and saves, reads back.
+constexpr qint64 lst_list_size_limit = 256ll * 1024 * 1024;
 
-// Reads a whole .lst file into lines; lines stay untouched unless done.
+// Reads a whole .lst file; lines stay untouched unless done.
+Lst_read read_lst_file(const QString &path, Lst_lines *lines,
+                       qint64 size_limit = lst_list_size_limit, Avrel_objects *records = nullptr);
+// The shown texts alone.
 Lst_read read_lst_lines(const QString &path, QStringList *lines,
-                        qint64 size_limit = lst_file_size_limit);
+                        qint64 size_limit = lst_list_size_limit);

@@ -7,6 +7,15 @@
 
 Avrel_object::Avrel_object()
 {
+    set_c_locale();
+}
+
+Avrel_object::Avrel_object(C_locale_set)
+{
+}
+
+void Avrel_object::set_c_locale()
+{
     // Lists are read by the hundred thousand records; setting the default
     // locale costs far more than looking at it.
     static const QLocale c_locale(QLocale::C, QLocale::AnyCountry);
@@ -23,6 +32,21 @@ void Avrel_object::set_object(const QString &name_text, const QString &ra_value,
     ra_text = ra_value;
     dec_text = dec_value;
     epoch_text = epoch_value;
+    read_coordinates();
+}
+
+void Avrel_object::adopt_texts(QString &&name_text, QString &&ra_value, QString &&dec_value,
+                               QString &&epoch_value)
+{
+    name = std::move(name_text);
+    ra_text = std::move(ra_value);
+    dec_text = std::move(dec_value);
+    epoch_text = std::move(epoch_value);
+    read_coordinates();
+}
+
+void Avrel_object::read_coordinates()
+{
     ra = ra_from_text(ra_text);
     dec = dec_from_text(dec_text);
     const Avrel_horizontal position = equatorial_to_horizontal(ra, dec);

@@ -15,7 +15,16 @@ public:
     // Sets the application's default locale to C, so that numbers read
     // and written anywhere use a decimal point.
     Avrel_object();
+    // For a batch of records made right after set_c_locale(), with nothing
+    // in between that could change the default locale: the reader of a
+    // list makes them by the hundred thousand.
+    struct C_locale_set
+    {
+    };
+    explicit Avrel_object(C_locale_set);
     virtual ~Avrel_object();
+
+    static void set_c_locale();
 
     Avrel_object(const Avrel_object &) = delete;
     Avrel_object &operator=(const Avrel_object &) = delete;
@@ -28,6 +37,10 @@ public:
     virtual void set_object(const QString &name, const QString &ra_text, const QString &dec_text);
     // Name "Unknown".
     virtual void set_object(const QString &ra_text, const QString &dec_text);
+    // What the four-argument setter of this class does, taking the texts
+    // over instead of sharing them: the .lst reader fills a record of this
+    // very class with it, by the hundred thousand.
+    void adopt_texts(QString &&name, QString &&ra_text, QString &&dec_text, QString &&epoch_text);
 
     bool no_coords = true;
     double azimuth = 0.0;
@@ -41,6 +54,10 @@ public:
     QString ra_text;
     QString dec_text;
     QString epoch_text;
+
+private:
+    // ra and dec from the texts, and the horizontal position from them.
+    void read_coordinates();
 };
 
 // The objects list shared by the main window, the list window and the sky

@@ -14,8 +14,6 @@ double finite_or_zero(double value)
     return std::isfinite(value) ? value : 0.0;
 }
 
-// Minutes times 60 plus seconds, from the second and third parts; further
-// parts are ignored.
 // The first character that is not white space.
 bool starts_with_minus(const QString &text)
 {
@@ -31,22 +29,21 @@ bool starts_with_minus(const QString &text)
 // parts are views into the text, not copies.
 struct Text_parts
 {
-    QStringRef part[3];
+    QStringView part[3];
     int count = 0;
 };
 
 Text_parts colon_parts(const QString &text)
 {
     Text_parts parts;
+    const QChar *const data = text.constData();
+    const int size = text.size();
     int start = 0;
-    while (parts.count < 3) {
-        const int end = text.indexOf(QLatin1Char(':'), start);
-        if (end < 0) {
-            parts.part[parts.count++] = text.midRef(start);
-            break;
-        }
-        parts.part[parts.count++] = text.midRef(start, end - start);
-        start = end + 1;
+    for (int i = 0; i <= size && parts.count < 3; ++i) {
+        if (i < size && data[i] != QLatin1Char(':'))
+            continue;
+        parts.part[parts.count++] = QStringView(data + start, i - start);
+        start = i + 1;
     }
     return parts;
 }

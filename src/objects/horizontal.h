@@ -24,6 +24,9 @@ constexpr double arcsec_per_circle = 1296000.0;
 // RA in seconds of time and Dec in arcseconds to azimuth and zenith
 // distance in arcseconds.
 Avrel_horizontal equatorial_to_horizontal(double ra, double dec);
+// The same for a given sidereal time in seconds, which must be set (not
+// negative).
+Avrel_horizontal equatorial_to_horizontal_at(double ra, double dec, double sidereal);
 
 // Azimuth and zenith distance (arcseconds) with the sines and cosines
 // that the chart's projections take of them; see horizontal_terms.h.

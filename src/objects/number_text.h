@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringRef>
+#include <QStringView>
 
 // Number reading shared by every text the program takes in (coordinate
 // texts, TCS values, .lst columns). Qt's C-locale reader accepts "nan",
@@ -11,6 +12,7 @@
 double finite_number(const QString &text, bool *ok = nullptr);
 double finite_number(const QByteArray &text, bool *ok = nullptr);
 double finite_number(const QStringRef &text, bool *ok = nullptr);
+double finite_number(QStringView text, bool *ok = nullptr);
 
 // Truncates toward zero into an int, clamped to the int range, so that no
 // double is ever converted outside the integer's range.

@@ -12,13 +12,17 @@ constexpr double sidereal_per_solar_second = 1.002737909350795;
 // Local sidereal time at the site at the reference instant, which fixes the
 // site's longitude.
 constexpr qint64 reference_sidereal_seconds = 23332;
+// The reference instant is midnight of 2025-01-01 at the site, which keeps
+// UTC+3 all year. Counting from the computer's own midnight would put the
+// chart hours off on a computer set to another zone.
+constexpr int site_utc_offset_seconds = 3 * 3600;
 constexpr qint64 seconds_per_day = 86400;
 
 } // namespace
 
 double clock_sidereal_estimate(const QDateTime &now)
 {
-    const QDateTime reference(QDate(2025, 1, 1), QTime(0, 0), Qt::LocalTime);
+    const QDateTime reference(QDate(2025, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, site_utc_offset_seconds);
     const qint64 elapsed_seconds = reference.msecsTo(now) / 1000;
     const auto sidereal_seconds =
         static_cast<qint64>(std::trunc(static_cast<double>(elapsed_seconds) * sidereal_per_solar_second));
@@ -34,5 +38,5 @@ void clock_sidereal_time(const QDateTime &now)
 
 void clock_sidereal_time()
 {
-    clock_sidereal_time(QDateTime::currentDateTime());
+    clock_sidereal_time(QDateTime::currentDateTimeUtc());
 }

@@ -8,9 +8,11 @@ class QDateTime;
 // between: all conversions between two polls use the same value.
 extern double sidereal_time;
 
-// Sets sidereal_time from the computer's clock (local time zone).
+// Sets sidereal_time from the computer's clock. The estimate depends on the
+// instant only, not on the computer's time zone.
 void clock_sidereal_time();
-// The same estimate for a given local date-time; used by the above.
+// The same estimate for a given instant (local, UTC or any offset); used by the
+// above.
 void clock_sidereal_time(const QDateTime &now);
 // The estimate itself, without touching sidereal_time.
 double clock_sidereal_estimate(const QDateTime &now);

@@ -1,42 +1,33 @@
 #include "avrel_sky.h"
 
+#include "app/tcs_box.h"
 #include "list/avrel_list.h"
 #include "objects/horizontal.h"
+#include "objects/target_altitude.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky_form.h"
 #include "sky/sky_grid.h"
 #include "sky/sky_markers.h"
 #include "sky/sky_pick.h"
 #include "sky/sky_texts.h"
+#include "tcs/console.h"
+#include "tcs/tcs_reply.h"
+#include "tcs/tcs_request.h"
 #include "tcs/tcs_settings.h"
 
 #include <QFont>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QNetworkRequest>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 #include <QVector>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <string>
 
 namespace {
-
-// Each console line goes out in one write, so that lines of other parts
-// never cut into it.
-void write_error_line(const std::string &line)
-{
-    std::cerr << line << std::flush;
-    std::fflush(stderr);
-}
 
 void draw_segment(QPainter &painter, const Avrel_sky_point &from, const Avrel_sky_point &to)
 {
@@ -100,6 +91,12 @@ void Avrel_sky::set_az_grid(bool on)
 void Avrel_sky::set_tel_flip(bool flipped)
 {
     tel_flipped = flipped;
+}
+
+double Avrel_sky::present_horizon_zenith(double azimuth) const
+{
+    return present_horizon_zenith_at(direct_horizon, direct_count, reverse_horizon, reverse_count,
+                                     tel_flipped, azimuth);
 }
 
 void Avrel_sky::set_state_ok(bool ok)
@@ -466,27 +463,34 @@ void Avrel_sky::mouseDoubleClickEvent(QMouseEvent *event)
 
 void Avrel_sky::request_horizon(bool direct)
 {
-    const char *kind = direct ? "dir" : "rev";
     if (horizon_reply) {
-        write_error_line(std::string("avrel_horizon.") + kind + " read error \n");
+        // The reverse profile asked for while the direct one is on its way
+        // goes out as soon as that one has ended, so that a slow script
+        // still gives both.
+        if (!direct && horizon_pending_direct) {
+            reverse_after_direct = true;
+            return;
+        }
+        console_err_line(QStringLiteral("avrel_horizon.%1 read error ").arg(QLatin1String(direct ? "dir" : "rev")));
         return;
     }
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setAuthority(tcs_host, QUrl::TolerantMode);
-    url.setPath(QStringLiteral("/tcs/avrel_horizon.php"), QUrl::TolerantMode);
-    url.setQuery(QString::fromLatin1(kind), QUrl::TolerantMode);
-    QNetworkRequest request(url);
-    // A TCS that accepts and never answers must not keep the reply pending
-    // for ever: every TCS request has the same transfer timeout.
-    request.setTransferTimeout(tcs_timeout_ms_setting());
-    horizon_reply = network.get(request);
+    horizon_reply = Avrel_tcs_reply::get(network, horizon_url(tcs_host, direct), tcs_timeout_ms_setting(),
+                                         horizon_reply_limit);
+    horizon_pending_direct = direct;
     connect(horizon_reply, &QNetworkReply::finished, this, &Avrel_sky::get_horizon_finish);
     connect(horizon_reply, &QNetworkReply::errorOccurred, this, &Avrel_sky::get_horizon_error);
 }
 
 void Avrel_sky::get_horizon_line()
 {
+    request_horizon(false);
+}
+
+void Avrel_sky::send_waiting_horizon()
+{
+    if (!reverse_after_direct || horizon_reply)
+        return;
+    reverse_after_direct = false;
     request_horizon(false);
 }
 
@@ -509,14 +513,16 @@ void Avrel_sky::get_horizon_finish()
             target[static_cast<size_t>(i)] = point;
         }
         (parsed.reverse ? reverse_count : direct_count) = parsed.count;
-        write_error_line("Loading " + std::to_string(parsed.count)
-                         + (parsed.reverse ? " 'reverse' horizon points.\n" : " 'direct' horizon points.\n"));
+        console_err_line(QStringLiteral("Loading %1 '%2' horizon points.")
+                             .arg(QString::number(parsed.count),
+                                  parsed.reverse ? QStringLiteral("reverse") : QStringLiteral("direct")));
     }
 
     reply->close();
     horizon_reply = nullptr;
     if (reply != reply_in_error_box)
         reply->deleteLater();
+    send_waiting_horizon();
 }
 
 void Avrel_sky::get_horizon_error(QNetworkReply::NetworkError code)
@@ -524,13 +530,14 @@ void Avrel_sky::get_horizon_error(QNetworkReply::NetworkError code)
     QPointer<QNetworkReply> reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply)
         return;
+    // Masked and cut by the request.
     const QString message = reply->errorString();
-    write_error_line("Avrel horizon read error " + std::to_string(static_cast<int>(code)) + " "
-                     + message.toUtf8().toStdString() + "\n");
+    console_err_tcs_line(QStringLiteral("Avrel horizon read error %1 ").arg(static_cast<int>(code)) + message);
 
     QNetworkReply *const previous_in_box = reply_in_error_box;
     reply_in_error_box = reply;
-    QMessageBox::warning(this, tcs_host + QStringLiteral(" HTTP error"), message);
+    Avrel_tcs_box::show(this, tcs_host, tcs_host + QStringLiteral(" HTTP error"), message,
+                        Avrel_tcs_box::Kind::horizon);
     reply_in_error_box = previous_in_box;
 
     if (!reply)
@@ -540,4 +547,5 @@ void Avrel_sky::get_horizon_error(QNetworkReply::NetworkError code)
     // Also when the finish notification released it while the box was
     // open: that slot left the deletion to this one.
     reply->deleteLater();
+    send_waiting_horizon();
 }

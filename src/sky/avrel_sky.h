@@ -63,6 +63,10 @@ public:
     {
         return direct ? direct_horizon : reverse_horizon;
     }
+    // The horizon's zenith distance in degrees at an azimuth in degrees
+    // (the chart's convention) for the telescope's present side; 90 while
+    // no profile has loaded.
+    double present_horizon_zenith(double azimuth) const;
     // Counts the times the entries' positions were computed; tells the
     // tests that a repaint used what was kept.
     std::uint64_t position_updates() const { return positions.revision(); }
@@ -126,6 +130,9 @@ private:
     void paint_az_grid(QPainter &painter, int centre);
     void paint_object_circles(QPainter &painter, const Chart_frame &frame);
     void paint_selection(QPainter &painter, const Chart_frame &frame, Chart_pens &pens);
+    // Sends the reverse horizon request held back while the direct one was
+    // pending.
+    void send_waiting_horizon();
 
     Ui_Avrel_sky *form = nullptr;
     Avrel_list *list_window = nullptr;
@@ -143,6 +150,10 @@ private:
     QString tcs_host;
     QNetworkAccessManager network;
     QNetworkReply *horizon_reply = nullptr;
+    // The pending reply answers the direct request.
+    bool horizon_pending_direct = false;
+    // The reverse request waits for the direct one to end.
+    bool reverse_after_direct = false;
     Avrel_horizon_points direct_horizon;
     Avrel_horizon_points reverse_horizon;
     int direct_count = 0;

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // The text of a point line: white space simplified, and nothing from the
@@ -31,20 +34,27 @@ Avrel_horizon_reply parse_horizon_reply(const QByteArray &bytes)
         int end = bytes.indexOf('\n', start);
         if (end < 0)
             end = size;
-        const QByteArray raw_line = bytes.mid(start, end - start);
+        const int line_start = start;
         start = end + 1;
 
-        if (raw_line.startsWith('#')) {
+        // Comments are looked at in place: a reply of millions of them
+        // must not cost a copy of each.
+        if (bytes.at(line_start) == '#') {
             if (reply.count == 0) {
-                if (raw_line.contains("direct"))
+                const char *from = bytes.constData() + line_start;
+                const char *to = bytes.constData() + end;
+                const auto contains = [from, to](const char *word) {
+                    return std::search(from, to, word, word + std::strlen(word)) != to;
+                };
+                if (contains("direct"))
                     reply.reverse = false;
-                else if (raw_line.contains("reverse"))
+                else if (contains("reverse"))
                     reply.reverse = true;
             }
             continue;
         }
 
-        const QList<QByteArray> fields = point_fields(raw_line);
+        const QList<QByteArray> fields = point_fields(bytes.mid(line_start, end - line_start));
         const double north_azimuth = finite_number(fields.value(0));
         const double altitude = finite_number(fields.value(1));
         double azimuth = 180.0 + north_azimuth;

@@ -3,12 +3,44 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The program's log lines. Each is written whole and flushed at once, so
 // that standard output and standard error interleave as they happen.
 
-// Writes the bytes as they are (a TCS answer keeps its own line end).
+// Writes the bytes as they are.
 void console_out(const QByteArray &bytes);
 // Writes the text as UTF-8 followed by a line end.
 void console_out_line(const QString &text);
 void console_err(const QByteArray &bytes);
 void console_err_line(const QString &text);
+
+// Text of the TCS as it may reach a terminal: UTF-8, with every control
+// byte (below 0x20 except tab, 0x7F) and every C1 control character
+// written as \xHH, so that no reply can move the cursor or recolour the
+// terminal. A line end at the text's end is dropped, and a CR right before
+// it (a TCS may end its lines with CRLF). Nothing is added.
+QByteArray console_text(const QString &text);
+// console_text(text) and a line end, as one write.
+void console_out_tcs_line(const QString &text);
+void console_err_tcs_line(const QString &text);
+
+enum class Avrel_console_stream { out, err };
+
+// Receives every write, after it has reached its stream, with the bytes as
+// written (one or more whole lines, as a rule).
+using Avrel_console_listener = std::function<void(Avrel_console_stream stream, const QByteArray &bytes)>;
+
+// Returns an id for console_unsubscribe. Listeners are called on the GUI
+// thread only; a write from a listener reaches the streams but no listener.
+int console_subscribe(Avrel_console_listener listener);
+void console_unsubscribe(int id);
+
+// Hands bytes that were written to a stream by other means (a C++ stream)
+// to the listeners, as if written here.
+void console_relay(Avrel_console_stream stream, const QByteArray &bytes);
+
+// Also hands Qt's own messages (qWarning and the like, written to standard
+// error by the handler in force before) to the listeners. Installed once
+// per process; later calls do nothing.
+void console_catch_qt_messages();

@@ -4,6 +4,7 @@
 #include "tcs/reply_lines.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -39,19 +40,45 @@ const Key_prefix key_prefixes[] = {
     {"State", Avrel_state_key::state, true},
 };
 
-const Key_prefix *find_prefix(const QByteArray &line)
+const Key_prefix *find_prefix(const char *line, int size)
 {
+    // Most lines of a flood of junk start with no key's letter; a reply of
+    // a million such lines must not cost twenty comparisons each.
+    static const QByteArray initials = [] {
+        QByteArray letters;
+        for (const Key_prefix &entry : key_prefixes)
+            letters += entry.prefix[0];
+        return letters;
+    }();
+    if (size == 0 || !initials.contains(line[0]))
+        return nullptr;
     for (const Key_prefix &entry : key_prefixes) {
-        if (line.startsWith(entry.prefix))
+        const int length = static_cast<int>(std::strlen(entry.prefix));
+        if (size >= length && std::memcmp(line, entry.prefix, static_cast<size_t>(length)) == 0)
             return &entry;
     }
     return nullptr;
 }
 
-QByteArray value_bytes(const QByteArray &line)
+bool is_blank(char c)
 {
-    const int equals = line.indexOf('=');
-    return equals < 0 ? QByteArray() : line.mid(equals + 1);
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Everything after the line's first '=', the line first trimmed of white
+// space when asked.
+QString value_text(const char *line, int size, bool trimmed)
+{
+    const char *begin = line;
+    const char *end = line + size;
+    if (trimmed) {
+        while (begin < end && is_blank(*begin))
+            ++begin;
+        while (end > begin && is_blank(end[-1]))
+            --end;
+    }
+    const auto *equals = static_cast<const char *>(std::memchr(begin, '=', static_cast<size_t>(end - begin)));
+    return equals ? QString::fromUtf8(equals + 1, static_cast<int>(end - equals - 1)) : QString();
 }
 
 // Beyond 2^53 a double holds no whole numbers exactly, and the sidereal
@@ -97,32 +124,35 @@ bool Avrel_state_reply::valid() const
     return has(Avrel_state_key::state) && last(Avrel_state_key::state).value == QLatin1String("Ok");
 }
 
-bool match_state_key(const QByteArray &line, Avrel_state_key *key)
-{
-    const Key_prefix *prefix = find_prefix(cut_at_nul(line));
-    if (prefix && key)
-        *key = prefix->key;
-    return prefix != nullptr;
-}
-
 Avrel_state_reply read_state_reply(const QByteArray &body)
 {
     Avrel_state_reply reply;
-    bool first = true;
-    for (const QByteArray &raw : reply_lines(body)) {
-        const QByteArray line = cut_at_nul(raw);
-        if (first || line.startsWith("Permiss")) {
-            reply.error_text = QString::fromUtf8(line);
+    const char *const data = body.constData();
+    const int size = body.size();
+    // The lines are looked at in place; only those that feed a key are
+    // copied, so a body of a million junk lines costs no million copies.
+    for (int start = 0; start < size;) {
+        const char *line = data + start;
+        const char *newline = static_cast<const char *>(std::memchr(line, '\n', static_cast<size_t>(size - start)));
+        const int raw_size = newline ? static_cast<int>(newline - line) : size - start;
+        const char *nul = static_cast<const char *>(std::memchr(line, '\0', static_cast<size_t>(raw_size)));
+        const int line_size = nul ? static_cast<int>(nul - line) : raw_size;
+        const bool first = start == 0;
+        start += raw_size + 1;
+
+        if (first || (line_size >= 7 && std::memcmp(line, "Permiss", 7) == 0)) {
+            reply.error_text = QString::fromUtf8(line, line_size);
             reply.error_text.replace(QLatin1Char('='), QLatin1Char(' '));
         }
-        first = false;
 
-        const Key_prefix *prefix = find_prefix(line);
+        if (reply.entries.size() >= state_reply_entry_limit)
+            continue;
+        const Key_prefix *prefix = find_prefix(line, line_size);
         if (!prefix)
             continue;
         Avrel_state_entry entry;
         entry.key = prefix->key;
-        entry.value = QString::fromUtf8(value_bytes(prefix->trimmed ? line.trimmed() : line));
+        entry.value = value_text(line, line_size, prefix->trimmed);
         entry.number = state_number(entry.value);
         if (entry.key == Avrel_state_key::level)
             entry.integer = integer_value(entry.value);

@@ -59,8 +59,11 @@ struct Avrel_state_reply
     bool valid() const;
 };
 
-// The key a line feeds, or false when it matches none.
-bool match_state_key(const QByteArray &line, Avrel_state_key *key);
+// A state reply names each of its twenty keys once; a body with more key
+// lines than this is not one, and the lines past the limit are not read
+// as entries, so that a hostile megabyte of "Level=1" lines costs neither
+// the event loop nor a console line each.
+constexpr int state_reply_entry_limit = 1000;
 
 Avrel_state_reply read_state_reply(const QByteArray &body);
 

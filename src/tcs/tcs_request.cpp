@@ -50,9 +50,17 @@ QUrl command_url(const QString &host, const Avrel_request_items &items)
     return tcs_url(host, tcs_path::command(), items);
 }
 
+QUrl horizon_url(const QString &host, bool direct)
+{
+    QUrl url = tcs_url(host, tcs_path::horizon());
+    url.setQuery(direct ? QStringLiteral("dir") : QStringLiteral("rev"));
+    return url;
+}
+
 QNetworkRequest tcs_request(const QUrl &url, int timeout_ms)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeout_ms);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
 }

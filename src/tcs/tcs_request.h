@@ -16,6 +16,7 @@ namespace tcs_path {
 inline QString users() { return QStringLiteral("/tcs/avrel_users_all.cgi"); }
 inline QString state() { return QStringLiteral("/tcs/atcs_get.cgi"); }
 inline QString command() { return QStringLiteral("/tcs/atcs_send.cgi"); }
+inline QString horizon() { return QStringLiteral("/tcs/avrel_horizon.php"); }
 } // namespace tcs_path
 
 // "http://" + host + path, then "?" and the query when there are items.
@@ -32,8 +33,11 @@ QUrl users_url(const QString &host);
 QUrl state_url(const QString &host, const QString &user, const QString &password);
 // items must end with Cmd (see command_form.h).
 QUrl command_url(const QString &host, const Avrel_request_items &items);
+// The horizon script takes the bare word "dir" or "rev" as its query.
+QUrl horizon_url(const QString &host, bool direct);
 
 // A plain GET request with only the URL, and a transfer timeout so that a
 // TCS that accepts the connection and never answers ends in an error
-// instead of holding the reply for ever.
+// instead of holding the reply for ever. Redirects are never followed: the
+// password must not go to another host.
 QNetworkRequest tcs_request(const QUrl &url, int timeout_ms);

@@ -10,6 +10,6 @@
 QString tcs_host_setting();
 // AVREL_GUEST_PASSWORD: password of the account "guest". Never printed.
 QString guest_password_setting();
-// AVREL_TCS_TIMEOUT_MS: transfer timeout of every TCS request; a value that
+// AVREL_TCS_TIMEOUT_MS: time in which every TCS request must finish; a value that
 // is not a positive number falls back to the default.
 int tcs_timeout_ms_setting();

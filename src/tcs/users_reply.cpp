@@ -7,10 +7,11 @@ QString Avrel_user_entry::box_text() const
     return name + QLatin1String(" (") + description + QLatin1Char(')');
 }
 
-QList<Avrel_user_entry> read_users_reply(const QByteArray &body)
+QList<Avrel_user_entry> read_users_reply(const QByteArray &body, int max_users, int *left_out)
 {
     QList<Avrel_user_entry> users;
-    for (const QByteArray &line : reply_lines(body)) {
+    int rest = 0;
+    for (const QByteArray &line : first_reply_lines(body, max_users, false, &rest)) {
         const QString text = line_text(line.simplified()).simplified();
         const int blank = text.indexOf(QLatin1Char(' '));
         Avrel_user_entry entry;
@@ -18,6 +19,8 @@ QList<Avrel_user_entry> read_users_reply(const QByteArray &body)
         entry.description = blank < 0 ? QString() : text.mid(blank + 1);
         users.append(entry);
     }
+    if (left_out)
+        *left_out = reply_line_count(body, rest);
     return users;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/avrel_about.h"
 #include "app/avrel_help.h"
+#include "avrel_config.h"
 #include "common/stdout_capture.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -28,6 +30,14 @@ void write_file(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// The room a table of the About page has at the window's width: inside the
+// frame and beside the vertical scroll bar, less the page's margins and 10.
+double table_room(const Avrel_about &about)
+{
+    return about.width() - 2 * about.frameWidth()
+           - about.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &about) - 40 - 10;
 }
 
 QTextTable *first_table(QTextDocument *page)
@@ -61,6 +71,8 @@ private slots:
     void about_page();
     void about_rebuild_makes_a_new_page();
     void about_page_in_russian();
+    void about_page_fits_data();
+    void about_page_fits();
     void about_close_placement_data();
     void about_close_placement();
     void about_close_hides();
@@ -128,7 +140,8 @@ void Test_about_help::about_page()
     QCOMPARE(format.background().color(), QColor(QStringLiteral("lightyellow")));
     QCOMPARE(format.background().style(), Qt::SolidPattern);
     QCOMPARE(format.width().type(), QTextLength::FixedLength);
-    QCOMPARE(format.width().rawValue(), 515.0);
+    QCOMPARE(format.width().rawValue(), table_room(*about));
+    QVERIFY2(format.width().rawValue() < 515.0, qPrintable(QString::number(format.width().rawValue())));
 
     QString image_name;
     const QTextTableCell icon_cell = table->cellAt(0, 0);
@@ -145,6 +158,8 @@ void Test_about_help::about_page()
 
     const QString text = page->toPlainText();
     QVERIFY(text.contains(QStringLiteral("Avrel_Obj_List")));
+    // The version stands on its own line right under the program's name.
+    QVERIFY2(text.contains(QStringLiteral("Avrel_Obj_List\nVersion " AVREL_VERSION "\n")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("The application is designed for observations on the Avrel-1000 telescope.")));
     QVERIFY(text.contains(QStringLiteral("Implements the minimum necessary functions for observations on the telescope.")));
     QVERIFY(text.contains(QStringLiteral("Also in English and the national (now Russian) language.")));
@@ -164,7 +179,7 @@ void Test_about_help::about_rebuild_makes_a_new_page()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(first.isNull());
     // The table width follows the width at the time of the rebuild.
-    QCOMPARE(first_table(about->about_page())->format().width().rawValue(), 300.0 - 40 - 10);
+    QCOMPARE(first_table(about->about_page())->format().width().rawValue(), table_room(*about));
 }
 
 void Test_about_help::about_page_in_russian()
@@ -177,9 +192,44 @@ void Test_about_help::about_page_in_russian()
     const QString text = about->about_page()->toPlainText();
     QVERIFY2(text.contains(QStringLiteral("Автор: ")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Его основные отличия от всех разработанных ранее:")));
+    QVERIFY(text.contains(QStringLiteral("Версия " AVREL_VERSION "\n")));
     QVERIFY(!text.contains(QStringLiteral("Author")));
     QCOMPARE(about->windowTitle(), QStringLiteral("О Avrel_Obj_List"));
     QCOMPARE(about->findChild<QPushButton *>(QStringLiteral("Close"))->text(), QStringLiteral("Закрыть"));
+}
+
+void Test_about_help::about_page_fits_data()
+{
+    QTest::addColumn<QString>("translation");
+    QTest::newRow("English") << QString();
+    QTest::newRow("Russian") << QStringLiteral(AVREL_APP_DIR "/avrel_obj_list_ru_RU.qm");
+}
+
+// At the window's own size the page needs no horizontal scroll bar, which
+// would cover the Close button.
+void Test_about_help::about_page_fits()
+{
+    QFETCH(QString, translation);
+    QTranslator translator;
+    if (!translation.isEmpty()) {
+        QVERIFY(translator.load(translation));
+        QCoreApplication::installTranslator(&translator);
+    }
+    about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+    about->rebuild_about_text();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(about->size(), QSize(565, 587));
+    QCoreApplication::processEvents();
+
+    const qreal page_width = about->about_page()->size().width();
+    const int viewport_width = about->viewport()->width();
+    QVERIFY2(page_width <= viewport_width,
+             qPrintable(QStringLiteral("page %1, viewport %2").arg(page_width).arg(viewport_width)));
+    QScrollBar *bar = about->horizontalScrollBar();
+    QVERIFY2(!bar->isVisible() && bar->maximum() == 0, qPrintable(QString::number(bar->maximum())));
+    auto *close = about->findChild<QPushButton *>(QStringLiteral("Close"));
+    QVERIFY(close->isVisible());
 }
 
 void Test_about_help::about_close_placement_data()

@@ -1,6 +1,8 @@
 #include "common/named_child.h"
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
+#include "app/avrel_tcs_log.h"
+#include "app/tcs_box.h"
 #include "avrel_tcs_sim.h"
 
 #include <QAction>
@@ -13,6 +15,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +46,10 @@ private slots:
     void set_object_fills_the_form_data();
     void set_object_fills_the_form();
     void existing_object_name_is_kept();
+    void cut_labels_show_their_text_data();
+    void cut_labels_show_their_text();
+    void log_window_keeps_the_last_lines();
+    void tcs_box_names_the_host();
 
 private:
     template <typename T>
@@ -248,6 +257,7 @@ void Test_main_form::actions_data()
     row("actionAbout_Qt", "About Qt", "About Qt", false);
     row("actionViewAvrel", "View as KRV (or ZedEdi)", "View like KRV (or Sky)", true);
     row("actionAZGrid", "A/Z Grid (or HA/Decl)", "A/Z Grid (or HA/Decl)", true);
+    row("actionTcs_Log", "Show/Hide TCS log", "Set the TCS log visible or hidden", false);
 }
 
 void Test_main_form::actions()
@@ -287,7 +297,7 @@ void Test_main_form::menus()
     QCOMPARE(entries(bar.at(0)->menu()),
              latin({"actionRead_and_Add_list", "actionClear_list", "-", "actionSave_list", "-", "actionQuit"}));
     QCOMPARE(entries(bar.at(1)->menu()),
-             latin({"actionAvrel_List", "actionAvrel_Sky", "actionViewAvrel", "actionAZGrid"}));
+             latin({"actionAvrel_List", "actionAvrel_Sky", "actionViewAvrel", "actionAZGrid", "actionTcs_Log"}));
     QCOMPARE(entries(bar.at(2)->menu()),
              latin({"actionAdd_Object", "actionInsert_Object", "actionInsert_Comment", "-",
                           "actionRemove_Object"}));
@@ -371,6 +381,95 @@ void Test_main_form::existing_object_name_is_kept()
     QCOMPARE(named.objectName(), QStringLiteral("already_named"));
     QCOMPARE(named.size(), QSize(306, 500));
     QVERIFY(named.findChild<QPushButton *>(QStringLiteral("avrel_get_btn")));
+}
+
+void Test_main_form::cut_labels_show_their_text_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("own_tip");
+    QTest::addColumn<bool>("tip_expected");
+    // An empty text keeps what the window shows after construction.
+    QTest::newRow("host label, the simulator's address") << "avrel_host_lab" << "" << "" << true;
+    QTest::newRow("mode label, Simulation") << "avrel_tcs_lab" << "Simulation" << "" << true;
+    QTest::newRow("connection label, Off fits") << "atcs_connect_lab" << "Off" << "" << false;
+    QTest::newRow("Russian caption that does not fit") << "avrel_offset_lab" << "Смещен:" << "" << true;
+    QTest::newRow("Russian user caption") << "avrel_user_lab" << "Наблюдатель: " << "" << true;
+    QTest::newRow("a label's own tooltip is kept") << "avrel_tcs_lab" << "Simulation" << "own" << true;
+}
+
+// The form keeps its geometry; a label too narrow for its text shows the
+// whole text as its tooltip when asked, one that fits shows none.
+void Test_main_form::cut_labels_show_their_text()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, own_tip);
+    QFETCH(bool, tip_expected);
+    main_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_window.get()));
+    auto *label = child<QLabel>(name.toLatin1().constData());
+    QVERIFY(label);
+    if (!text.isEmpty())
+        label->setText(text);
+    label->setToolTip(own_tip);
+    const QRect before = label->geometry();
+    const QString whole = label->text();
+    QVERIFY(!whole.isEmpty());
+    const int need = label->fontMetrics().horizontalAdvance(whole);
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QPoint at = label->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, label->mapToGlobal(at));
+    QCoreApplication::sendEvent(label, &help);
+    QCOMPARE(label->geometry(), before);
+    if (tip_expected) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        const QString expected = own_tip.isEmpty() ? whole : own_tip;
+        QVERIFY2(QToolTip::text() == expected, qPrintable(QStringLiteral("tooltip <%1>, expected <%2>, text %3 px in %4 px")
+                                                              .arg(QToolTip::text(), expected)
+                                                              .arg(need)
+                                                              .arg(label->contentsRect().width())));
+    } else {
+        QTest::qWait(50);
+        QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
+    }
+    QToolTip::hideText();
+}
+
+void Test_main_form::log_window_keeps_the_last_lines()
+{
+    child<QAction>("actionTcs_Log")->trigger();
+    Avrel_tcs_log *log = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Avrel_tcs_log *>(widget); found && found->isVisible())
+            log = found;
+    }
+    QVERIFY(log);
+    QCOMPARE(log->windowTitle(), QStringLiteral("Avrel TCS log"));
+    QVERIFY(log->isReadOnly());
+    // It never keeps the program running on its own.
+    QVERIFY(!log->testAttribute(Qt::WA_QuitOnClose));
+    const int extra = 50;
+    for (int i = 0; i < log_window_lines + extra; ++i)
+        log->append_line(QStringLiteral("line %1").arg(i));
+    QCOMPARE(log->document()->blockCount(), log_window_lines);
+    QCOMPARE(log->document()->firstBlock().text(), QStringLiteral("line %1").arg(extra));
+    QCOMPARE(log->document()->lastBlock().text(), QStringLiteral("line %1").arg(log_window_lines + extra - 1));
+    child<QAction>("actionTcs_Log")->trigger();
+    QVERIFY(!log->isVisible());
+}
+
+// A window manager may cut a box's title, so its text names the host too.
+void Test_main_form::tcs_box_names_the_host()
+{
+    const QString host = QStringLiteral("tcs.example.org:8642");
+    QCOMPARE(Avrel_tcs_box::naming_host(host, QStringLiteral("Connection refused")),
+             QStringLiteral("TCS web host tcs.example.org:8642: Connection refused"));
+    const QString with_url =
+        QStringLiteral("Error transferring http://tcs.example.org:8642/tcs/atcs_get.cgi - server replied: Not Found");
+    QCOMPARE(Avrel_tcs_box::naming_host(host, with_url), with_url);
 }
 
 QTEST_MAIN(Test_main_form)

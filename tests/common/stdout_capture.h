@@ -8,17 +8,18 @@
 #include <cstdio>
 #include <unistd.h>
 
-// Catches what the program writes to standard output (file descriptor 1)
-// while it lives, so a test can compare the console lines exactly.
+// Catches what the program writes to standard output (file descriptor 1),
+// or standard error when given 2, while it lives, so a test can compare
+// the console lines exactly.
 class Stdout_capture
 {
 public:
-    Stdout_capture()
+    explicit Stdout_capture(int descriptor = 1) : caught_descriptor(descriptor)
     {
         file.open();
-        std::fflush(stdout);
-        saved = ::dup(1);
-        ::dup2(file.handle(), 1);
+        flush();
+        saved = ::dup(caught_descriptor);
+        ::dup2(file.handle(), caught_descriptor);
     }
     ~Stdout_capture() { finish(); }
 
@@ -26,8 +27,8 @@ public:
     QByteArray finish()
     {
         if (saved >= 0) {
-            std::fflush(stdout);
-            ::dup2(saved, 1);
+            flush();
+            ::dup2(saved, caught_descriptor);
             ::close(saved);
             saved = -1;
             file.seek(0);
@@ -45,6 +46,9 @@ public:
     }
 
 private:
+    void flush() { std::fflush(caught_descriptor == 2 ? stderr : stdout); }
+
+    int caught_descriptor;
     QTemporaryFile file;
     int saved = -1;
     QByteArray caught;

@@ -1,18 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `cmake --install` into a temporary prefix gives a program that works as
 // installed: its own folder holds the executable with the translation,
-// manuals and icons beside it, bin/ starts it, and the desktop entry and
-// icon lie where desktops look for them.
+// manuals and icons beside it, bin/ starts it, the desktop entry, metainfo
+// and icons lie where desktops look for them, the man pages and the package
+// documents where Debian wants them, and the simulator runs on its
+// installed demo data.
 
+#include "avrel_config.h"
 #include "avrel_tcs_sim.h"
+#include "common/run_without_display.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 class Test_installed_program : public QObject
@@ -24,8 +34,15 @@ private slots:
     void app_folder_data();
     void app_folder();
     void launcher_and_desktop_files();
+    void theme_icons_data();
+    void theme_icons();
+    void metainfo();
+    void package_documents_data();
+    void package_documents();
+    void version_through_launcher();
     void installed_translation_loads();
     void installed_program_starts();
+    void installed_simulator_reads_installed_data();
 
 private:
     QTemporaryDir prefix;
@@ -80,10 +97,115 @@ void Test_installed_program::launcher_and_desktop_files()
     QVERIFY(entry.contains("\nExec=avrel_obj_list\n"));
     QVERIFY(entry.contains("\nIcon=avrel_obj_list\n"));
 
-    const QImage small(prefix.filePath(QStringLiteral("share/icons/hicolor/64x64/apps/avrel_obj_list.png")));
-    QCOMPARE(small.size(), QSize(64, 64));
-    const QImage large(prefix.filePath(QStringLiteral("share/icons/hicolor/128x128/apps/avrel_obj_list.png")));
-    QCOMPARE(large.size(), QSize(128, 128));
+    // One main category: a second one (Education) is what the validator flags.
+    QVERIFY(entry.contains("\nCategories=Science;Astronomy;\n"));
+}
+
+void Test_installed_program::theme_icons_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(size))) << size;
+}
+
+void Test_installed_program::theme_icons()
+{
+    QFETCH(int, size);
+    const QString path = prefix.filePath(
+        QStringLiteral("share/icons/hicolor/%1x%1/apps/avrel_obj_list.png").arg(size));
+    const QImage icon(path);
+    QVERIFY2(!icon.isNull(), qPrintable(path));
+    QCOMPARE(icon.size(), QSize(size, size));
+    // Drawn, not blank: the sky disc is dark blue left of its middle.
+    const QColor middle = icon.pixelColor(size / 4, size / 2);
+    QVERIFY2(middle.alpha() == 255 && middle.blue() > middle.red(), qPrintable(middle.name(QColor::HexArgb)));
+
+    QFile scalable(prefix.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/avrel_obj_list.svg")));
+    QVERIFY(scalable.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&scalable);
+    QVERIFY(svg.readNextStartElement());
+    QCOMPARE(svg.name().toString(), QStringLiteral("svg"));
+}
+
+void Test_installed_program::metainfo()
+{
+    QFile file(prefix.filePath(QStringLiteral("share/metainfo/net.avrel.avrel_obj_list.metainfo.xml")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QMap<QString, QString> texts;
+    QString release_version;
+    QString launchable;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("release")) {
+            if (release_version.isEmpty())
+                release_version = xml.attributes().value(QLatin1String("version")).toString();
+        } else if (name == QLatin1String("launchable")) {
+            launchable = xml.readElementText();
+        } else if (name == QLatin1String("id") || name == QLatin1String("metadata_license")
+                   || name == QLatin1String("project_license")) {
+            texts.insert(name, xml.readElementText());
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(texts.value(QStringLiteral("id")), QStringLiteral("net.avrel.avrel_obj_list"));
+    QCOMPARE(texts.value(QStringLiteral("metadata_license")), QStringLiteral("CC0-1.0"));
+    QCOMPARE(texts.value(QStringLiteral("project_license")), QStringLiteral("GPL-3.0-or-later"));
+    QCOMPARE(launchable, QStringLiteral("avrel_obj_list.desktop"));
+    // The newest release named there is the version being built.
+    QCOMPARE(release_version, QStringLiteral(AVREL_VERSION));
+}
+
+void Test_installed_program::package_documents_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("gzipped");
+    QTest::newRow("client man page") << QStringLiteral("share/man/man1/avrel_obj_list.1.gz") << true;
+    QTest::newRow("simulator man page") << QStringLiteral("share/man/man1/avrel_tcs_sim.1.gz") << true;
+    QTest::newRow("changelog") << QStringLiteral("share/doc/avrel-obj-list/changelog.gz") << true;
+    QTest::newRow("copyright") << QStringLiteral("share/doc/avrel-obj-list/copyright") << false;
+    QTest::newRow("example list") << QStringLiteral("share/doc/avrel-obj-list/examples/messier.lst") << false;
+    QTest::newRow("simulator accounts") << QStringLiteral("share/avrel_tcs_sim/users.txt") << false;
+    QTest::newRow("simulator horizon") << QStringLiteral("share/avrel_tcs_sim/horizon_reverse.txt") << false;
+}
+
+void Test_installed_program::package_documents()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, gzipped);
+    QFile installed(prefix.filePath(file));
+    QVERIFY2(installed.open(QIODevice::ReadOnly), qPrintable(installed.fileName()));
+    const QByteArray head = installed.read(10);
+    QVERIFY(head.size() == 10);
+    if (gzipped) {
+        QVERIFY(head.startsWith("\x1f\x8b"));
+        // gzip -n: no time stamp in the header, so that builds repeat.
+        QCOMPARE(head.mid(4, 4), QByteArray(4, '\0'));
+    }
+    if (file.endsWith(QLatin1String("/copyright")))
+        QVERIFY(head.startsWith("Format: "));
+
+    // The changelog's newest entry is the version being built.
+    if (file.endsWith(QLatin1String("changelog.gz"))) {
+        QFile source(QStringLiteral(AVREL_SOURCE_DIR "/packaging/changelog"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QCOMPARE(source.readLine(), QByteArray("avrel-obj-list (" AVREL_VERSION ") unstable; urgency=medium\n"));
+    }
+}
+
+void Test_installed_program::version_through_launcher()
+{
+    for (const QString &program : {QStringLiteral("avrel_obj_list"), QStringLiteral("avrel_tcs_sim")}) {
+        const Avrel_run_result result
+            = run_without_display(prefix.filePath(QStringLiteral("bin/") + program), {QStringLiteral("--version")});
+        QVERIFY2(result.finished, qPrintable(result.out + result.err));
+        QCOMPARE(result.status, QProcess::NormalExit);
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, program + QStringLiteral(" " AVREL_VERSION "\n"));
+    }
 }
 
 void Test_installed_program::installed_translation_loads()
@@ -122,6 +244,37 @@ void Test_installed_program::installed_program_starts()
     for (const QString &line : lines)
         QVERIFY2(!line.startsWith(QStringLiteral("Can't")), qPrintable(line));
     QVERIFY(output.contains("Avrel_Obj_List start "));
+}
+
+void Test_installed_program::installed_simulator_reads_installed_data()
+{
+    // An account that only the installed copy of the demo accounts has.
+    QFile users(prefix.filePath(QStringLiteral("share/avrel_tcs_sim/users.txt")));
+    QVERIFY(users.open(QIODevice::Append));
+    users.write("installcheck 2 chk99 Only in the installed file\n");
+    users.close();
+
+    QProcess sim;
+    sim.start(prefix.filePath(QStringLiteral("bin/avrel_tcs_sim")), {QStringLiteral("--port"), QStringLiteral("0")});
+    QVERIFY(sim.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 10000);
+    const QString host = QString::fromUtf8(sim.readLine()).trimmed();
+    QVERIFY2(host.startsWith(QStringLiteral("127.0.0.1:")), qPrintable(host));
+
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(
+        QNetworkRequest(QUrl(QStringLiteral("http://%1/tcs/avrel_users_all.cgi").arg(host))));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(reply->isFinished());
+    const QByteArray body = reply->readAll();
+    delete reply;
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QVERIFY2(body.contains("installcheck "), body.constData());
+    QCOMPARE(sim.readAllStandardError(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(Test_installed_program)

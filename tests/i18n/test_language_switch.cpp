@@ -33,6 +33,8 @@ class Test_language_switch : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
+    void cleanup();
     void start_up_lines();
     void starts_in_english();
     void switch_to_national();
@@ -83,13 +85,24 @@ void Test_language_switch::initTestCase()
 
     QVERIFY(sim.start(0));
     qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+}
 
+void Test_language_switch::cleanupTestCase()
+{
+    sim.stop();
+}
+
+// Every slot starts from a window just made, in English, so that each one
+// can run alone.
+void Test_language_switch::init()
+{
     const QList<QWidget *> before = QApplication::topLevelWidgets();
     {
         Stdout_capture capture;
         main_window = std::make_unique<Avrel_Obj_List>();
         construction_lines = capture.lines();
     }
+    windows.clear();
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!before.contains(window))
             windows << window;
@@ -98,10 +111,19 @@ void Test_language_switch::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(main_window.get()));
 }
 
-void Test_language_switch::cleanupTestCase()
+void Test_language_switch::cleanup()
 {
+    // The list, sky, About and Help windows outlive the main window by
+    // design; a sky window left over would still ask for its horizon. The
+    // main window's menus are top-level widgets too, but its children.
+    QList<QWidget *> own_windows;
+    for (QWidget *window : windows) {
+        if (window != main_window.get() && !window->parent())
+            own_windows << window;
+    }
     main_window.reset();
-    sim.stop();
+    qDeleteAll(own_windows);
+    windows.clear();
 }
 
 void Test_language_switch::start_up_lines()
@@ -204,6 +226,8 @@ void Test_language_switch::switch_to_national()
 
 void Test_language_switch::fixed_texts_stay()
 {
+    trigger_natlang();
+    QVERIFY(child<QAction>("actionNatLang")->isChecked());
     QCOMPARE(child<QLabel>("avrel_offha_lab")->text(), QStringLiteral("HA:"));
     QCOMPARE(child<QLabel>("avrel_offdec_lab")->text(), QStringLiteral("Decl:"));
     QCOMPARE(child<QLabel>("atcs_mode_lab")->text(), QStringLiteral("Mode:"));
@@ -229,6 +253,8 @@ void Test_language_switch::qt_texts_follow_system_locale()
 
 void Test_language_switch::switch_back_to_english()
 {
+    trigger_natlang();
+    QVERIFY(child<QAction>("actionNatLang")->isChecked());
     const QStringList lines = trigger_natlang();
     QVERIFY(!child<QAction>("actionNatLang")->isChecked());
     QCOMPARE(lines, QStringList());
@@ -239,6 +265,9 @@ void Test_language_switch::switch_back_to_english()
 void Test_language_switch::switch_again()
 {
     // After a fallback the Russian file is loaded directly.
+    trigger_natlang();
+    trigger_natlang();
+    QVERIFY(!child<QAction>("actionNatLang")->isChecked());
     const QStringList lines = trigger_natlang();
     const QString russian_qm = app_dir + QStringLiteral("/avrel_obj_list_ru_RU.qm Ok!");
     QStringList expected;
@@ -302,6 +331,7 @@ void Test_language_switch::pictures()
     // Russian main, About and Help windows, for looking at (and the docs).
     const QString shots = QStringLiteral(AVREL_BINARY_DIR "/tests/i18n/pictures_") + locale;
     QVERIFY(QDir().mkpath(shots));
+    trigger_natlang();
     QVERIFY(child<QAction>("actionNatLang")->isChecked());
     QVERIFY(main_window->grab().save(shots + QStringLiteral("/main_russian.png")));
     auto *about = window_named("Avrel_about");

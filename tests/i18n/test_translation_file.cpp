@@ -73,7 +73,43 @@ const QStringList added_entries = {
     QStringLiteral("Avrel_list|Cannot save the objects list to %1: %2"),
     QStringLiteral("Avrel_list|Objects list not read"),
     QStringLiteral("Avrel_list|Cannot read the objects list %1: the file is larger than %2 MB"),
+    QStringLiteral("Avrel_list|Cannot read the objects list %1: the list would be larger than %2 MB"),
+    QStringLiteral("Avrel_list|the folder does not allow new files; save the list elsewhere"),
+    QStringLiteral("Avrel_list|Unsaved objects list"),
+    QStringLiteral("Avrel_list|The objects list has unsaved rows. Save them before quitting?"),
+    QStringLiteral("Avrel_list|The objects list has unsaved rows. Save them before clearing the list?"),
+    QStringLiteral("Avrel_list|Hour angle: %1"),
+    QStringLiteral("Avrel_list|Zenith distance: %1"),
+    QStringLiteral("Avrel_list|Altitude: %1"),
+    QStringLiteral("Avrel_list|Airmass: %1"),
+    QStringLiteral("Avrel_list|below the horizon"),
+    QStringLiteral("Avrel_about|Version %1"),
+    QStringLiteral("Avrel_tcs_reply|reply larger than %1 MiB"),
+    QStringLiteral("Avrel_tcs_reply|no complete reply within %1 ms"),
+    QStringLiteral("Avrel_tcs_reply|HTTP %1 %2, not followed"),
+    QStringLiteral("Avrel_tcs_reply|HTTP %1 %2, not accepted"),
+    QStringLiteral("Avrel_tcs_reply|Operation canceled"),
+    QStringLiteral("Avrel_Obj_List|Show/Hide TCS log"),
+    QStringLiteral("Avrel_Obj_List|Set the TCS log visible or hidden"),
+    QStringLiteral("Avrel_Obj_List|Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the TCS web host "
+                   "(host[:port]) and start again."),
+    QStringLiteral("Avrel_Obj_List|Target is below the horizon: Z = %1°, the horizon there is at Z = %2°. "
+                   "Slew anyway?"),
+    QStringLiteral("Avrel_Obj_List|Below the horizon"),
+    QStringLiteral("Avrel_tcs_box|TCS web host %1: %2"),
+    QStringLiteral("Avrel_tcs_log|Avrel TCS log"),
+    QStringLiteral("Avrel_tcs_wait|Waiting for the TCS…"),
 };
+
+// The contexts of the shipped translation and those the added entries bring.
+int context_count()
+{
+    QSet<QString> contexts = {QStringLiteral("Avrel_Obj_List"), QStringLiteral("Avrel_about"),
+                              QStringLiteral("Avrel_list"), QStringLiteral("Avrel_help"), QStringLiteral("Avrel_sky")};
+    for (const QString &entry : added_entries)
+        contexts.insert(entry.section(QLatin1Char('|'), 0, 0));
+    return contexts.size();
+}
 
 int added_in(const QString &context)
 {
@@ -106,11 +142,11 @@ void Test_translation_file::source_counts_by_context()
     QVERIFY2(!messages.isEmpty(), qPrintable(ts_path));
     const QMap<QString, int> counts = count_by_context(messages);
     QCOMPARE(counts.value(QStringLiteral("Avrel_Obj_List")), 79 + added_in(QStringLiteral("Avrel_Obj_List")));
-    QCOMPARE(counts.value(QStringLiteral("Avrel_about")), 14);
+    QCOMPARE(counts.value(QStringLiteral("Avrel_about")), 14 + added_in(QStringLiteral("Avrel_about")));
     QCOMPARE(counts.value(QStringLiteral("Avrel_list")), 8 + added_in(QStringLiteral("Avrel_list")));
     QCOMPARE(counts.value(QStringLiteral("Avrel_help")), 4);
     QCOMPARE(counts.value(QStringLiteral("Avrel_sky")), 1);
-    QCOMPARE(counts.size(), 5);
+    QCOMPARE(counts.size(), context_count());
     QCOMPARE(messages.size(), 106 + added_entries.size());
 
     QSet<QString> keys;
@@ -158,7 +194,7 @@ void Test_translation_file::compiled_counts_by_context()
     QCOMPARE(lconvert.exitCode(), 0);
     const QMap<QString, int> counts = count_by_context(read_ts(back));
     QCOMPARE(counts.value(QStringLiteral("Avrel_Obj_List")), 79 - 5 + added_in(QStringLiteral("Avrel_Obj_List")));
-    QCOMPARE(counts.value(QStringLiteral("Avrel_about")), 14);
+    QCOMPARE(counts.value(QStringLiteral("Avrel_about")), 14 + added_in(QStringLiteral("Avrel_about")));
     QCOMPARE(counts.value(QStringLiteral("Avrel_list")), 8 + added_in(QStringLiteral("Avrel_list")));
     QCOMPARE(counts.value(QStringLiteral("Avrel_help")), 4);
     QCOMPARE(counts.value(QStringLiteral("Avrel_sky")), 1);
@@ -186,6 +222,7 @@ void Test_translation_file::russian_texts_data()
     row("warning title", "Avrel_Obj_List", "HTTP error", "Ошибка HTTP");
     row("same in both", "Avrel_Obj_List", "R.A.", "R.A.");
     row("about close", "Avrel_about", "Close", "Закрыть");
+    row("about version", "Avrel_about", "Version %1", "Версия %1");
     row("about item", "Avrel_about",
         "<li>Allows you to save space on the screen by scaling or completely hiding unused windows.</li>",
         "<li>Позволяет экономить место на экране масштабируя или совсем скрывая неиспользуемые окна.</li>");

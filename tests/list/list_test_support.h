@@ -55,8 +55,9 @@ public:
 };
 
 // Watches for the active modal widget and answers it: a file dialog by the
-// given handler, a question by Yes, any other box by its default button,
-// remembering the texts of every box.
+// given handler, a box by the button 'answer' when it has one (Yes unless
+// set), any other box by accepting it, remembering the texts and default
+// button of every box.
 class Modal_driver : public QObject
 {
 public:
@@ -68,9 +69,11 @@ public:
         timer.start(10);
     }
 
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
     int dialogs = 0;
     QStringList box_titles;
     QStringList box_texts;
+    QList<QMessageBox::StandardButton> box_defaults;
 
 private:
     void poll()
@@ -88,8 +91,9 @@ private:
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             box_titles.append(box->windowTitle());
             box_texts.append(box->text());
-            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                QMetaObject::invokeMethod(yes, "click", Qt::QueuedConnection);
+            box_defaults.append(box->standardButton(box->defaultButton()));
+            if (QAbstractButton *chosen = box->button(answer))
+                QMetaObject::invokeMethod(chosen, "click", Qt::QueuedConnection);
             else
                 QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
         }

@@ -1,20 +1,31 @@
 #include "list/avrel_list.h"
 #include "list/lst_format.h"
+#include "common/stdout_capture.h"
 #include "list_test_support.h"
+#include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QStyledItemDelegate>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTranslator>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <cstdio>
 #include <memory>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -65,13 +76,16 @@ private slots:
     void slot_table_order();
     void resize_follows_the_window();
     void long_rows_scroll_into_view();
+    void twelve_megabyte_row_is_shown_cut();
 
     void read_appends_rows_and_entries();
     void read_asks_with_caption_filter_and_start_folder();
     void read_bad_input_data();
     void read_bad_input();
     void read_a_million_blank_lines();
-    void read_too_large_file_warns();
+    void read_every_form_of_line_as_before();
+    void windows_1251_file_saved_byte_for_byte();
+    void read_past_the_list_limit_warns();
 
     void insert_object_row();
     void insert_rejected_coordinates_makes_a_comment_data();
@@ -95,6 +109,8 @@ private slots:
     void save_empty_list_shows_no_dialog();
     void save_cancelled_writes_nothing();
     void save_failure_keeps_the_old_file_and_reports();
+    void save_refused_keeps_the_old_list_data();
+    void save_refused_keeps_the_old_list();
     void texts_go_through_the_translation();
 
 private:
@@ -110,6 +126,7 @@ private:
         list->read_list_file();
     }
     void check_one_to_one(const char *where);
+    void check_refused_save(const QString &target_folder, bool close_folder, const QString &reason);
 
     Silent_tcs_host tcs_host;
     QTemporaryDir folder;
@@ -274,6 +291,54 @@ void Test_avrel_list::long_rows_scroll_into_view()
     QTRY_COMPARE(rows()->horizontalScrollBar()->maximum(), 0);
 }
 
+// A row of 12 MB (it once froze the first display for 9 to 13 s and every
+// resize for 5 s, laying out the whole text) is laid out and painted cut at
+// 4096 characters; its text stays whole for saving and for the form. The
+// bound is generous: it catches the freeze, not a slow machine.
+void Test_avrel_list::twelve_megabyte_row_is_shown_cut()
+{
+    const QString path = folder.filePath(QStringLiteral("twelve.lst"));
+    const QByteArray name = QByteArray(12 * 1024 * 1024, 'w');
+    const QByteArray content = "# before\n13 29 52.7 ; +47 11 43 # " + name + "\n# after\n";
+    QVERIFY(write_file(path, content));
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    read_file(path);
+    QCOMPARE(rows()->count(), 3);
+    QCOMPARE(rows()->item(1)->text().size(), content.indexOf("\n# after") - 9);
+    QCOMPARE(objects.at(1)->name.size(), name.size());
+
+    QElapsedTimer clock;
+    clock.start();
+    rows()->scrollToItem(rows()->item(1));
+    QVERIFY(!list->grab().isNull());
+    for (int step = 1; step <= 4; ++step) {
+        list->resize(550 + 40 * step, 500 + 20 * step);
+        QVERIFY(!list->grab().isNull());
+    }
+    rows()->horizontalScrollBar()->setValue(rows()->horizontalScrollBar()->maximum());
+    QVERIFY(!list->grab().isNull());
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms to show and resize").arg(clock.elapsed())));
+
+    // What is laid out and painted is cut, and as wide as the row allows.
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(rows()->itemDelegate());
+    QVERIFY(delegate);
+    const QString shown = delegate->displayText(rows()->item(1)->text(), QLocale());
+    QCOMPARE(shown.size(), 4097);
+    QCOMPARE(shown.left(4096), rows()->item(1)->text().left(4096));
+    QCOMPARE(shown.at(4096), QChar(0x2026));
+    QCOMPARE(delegate->displayText(rows()->item(0)->text(), QLocale()), QStringLiteral("# before"));
+    const int shown_width = rows()->fontMetrics().horizontalAdvance(shown);
+    QVERIFY2(rows()->visualItemRect(rows()->item(0)).width() >= shown_width,
+             qPrintable(QStringLiteral("row %1 px, shown text %2 px")
+                            .arg(rows()->visualItemRect(rows()->item(0)).width())
+                            .arg(shown_width)));
+
+    const QString saved = folder.filePath(QStringLiteral("twelve_saved.lst"));
+    QVERIFY(list->write_list_file(saved));
+    QCOMPARE(file_bytes(saved), content);
+}
+
 void Test_avrel_list::read_appends_rows_and_entries()
 {
     const QString path = folder.filePath(QStringLiteral("sample.lst"));
@@ -405,27 +470,142 @@ void Test_avrel_list::read_a_million_blank_lines()
     QVERIFY(rows()->item(999999)->text().isEmpty());
 }
 
-void Test_avrel_list::read_too_large_file_warns()
+// Rows and records of a file with every form of line, as the reader made
+// them before it read straight from the bytes (every_line_form.json was
+// written by that reader, with the sidereal time at 30000 s). A save then
+// gives the file back, its CR-LF line end as LF and a line end added after
+// the last line.
+void Test_avrel_list::read_every_form_of_line_as_before()
 {
-    list->insert_comment(0, QStringLiteral("kept"));
-    const QString path = folder.filePath(QStringLiteral("large.lst"));
-    QVERIFY(write_file(path, QByteArray(1024 * 1024 + 1, '\n')));
-    list->set_file_size_limit(1024 * 1024);
-    Modal_driver driver([](QFileDialog *) {});
+    const QString data = QStringLiteral(AVREL_SOURCE_DIR "/tests/list/data/");
+    const QString path = data + QStringLiteral("every_line_form.lst");
+    const QJsonArray expected =
+        QJsonDocument::fromJson(file_bytes(data + QStringLiteral("every_line_form.json"))).array();
+    QCOMPARE(expected.size(), 51);
+
+    const double kept_time = sidereal_time;
+    sidereal_time = 30000.0;
+    list->insert_comment(0, QStringLiteral("before"));
     read_file(path);
+    sidereal_time = kept_time;
+    QCOMPARE(rows()->count(), 1 + expected.size());
+    check_one_to_one("every form of line");
+    const auto same_number = [](double actual, double wanted) {
+        return actual == wanted || qAbs(actual - wanted) <= 1e-9 * qMax(1.0, qAbs(wanted));
+    };
+    for (int i = 0; i < expected.size(); ++i) {
+        const QJsonObject want = expected.at(i).toObject();
+        const Avrel_object *record = objects.at(1 + i);
+        const QByteArray where = "line " + QByteArray::number(i + 1) + ": "
+                                 + want.value(QLatin1String("row")).toString().toUtf8();
+        QVERIFY2(rows()->item(1 + i)->text() == want.value(QLatin1String("row")).toString(), where);
+        QVERIFY2(record->no_coords == want.value(QLatin1String("no_coords")).toBool(), where);
+        QVERIFY2(record->name == want.value(QLatin1String("name")).toString(), where);
+        QVERIFY2(record->ra_text == want.value(QLatin1String("ra_text")).toString(), where);
+        QVERIFY2(record->dec_text == want.value(QLatin1String("dec_text")).toString(), where);
+        QVERIFY2(record->epoch_text == want.value(QLatin1String("epoch_text")).toString(), where);
+        const struct {
+            const char *key;
+            double value;
+        } numbers[] = {{"ra", record->ra},
+                       {"dec", record->dec},
+                       {"azimuth", record->azimuth},
+                       {"zenith_distance", record->zenith_distance}};
+        for (const auto &number : numbers) {
+            const double wanted = want.value(QLatin1String(number.key)).toDouble();
+            QVERIFY2(same_number(number.value, wanted),
+                     where + " " + number.key + " " + QByteArray::number(number.value, 'g', 17)
+                         + " wanted " + QByteArray::number(wanted, 'g', 17) + " (tolerance 1e-9 relative)");
+        }
+    }
+
+    list->remove_row(0);
+    const QString saved = folder.filePath(QStringLiteral("every_line_form_saved.lst"));
+    QVERIFY(list->write_list_file(saved));
+    QCOMPARE(file_bytes(saved), QByteArray(file_bytes(path)).replace("\r\n", "\n") + '\n');
+}
+
+// An older Russian list, in Windows-1251, read under a UTF-8 locale: its
+// rows are shown readably, its bytes (a NUL line too) are saved as they
+// were, and a row the program adds is saved in the locale's encoding.
+void Test_avrel_list::windows_1251_file_saved_byte_for_byte()
+{
+    QCOMPARE(QTextCodec::codecForLocale()->mibEnum(), 106);
+    const QByteArray content("# \xd1\xef\xe8\xf1\xee\xea \xed\xe0 \xed\xee\xf7\xfc\n"
+                             "18 36 56.34 ; +38 47 01.3 # \xc2\xe5\xe3\xe0\n"
+                             "\0\n"
+                             "05 34 31.9 ; +22 00 52 # \xd2\xf3\xec\xe0\xed\xed\xee\xf1\xf2\xfc \xca\xf0\xe0\xe1\n"
+                             "# UTF-8: \xd0\x92\xd0\xb5\xd0\xb3\xd0\xb0\n",
+                             111);
+    const QString path = folder.filePath(QStringLiteral("cp1251.lst"));
+    QVERIFY(write_file(path, content));
+    read_file(path);
+    QCOMPARE(rows()->count(), 5);
+    QCOMPARE(rows()->item(0)->text(), QStringLiteral("# Список на ночь"));
+    QCOMPARE(rows()->item(1)->text(), QStringLiteral("18 36 56.34 ; +38 47 01.3 # Вега"));
+    QCOMPARE(rows()->item(2)->text(), QStringLiteral("\uFFFD"));
+    QCOMPARE(rows()->item(4)->text(), QStringLiteral("# UTF-8: Вега"));
+    QCOMPARE(objects.at(1)->name, QStringLiteral("Вега"));
+    QCOMPARE(objects.at(3)->name, QStringLiteral("Туманность Краб"));
+    QVERIFY(objects.at(2)->no_coords);
+
+    const QString saved = folder.filePath(QStringLiteral("cp1251_saved.lst"));
+    QVERIFY(list->write_list_file(saved));
+    QCOMPARE(file_bytes(saved), content);
+
+    list->insert_comment(1, QStringLiteral("Зима"));
+    QVERIFY(list->write_list_file(saved));
+    const int first_line_end = content.indexOf('\n') + 1;
+    QCOMPARE(file_bytes(saved),
+             content.left(first_line_end) + "# \xd0\x97\xd0\xb8\xd0\xbc\xd0\xb0\n" + content.mid(first_line_end));
+}
+
+// The limit is one of the list, not of a file: a read that would take the
+// list past it is refused, so that whatever the list holds, saved, reads
+// back.
+void Test_avrel_list::read_past_the_list_limit_warns()
+{
+    const qint64 limit = 1024 * 1024;
+    list->set_list_size_limit(limit);
+    list->insert_comment(0, QStringLiteral("kept")); // "# kept\n": 7 bytes saved
+    const QString fits = folder.filePath(QStringLiteral("fits.lst"));
+    const QString one_more = folder.filePath(QStringLiteral("one_more.lst"));
+    const QString large = folder.filePath(QStringLiteral("large.lst"));
+    QVERIFY(write_file(fits, QByteArray(limit - 7, '\n')));
+    QVERIFY(write_file(one_more, "\n"));
+    QVERIFY(write_file(large, QByteArray(limit + 1, '\n')));
+
+    Modal_driver driver([](QFileDialog *) {});
+    read_file(large);
     QTRY_COMPARE(driver.box_texts.size(), 1);
     QCOMPARE(driver.box_titles.at(0), QStringLiteral("Objects list not read"));
     QCOMPARE(driver.box_texts.at(0),
              QStringLiteral("Cannot read the objects list %1: the file is larger than 1 MB")
-                 .arg(QDir::toNativeSeparators(path)));
+                 .arg(QDir::toNativeSeparators(large)));
     QCOMPARE(rows()->count(), 1);
-    check_one_to_one("after a file too large");
     QVERIFY(list->last_file_name().isNull());
 
-    QVERIFY(write_file(path, QByteArray(1024 * 1024, '\n')));
-    read_file(path);
-    QCOMPARE(rows()->count(), 1 + 1024 * 1024);
+    read_file(fits);
+    QCOMPARE(rows()->count(), 1 + int(limit - 7));
     QCOMPARE(driver.box_texts.size(), 1);
+    read_file(one_more);
+    QTRY_COMPARE(driver.box_texts.size(), 2);
+    QCOMPARE(driver.box_texts.at(1),
+             QStringLiteral("Cannot read the objects list %1: the list would be larger than 1 MB")
+                 .arg(QDir::toNativeSeparators(one_more)));
+    QCOMPARE(rows()->count(), 1 + int(limit - 7));
+    check_one_to_one("after a read past the limit");
+    QCOMPARE(list->last_file_name(), fits);
+
+    // What the list holds, saved, reads back under the same limit.
+    const QString saved = folder.filePath(QStringLiteral("whole.lst"));
+    QVERIFY(list->write_list_file(saved));
+    QCOMPARE(QFileInfo(saved).size(), limit);
+    list->clear_list();
+    read_file(saved);
+    QCOMPARE(rows()->count(), 1 + int(limit - 7));
+    QCOMPARE(rows()->item(0)->text(), QStringLiteral("# kept"));
+    QCOMPARE(driver.box_texts.size(), 2);
 }
 
 void Test_avrel_list::insert_object_row()
@@ -538,11 +718,18 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
         QString text;
         bool object;
         QString name;
+        QByteArray bytes; // what a save writes for the row
     };
     QVector<Row> model;
     const QString path = folder.filePath(QStringLiteral("random.lst"));
-    QVERIFY(write_file(path, "# from file\n 1 2 3 : +4 5 6 ; 2000.0 # F\n\n"));
+    // A Windows-1251 line and a NUL byte too, whose bytes a save must keep.
+    const QByteArray file_content("# from file\r\n 1 2 3 : +4 5 6 ; 2000.0 # \xc2\xe5\xe3\xe0\n\n\0\n", 48);
+    QVERIFY(write_file(path, file_content));
     const QStringList file_lines = lst_lines_from_bytes(file_bytes(path));
+    const QList<QByteArray> file_line_bytes = file_content.left(file_content.size() - 1).replace("\r\n", "\n").split('\n');
+    QCOMPARE(file_lines.at(1), QStringLiteral(" 1 2 3 : +4 5 6 ; 2000.0 # Вега"));
+    QCOMPARE(file_line_bytes.size(), file_lines.size());
+    const QString saved = folder.filePath(QStringLiteral("random_saved.lst"));
 
     const QStringList ras = text_list({"12:34:56.78", "1", "", "05:00", "7 30 00"});
     const QStringList decs = text_list({"+45:12:34.5", "-05:30", "x", "90", "+"});
@@ -561,9 +748,9 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
             list->insert_object(row, name, ra, dec, QStringLiteral("2000.0"));
             if (row >= 0 && row <= size) {
                 const bool object = lst_coordinates_accepted(ra, dec);
-                model.insert(row, {object ? lst_object_row(ra, dec, QStringLiteral("2000.0"), name)
-                                          : lst_comment_row(name),
-                                   object, object ? name : QString()});
+                const QString text = object ? lst_object_row(ra, dec, QStringLiteral("2000.0"), name)
+                                            : lst_comment_row(name);
+                model.insert(row, {text, object, object ? name : QString(), text.toUtf8()});
                 expected_current = row;
             }
             break;
@@ -573,7 +760,7 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
             const QString text = QStringLiteral("note %1").arg(step);
             list->insert_comment(row, text);
             if (row >= 0 && row <= size) {
-                model.insert(row, {lst_comment_row(text), false, QString()});
+                model.insert(row, {lst_comment_row(text), false, QString(), lst_comment_row(text).toUtf8()});
                 expected_current = row;
             }
             break;
@@ -591,9 +778,10 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
         case 5: // read
             if (random.bounded(3) == 0) {
                 read_file(path);
-                for (const QString &line : file_lines) {
-                    const Lst_line parsed = parse_lst_line(line);
-                    model.append({line, parsed.is_object, parsed.is_object ? parsed.name : QString()});
+                for (int i = 0; i < file_lines.size(); ++i) {
+                    const Lst_line parsed = parse_lst_line(file_lines.at(i));
+                    model.append({file_lines.at(i), parsed.is_object,
+                                  parsed.is_object ? parsed.name : QString(), file_line_bytes.at(i)});
                 }
             }
             break;
@@ -615,6 +803,13 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
         if (expected_current != -2) {
             QVERIFY2(list->current_row() == expected_current, where.constData());
             QVERIFY2(list->last_chosen_row() == expected_current, where.constData());
+        }
+        if (step % 25 == 0 && !model.isEmpty()) {
+            QByteArray expected;
+            for (const Row &row : qAsConst(model))
+                expected += row.bytes + '\n';
+            QVERIFY2(list->write_list_file(saved), where.constData());
+            QCOMPARE(file_bytes(saved), expected);
         }
     }
 }
@@ -919,13 +1114,7 @@ void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
     rlimit limit = old_limit;
     limit.rlim_cur = 8192;
 
-    const QString err_path = folder.filePath(QStringLiteral("stderr.txt"));
-    std::fflush(stderr);
-    const int saved_err = dup(2);
-    FILE *err_file = std::fopen(QFile::encodeName(err_path).constData(), "w");
-    QVERIFY(err_file);
-    dup2(fileno(err_file), 2);
-
+    Stdout_capture err(2);
     QStringList box_titles, box_texts;
     {
         Modal_driver driver([&](QFileDialog *dialog) {
@@ -939,10 +1128,7 @@ void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
     }
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
-    std::fflush(stderr);
-    dup2(saved_err, 2);
-    close(saved_err);
-    std::fclose(err_file);
+    const QByteArray err_text = err.finish();
 
     QCOMPARE(file_bytes(target), previous);
     QVERIFY(list->last_file_name().isNull());
@@ -957,9 +1143,137 @@ void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
              qPrintable(box_texts.at(1)));
     const QString reason = box_texts.at(1).mid(
         QStringLiteral("Cannot save the objects list to %1: ").arg(native).size());
-    QVERIFY2(!reason.trimmed().isEmpty(), "no reason given");
-    const QByteArray err = file_bytes(err_path);
-    QCOMPARE(err, QStringLiteral("Cannot save the objects list to %1: %2\n").arg(native, reason).toUtf8());
+    QCOMPARE(reason, QStringLiteral("File too large"));
+    QCOMPARE(err_text, QStringLiteral("Cannot save the objects list to %1: %2\n").arg(native, reason).toUtf8());
+}
+
+void Test_avrel_list::save_refused_keeps_the_old_list_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << "No space left on device";
+    QTest::newRow("folder without write permission")
+        << "the folder does not allow new files; save the list elsewhere";
+}
+
+// A save onto a full disk, or into a folder that takes no new file (where
+// the list was once written in place, and a failure half way left a
+// damaged file), is refused with its reason and keeps the old list byte
+// for byte. The full disk is a small tmpfs in a mount namespace of a child
+// run of this row; folder permissions bind no root, so as root the row runs
+// in a child as the user nobody.
+void Test_avrel_list::save_refused_keeps_the_old_list()
+{
+    QFETCH(QString, reason);
+    const bool full_disk = QLatin1String(QTest::currentDataTag()) == QLatin1String("full disk");
+    const QString row = QStringLiteral("save_refused_keeps_the_old_list:") + QLatin1String(QTest::currentDataTag());
+    const QByteArray child_folder = qgetenv("AVREL_SAVE_CHILD_FOLDER");
+    if (!child_folder.isEmpty()) {
+        check_refused_save(QString::fromLocal8Bit(child_folder), !full_disk, reason);
+        return;
+    }
+    if (!full_disk && geteuid() != 0) {
+        check_refused_save(folder.filePath(QStringLiteral("closed")), true, reason);
+        return;
+    }
+
+    QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/avrel_list_test_XXXXXX"));
+    QVERIFY(shared.isValid());
+    QString program;
+    QStringList arguments;
+    QString child_path;
+    if (full_disk) {
+        program = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (program.isEmpty())
+            QSKIP("no unshare(1) to make a mount namespace for a small tmpfs");
+        child_path = shared.filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(child_path));
+        if (geteuid() != 0)
+            arguments << QStringLiteral("--map-root-user");
+        arguments << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private")
+                  << QStringLiteral("sh") << QStringLiteral("-c")
+                  << QStringLiteral("mount -t tmpfs -o size=256k avrel_full \"$0\" || exit 77; exec \"$@\"")
+                  << child_path;
+        arguments << QCoreApplication::applicationFilePath();
+    } else {
+        program = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+        if (program.isEmpty() || !getpwnam("nobody"))
+            QSKIP("running as root without runuser(1) or the user nobody; folder permissions bind no root");
+        // The build tree may lie where nobody cannot read (a clone under /root).
+        const QString copy = shared.filePath(QStringLiteral("test_avrel_list"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                            | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                            | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(shared.path(), readable));
+        QVERIFY(QFile::setPermissions(copy, readable));
+        child_path = QStringLiteral("own"); // the child's own temporary folder
+        arguments << QStringLiteral("-u") << QStringLiteral("nobody") << QStringLiteral("--") << copy;
+    }
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setWorkingDirectory(shared.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("AVREL_SAVE_CHILD_FOLDER"), child_path);
+    child.setProcessEnvironment(environment);
+    // First a run that only lists the test functions: it fails only where
+    // the mechanism is not there (no namespaces, no mount, no way to run
+    // the copy as nobody).
+    child.start(program, arguments + QStringList{QStringLiteral("-functions")});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray probe = child.readAll();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot run the child (%1): %2")
+                             .arg(child.exitCode())
+                             .arg(QString::fromLocal8Bit(probe).trimmed())));
+    child.start(program, arguments + QStringList{row});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : Test_avrel_list::save_refused_keeps_the_old_list("), output.constData());
+}
+
+void Test_avrel_list::check_refused_save(const QString &target_folder_path, bool close_folder,
+                                         const QString &reason)
+{
+    const QString target_folder = target_folder_path == QLatin1String("own")
+                                      ? folder.filePath(QStringLiteral("closed"))
+                                      : target_folder_path;
+    QVERIFY(QDir().mkpath(target_folder));
+    const QString target = target_folder + QStringLiteral("/tonight.lst");
+    // The observer's old list, in Windows-1251.
+    const QByteArray previous("# \xcd\xee\xf7\xfc\n 1 2 3 : +4 5 6 ; 2000.0 # X\n");
+    QVERIFY(write_file(target, previous));
+    read_file(target);
+    // More rows than the small disk holds, read from elsewhere.
+    QByteArray more;
+    for (int i = 0; i < 8000; ++i)
+        more += "12 34 56 ; +45 12 34 # a row of the larger list " + QByteArray::number(i) + '\n';
+    const QString more_path = folder.filePath(QStringLiteral("more.lst"));
+    QVERIFY(write_file(more_path, more));
+    read_file(more_path);
+    QCOMPARE(rows()->count(), 8002);
+
+    const QFile::Permissions open_folder = QFileInfo(target_folder).permissions();
+    if (close_folder)
+        QVERIFY(QFile::setPermissions(target_folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    Stdout_capture err(2);
+    Modal_driver driver([](QFileDialog *) {});
+    const bool written = list->write_list_file(target);
+    const QByteArray err_text = err.finish();
+    QFile::setPermissions(target_folder, open_folder);
+
+    QVERIFY(!written);
+    QCOMPARE(file_bytes(target), previous);
+    QCOMPARE(QDir(target_folder).entryList(QDir::Files | QDir::Hidden), text_list({"tonight.lst"}));
+    QCOMPARE(list->last_file_name(), more_path);
+    QTRY_COMPARE(driver.box_texts.size(), 1);
+    QCOMPARE(driver.box_titles.at(0), QStringLiteral("Objects list not saved"));
+    const QString line = QStringLiteral("Cannot save the objects list to %1: %2")
+                             .arg(QDir::toNativeSeparators(target), reason);
+    QCOMPARE(driver.box_texts.at(0), line);
+    QCOMPARE(err_text, line.toUtf8() + '\n');
 }
 
 namespace {

@@ -220,7 +220,10 @@ void Test_list_actions::clear_list_shows_the_window()
 {
     list->insert_comment(0, QStringLiteral("x"));
     list->hide();
+    Modal_driver driver([](QFileDialog *) {});
+    driver.answer = QMessageBox::Discard;
     trigger("actionClear_list");
+    QCOMPARE(driver.box_texts.size(), 1);
     QVERIFY(list->isVisible());
     QCOMPARE(rows->count(), 0);
 }

@@ -41,6 +41,7 @@ private slots:
     void object_start_matches_pattern();
     void epoch_text_data();
     void epoch_text();
+    void epoch_text_of_every_day();
     void apply_line_uses_the_named_setter();
     void object_row();
     void coordinates_accepted_data();
@@ -48,6 +49,7 @@ private slots:
     void lines_from_bytes_data();
     void lines_from_bytes();
     void utf_byte_order_mark();
+    void records_from_bytes_as_from_text();
     void round_trip();
     void cyrillic_name_survives();
     void read_refuses_what_is_no_file();
@@ -228,6 +230,20 @@ void Test_lst_format::epoch_text()
     QCOMPARE(lst_epoch_text(column), epoch);
 }
 
+// Every day of years around leap and century years gives the fractional
+// year as Qt writes it with two decimals.
+void Test_lst_format::epoch_text_of_every_day()
+{
+    for (const int year : {1900, 1999, 2000, 2023, 2024, 2100}) {
+        for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1)) {
+            const QString expected =
+                QString::number(year + double(date.dayOfYear()) / double(date.daysInYear()), 'f', 2);
+            QCOMPARE(lst_epoch_text(date.toString(QStringLiteral("d-M-yyyy"))), expected);
+            QCOMPARE(lst_epoch_text(date.toString(QStringLiteral("dd-MM-yyyy.5"))), expected);
+        }
+    }
+}
+
 // Each setter form must end in the same texts the record would get from the
 // longer form, and the record must be marked as an object.
 void Test_lst_format::apply_line_uses_the_named_setter()
@@ -339,6 +355,51 @@ void Test_lst_format::utf_byte_order_mark()
              (text_list({"12 34 56 ; +45 12 34 # Vega", "# note"})));
 }
 
+// Lines are parsed from the file's bytes when they are plain ASCII and from
+// their text otherwise; on random lines of the characters that matter, the
+// records made while splitting equal those of parse_lst_line and
+// apply_lst_line on each row's text.
+void Test_lst_format::records_from_bytes_as_from_text()
+{
+    const QByteArray alphabet("0123456789   \t\v:;#-+.eaJMr");
+    QRandomGenerator random(11);
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i) {
+        // Mostly object-like starts, so that most lines are objects.
+        if (random.bounded(4) != 0)
+            bytes += QByteArray::number(random.bounded(24)) + ' ' + QByteArray::number(random.bounded(60)) + ' ';
+        const int size = random.bounded(40);
+        for (int k = 0; k < size; ++k)
+            bytes += alphabet.at(random.bounded(alphabet.size()));
+        if (i % 50 == 0)
+            bytes += "# \xd0\x92\xd0\xb5\xd0\xb3\xd0\xb0"; // UTF-8, parsed from the text
+        bytes += '\n';
+    }
+    sidereal_time = 20000.0;
+    Avrel_objects records;
+    const Lst_lines lines = lst_split_lines(bytes, &records);
+    QCOMPARE(records.size(), lines.texts.size());
+    QCOMPARE(lines.texts.size(), 20000);
+    int objects = 0;
+    for (int i = 0; i < lines.texts.size(); ++i) {
+        Avrel_object expected;
+        apply_lst_line(parse_lst_line(lines.texts.at(i)), expected);
+        const Avrel_object &record = *records.at(i);
+        const QByteArray where = "line " + QByteArray::number(i) + ": " + lines.texts.at(i).toUtf8();
+        QVERIFY2(record.no_coords == expected.no_coords, where);
+        QVERIFY2(record.name == expected.name && record.ra_text == expected.ra_text
+                     && record.dec_text == expected.dec_text && record.epoch_text == expected.epoch_text,
+                 where);
+        QVERIFY2(record.ra == expected.ra && record.dec == expected.dec && record.azimuth == expected.azimuth
+                     && record.zenith_distance == expected.zenith_distance,
+                 where);
+        objects += record.no_coords ? 0 : 1;
+    }
+    QVERIFY2(objects > 5000, qPrintable(QString::number(objects)));
+    qDeleteAll(records);
+    sidereal_time = -1.0;
+}
+
 static QString temporary_path(const QTemporaryDir &dir, const char *name)
 {
     return dir.filePath(QString::fromLatin1(name));
@@ -360,8 +421,8 @@ void Test_lst_format::round_trip()
         lst_comment_row(QStringLiteral("end")),
     };
     const QString path = temporary_path(dir, "targets.lst");
-    QString error;
-    QVERIFY2(write_lst_rows(path, rows, &error), qPrintable(error));
+    const Lst_write_result written = write_lst_rows(path, rows);
+    QVERIFY2(written, qPrintable(written.reason));
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -446,13 +507,12 @@ void Test_lst_format::failed_write_keeps_the_old_file()
     rlimit limit = old_limit;
     limit.rlim_cur = 4096;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    QString error;
-    const bool written = write_lst_rows(path, rows, &error);
+    const Lst_write_result written = write_lst_rows(path, rows);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 
     QVERIFY(!written);
-    QVERIFY2(!error.isEmpty(), "no reason given");
+    QVERIFY2(!written.reason.isEmpty(), "no reason given");
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old_content);
@@ -463,10 +523,11 @@ void Test_lst_format::write_into_missing_folder_reports()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QString error;
-    QVERIFY(!write_lst_rows(temporary_path(dir, "no/such/folder.lst"), {QStringLiteral("# x")},
-                            &error));
-    QVERIFY2(!error.isEmpty(), "no reason given");
+    const Lst_write_result written =
+        write_lst_rows(temporary_path(dir, "no/such/folder.lst"), {QStringLiteral("# x")});
+    QVERIFY(!written);
+    QVERIFY(!written.folder_closed);
+    QVERIFY2(!written.reason.isEmpty(), "no reason given");
 }
 
 // The shipped example lists: every line that looks like an object is one,

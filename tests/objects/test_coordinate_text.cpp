@@ -1,5 +1,7 @@
 #include "objects/coordinate_text.h"
 
+#include "common/verify_close.h"
+
 #include <QtTest>
 
 #include <clocale>
@@ -22,19 +24,6 @@ private slots:
     void bad_input_never_reaches_integer_conversion_data();
     void bad_input_never_reaches_integer_conversion();
 };
-
-namespace {
-
-void verify_close(double actual, double expected, double tolerance)
-{
-    QVERIFY2(std::fabs(actual - expected) <= tolerance,
-             qPrintable(QStringLiteral("expected %1, got %2 (tolerance %3)")
-                            .arg(expected, 0, 'g', 17)
-                            .arg(actual, 0, 'g', 17)
-                            .arg(tolerance)));
-}
-
-} // namespace
 
 void Test_coordinate_text::ra_from_text_data()
 {

@@ -1,6 +1,9 @@
+#include "common/verify_close.h"
 #include "objects/avrel_object.h"
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
+
+#include "common/verify_close.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -9,6 +12,7 @@
 #include <erfam.h>
 
 #include <cmath>
+#include <ctime>
 
 class Test_horizontal : public QObject
 {
@@ -27,19 +31,16 @@ private slots:
     void rates();
     void clock_estimate_data();
     void clock_estimate();
+    void clock_estimate_in_every_zone_data();
+    void clock_estimate_in_every_zone();
+    void cleanup();
+
+private:
+    QByteArray saved_tz = qgetenv("TZ");
+    bool had_tz = qEnvironmentVariableIsSet("TZ");
 };
 
 namespace {
-
-void verify_close(double actual, double expected, double tolerance, const char *what = "")
-{
-    QVERIFY2(std::fabs(actual - expected) <= tolerance,
-             qPrintable(QStringLiteral("%1: expected %2, got %3 (tolerance %4)")
-                            .arg(QLatin1String(what))
-                            .arg(expected, 0, 'g', 17)
-                            .arg(actual, 0, 'g', 17)
-                            .arg(tolerance)));
-}
 
 constexpr double latitude_degrees_north = 43.65353;
 
@@ -203,7 +204,8 @@ void Test_horizontal::clock_estimate_data()
 {
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<double>("expected");
-    const QDateTime reference(QDate(2025, 1, 1), QTime(0, 0), Qt::LocalTime);
+    // Midnight at the site, whose clocks keep UTC+3.
+    const QDateTime reference(QDate(2025, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 3 * 3600);
     QTest::newRow("reference instant") << reference << 23332.0;
     QTest::newRow("one solar day later") << reference.addDays(1) << 23568.0;
     QTest::newRow("milliseconds are dropped") << reference.addMSecs(999) << 23332.0;
@@ -218,6 +220,77 @@ void Test_horizontal::clock_estimate()
     clock_sidereal_time(now);
     QCOMPARE(sidereal_time, expected);
     QCOMPARE(clock_sidereal_estimate(now), expected);
+}
+
+namespace {
+
+void set_time_zone(const QByteArray &zone)
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+// The estimate worked out here from the seconds since 1970: the reference
+// instant 2025-01-01 00:00 at UTC+3 is 1735678800 s.
+double estimate_from_epoch(qint64 msecs)
+{
+    const qint64 elapsed = (msecs - 1735678800000LL) / 1000;
+    return static_cast<double>((static_cast<qint64>(std::trunc(elapsed * 1.002737909350795)) + 23332) % 86400);
+}
+
+} // namespace
+
+void Test_horizontal::cleanup()
+{
+    if (had_tz)
+        qputenv("TZ", saved_tz);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
+// The same instant gives the same sidereal time whatever the computer's
+// zone; on a computer at UTC+3 the site's midnight is its own midnight.
+void Test_horizontal::clock_estimate_in_every_zone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<int>("january_offset");
+    QTest::newRow("UTC") << QByteArray("UTC0") << 0;
+    QTest::newRow("UTC+3, the site's zone") << QByteArray("<+03>-3") << 3 * 3600;
+    QTest::newRow("UTC-5 with summer time") << QByteArray("EST5EDT,M3.2.0,M11.1.0") << -5 * 3600;
+    QTest::newRow("UTC+5:30") << QByteArray("<+0530>-5:30") << 5 * 3600 + 1800;
+    QTest::newRow("UTC+14") << QByteArray("<+14>-14") << 14 * 3600;
+}
+
+void Test_horizontal::clock_estimate_in_every_zone()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(int, january_offset);
+    set_time_zone(zone);
+
+    const QDateTime site_midnight(QDate(2025, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 3 * 3600);
+    // The zone is in force for this process.
+    QCOMPARE(site_midnight.toLocalTime().offsetFromUtc(), january_offset);
+    QCOMPARE(clock_sidereal_estimate(site_midnight.toLocalTime()), 23332.0);
+    QCOMPARE(clock_sidereal_estimate(site_midnight.addDays(1).toLocalTime()), 23568.0);
+    if (zone == "<+03>-3") {
+        // The computer's own midnight is the site's.
+        QCOMPARE(clock_sidereal_estimate(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::LocalTime)), 23332.0);
+        QCOMPARE(clock_sidereal_estimate(QDateTime(QDate(2025, 1, 2), QTime(0, 0), Qt::LocalTime)), 23568.0);
+    }
+
+    // The clock itself: between the two readings of the time around it.
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    clock_sidereal_time();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    const double low = estimate_from_epoch(before);
+    const double high = estimate_from_epoch(after);
+    QVERIFY2(sidereal_time == low || sidereal_time == high,
+             qPrintable(QStringLiteral("zone %1: %2 s, expected %3 s or %4 s (exact)")
+                            .arg(QString::fromLatin1(zone))
+                            .arg(sidereal_time, 0, 'f', 0)
+                            .arg(low, 0, 'f', 0)
+                            .arg(high, 0, 'f', 0)));
 }
 
 QTEST_APPLESS_MAIN(Test_horizontal)

@@ -31,14 +31,17 @@ void verify_same_as_qt(const QString &text)
     const double value = finite_number(text, &ok);
     bool ref_ok = false;
     const double ref_value = finite_number(text.midRef(0), &ref_ok);
-    QVERIFY2(ok == qt_good && ref_ok == qt_good, qPrintable(text));
+    bool view_ok = false;
+    const double view_value = finite_number(QStringView(text), &view_ok);
+    QVERIFY2(ok == qt_good && ref_ok == qt_good && view_ok == qt_good, qPrintable(text));
     const double expected = qt_good ? qt_value : 0.0;
-    QVERIFY2(value == expected && ref_value == expected,
-             qPrintable(QStringLiteral("%1: expected %2, got %3 and %4")
+    QVERIFY2(value == expected && ref_value == expected && view_value == expected,
+             qPrintable(QStringLiteral("%1: expected %2, got %3, %4 and %5")
                             .arg(text)
                             .arg(expected, 0, 'g', 17)
                             .arg(value, 0, 'g', 17)
-                            .arg(ref_value, 0, 'g', 17)));
+                            .arg(ref_value, 0, 'g', 17)
+                            .arg(view_value, 0, 'g', 17)));
     QVERIFY(std::signbit(value) == std::signbit(expected));
 }
 
@@ -74,6 +77,28 @@ void Test_number_text::agrees_with_qt_on_random_texts()
             const int pick = random.bounded(100) < 70 ? random.bounded(10) : random.bounded(alphabet.size());
             text += alphabet.at(pick);
         }
+        verify_same_as_qt(text);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Coordinate parts: a sign now and then, up to 17 digits, a point
+    // anywhere; up to 15 digits take the short way.
+    for (int i = 0; i < 200000; ++i) {
+        QString text;
+        const int sign = random.bounded(6);
+        if (sign == 0)
+            text += QLatin1Char('-');
+        else if (sign == 1)
+            text += QLatin1Char('+');
+        const int digits = random.bounded(1, 18);
+        const int point = random.bounded(-1, digits + 1);
+        for (int j = 0; j < digits; ++j) {
+            if (j == point)
+                text += QLatin1Char('.');
+            text += QLatin1Char(char('0' + random.bounded(10)));
+        }
+        if (point == digits)
+            text += QLatin1Char('.');
         verify_same_as_qt(text);
         if (QTest::currentTestFailed())
             return;

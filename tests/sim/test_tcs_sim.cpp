@@ -1,17 +1,22 @@
 // The simulated TCS over real HTTP on loopback: the reply forms, a slew to its
-// end, the levels, the faults, the request log, and the program itself.
+// end, the horizon limits, the levels, the faults as a client receives them
+// and on a schedule, the request log, and the program itself.
 
 #include "avrel_tcs_sim.h"
 #include "sim_coordinates.h"
+#include "sim_horizon.h"
+#include "sim_schedule.h"
 
 #include <httplib.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -19,6 +24,14 @@
 #include <cctype>
 #include <cmath>
 #include <thread>
+
+#ifdef Q_OS_UNIX
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -135,6 +148,117 @@ QByteArray credentials(const QByteArray &user)
     return "User=" + user + "&Pass=" + passwords.value(user, "wrong");
 }
 
+// The first instant from 2026-12-21 18:00 UTC at which the site's local
+// sidereal time is lst_hours.
+QDateTime utc_at_sidereal(double lst_hours)
+{
+    const QDateTime base(QDate(2026, 12, 21), QTime(18, 0), Qt::UTC);
+    const double lst = sim_local_sidereal_hours(double(base.toMSecsSinceEpoch()) / 1000.0);
+    const double hours = sim_wrap_24(lst_hours - lst) / sim_sidereal_rate;
+    return base.addMSecs(qint64(hours * 3600000.0));
+}
+
+// A GET on a raw socket, for the bytes exactly as they come.
+bool send_raw_get(QTcpSocket *socket, quint16 port, const QByteArray &target)
+{
+    socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket->waitForConnected(2000))
+        return false;
+    socket->write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    return socket->waitForBytesWritten(2000);
+}
+
+// What arrived once the head of the reply is complete (or 2 s passed).
+QByteArray read_head(QTcpSocket *socket)
+{
+    QByteArray bytes;
+    while (!bytes.contains("\r\n\r\n") && socket->waitForReadyRead(2000))
+        bytes += socket->readAll();
+    return bytes;
+}
+
+struct Raw_reply {
+    QByteArray bytes;  // all that arrived
+    bool closed = false;
+    QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+};
+
+// Everything the server sends for the request until it closes the connection.
+Raw_reply raw_get(quint16 port, const QByteArray &target, int timeout_ms = 5000)
+{
+    QTcpSocket socket;
+    Raw_reply reply;
+    if (!send_raw_get(&socket, port, target))
+        return reply;
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < timeout_ms) {
+        socket.waitForReadyRead(int(timeout_ms - clock.elapsed()));
+        reply.bytes += socket.readAll();
+    }
+    reply.bytes += socket.readAll();
+    reply.closed = socket.state() != QAbstractSocket::ConnectedState;
+    reply.error = socket.error();
+    return reply;
+}
+
+// Head and body of a raw reply.
+QByteArray head_of(const QByteArray &bytes)
+{
+    const int end = bytes.indexOf("\r\n\r\n");
+    return end < 0 ? bytes : bytes.left(end + 2);
+}
+QByteArray body_of(const QByteArray &bytes)
+{
+    const int end = bytes.indexOf("\r\n\r\n");
+    return end < 0 ? QByteArray() : bytes.mid(end + 4);
+}
+
+// One reply through a plain QNetworkAccessManager, the client's HTTP stack.
+struct Qt_reply {
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    int status = 0;
+    QByteArray reason;
+    QByteArray location;
+    QUrl redirect;
+    QByteArray body;
+};
+
+Qt_reply qt_get(quint16 port, const QByteArray &target)
+{
+    QNetworkAccessManager manager;
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(target));
+    QNetworkReply *reply = manager.get(QNetworkRequest(url));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    Qt_reply got;
+    if (!finished.wait(10000)) {
+        got.error = QNetworkReply::TimeoutError;
+        delete reply;
+        return got;
+    }
+    got.error = reply->error();
+    got.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    got.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    got.location = reply->rawHeader("Location");
+    got.redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    got.body = reply->readAll();
+    delete reply;
+    return got;
+}
+
+// Resident memory of this process, in bytes; 0 where it cannot be read.
+qint64 resident_bytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
 }  // namespace
 
 class Test_tcs_sim : public QObject
@@ -156,6 +280,9 @@ private slots:
     void malformed_commands_data();
     void malformed_commands();
     void offsets_are_reported();
+    void slew_speed_is_per_wall_clock_second();
+    void slew_below_the_horizon_is_refused();
+    void setting_target_stops_the_telescope_at_the_limit();
     void raw_query_is_logged_and_plus_kept();
     void qt_client_request();
     void horizon_profiles();
@@ -168,9 +295,23 @@ private slots:
     void fault_close_mid_body();
     void fault_body_data();
     void fault_body();
+    void fault_trickle_data();
+    void fault_trickle();
+    void fault_oversize_data();
+    void fault_oversize();
+    void fault_oversize_peer_closes();
+    void fault_redirect_data();
+    void fault_redirect();
+    void fault_reason_data();
+    void fault_reason();
+    void fault_reset();
+    void scheduled_fault_switches_on_and_off();
+    void scheduled_hang_is_answered_at_its_end();
+    void schedule_file_refused_keeps_the_old();
     void program_prints_its_address_and_stops();
     void program_refuses_bad_options_data();
     void program_refuses_bad_options();
+    void program_runs_a_schedule();
 
 private:
     Http_reply state(const QByteArray &user)
@@ -201,6 +342,10 @@ void Test_tcs_sim::init()
     QVERIFY(port != 0);
     QCOMPARE(sim->host(), QStringLiteral("127.0.0.1:%1").arg(port));
     sim->set_time_scale(0);  // the tests move the clock themselves
+    // The targets of fixed RA stand where they always stand: at 6.5 h of
+    // sidereal time RA 12 h and 1 h at Dec +10 are 5.5 h east and west, both
+    // above the skyline.
+    sim->set_utc(utc_at_sidereal(6.5));
 }
 
 void Test_tcs_sim::cleanup()
@@ -483,6 +628,89 @@ void Test_tcs_sim::offsets_are_reported()
     // a new slew starts without offsets
     command("observer", place(0.5, 20.0) + "&Cmd=Slew");
     QCOMPARE(values_of(state("observer").body).value("offHA"), QByteArray("0.00"));
+}
+
+void Test_tcs_sim::slew_speed_is_per_wall_clock_second()
+{
+    sim->set_time_scale(10);
+    // 60 degrees of declination down from the pole at 3 degrees a wall-clock second
+    const Http_reply slew = command("observer", place(1.0, 30.0) + "&Cmd=Slew");
+    QVERIFY2(lines_of(slew.body).value(1).startsWith("Slewing 60.0 deg, about 20 s"),
+             slew.body.constData());
+    sim->advance_time(100);  // ten wall-clock seconds' worth at this scale
+    const Avrel_telescope_state halfway = sim->telescope();
+    QCOMPARE(halfway.mode, Avrel_tel_mode::slewing);
+    // and the little real time the test itself took, at 30 degrees a second of it
+    QVERIFY2(halfway.dec_deg < 60.0 && halfway.dec_deg > 57.0,
+             qPrintable(QString::number(halfway.dec_deg, 'f', 4)));
+    // rates per simulated second: a tenth of 3 degrees per second of declination
+    QVERIFY2(std::fabs(halfway.vdec + 0.3 * 3600.0) < 1e-6,
+             qPrintable(QString::number(halfway.vdec)));
+    sim->set_time_scale(0);
+    sim->advance_time(110);  // held clock: a jump moves the axes as at scale 1
+    QCOMPARE(sim->telescope().mode, Avrel_tel_mode::tracking);
+}
+
+void Test_tcs_sim::slew_below_the_horizon_is_refused()
+{
+    // 8 h west at Dec +10: 14 degrees below the horizon
+    const Http_reply reply = command("observer", place(8.0, 10.0) + "&Name=Low&Cmd=Slew");
+    const QList<QByteArray> lines = lines_of(reply.body);
+    QVERIFY2(lines.size() == 2
+                 && QRegularExpression(QStringLiteral(
+                                           "^Slew refused: target below the horizon \\(A "
+                                           "-?[0-9]+\\.[0-9] deg, Z 1[01][0-9]\\.[0-9] deg; the "
+                                           "direct profile allows Z up to 8[0-9]\\.[0-9] deg "
+                                           "there\\)$"))
+                        .match(QString::fromUtf8(lines.at(0)))
+                        .hasMatch(),
+             reply.body.constData());
+    QCOMPARE(lines.at(1), QByteArray("State=Err"));
+    const Avrel_telescope_state s = sim->telescope();
+    QCOMPARE(s.mode, Avrel_tel_mode::stopped);
+    QCOMPARE(s.target.name, QStringLiteral("Park"));
+    QVERIFY(s.zenith_deg < 90.0);
+}
+
+void Test_tcs_sim::setting_target_stops_the_telescope_at_the_limit()
+{
+    // 11 degrees up in the west, sinking
+    const Http_reply slew = command("observer", place(5.0, 0.0) + "&Name=Sunset&Cmd=Slew");
+    QVERIFY2(slew.body.endsWith("State=Ok\n"), slew.body.constData());
+    sim->advance_time(60);
+    QCOMPARE(sim->telescope().mode, Avrel_tel_mode::tracking);
+    sim->advance_time(3600);
+    QByteArray body = state("observer").body;
+    const QMap<QByteArray, QByteArray> values = values_of(body);
+    QCOMPARE(values.value("TelMode"), QByteArray("Stopped"));
+    QCOMPARE(values.value("VHA"), QByteArray("0.0000"));
+    // held at the skyline of the direct profile, inside the chart's disc
+    Avrel_sim_horizon_file direct;
+    QString error;
+    QVERIFY(read_sim_horizon(Avrel_tcs_sim::default_data_dir()
+                                 + QStringLiteral("/horizon_direct.txt"),
+                             &direct, &error));
+    const double azimuth = values.value("A").toDouble();
+    const double zenith = values.value("Z").toDouble();
+    const double skyline = 90.0 - sim_horizon_altitude(direct.profile, azimuth + 180.0);
+    QVERIFY2(std::fabs(zenith - skyline) < 0.01 && zenith < 90.0,
+             qPrintable(QStringLiteral("Z %1 at A %2; the skyline's Z there %3")
+                            .arg(zenith)
+                            .arg(azimuth)
+                            .arg(skyline)));
+
+    // the next command's answer says why, after its own first line
+    const Http_reply stop = command("observer", "Cmd=Stop");
+    const QList<QByteArray> lines = lines_of(stop.body);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QByteArray("Stop accepted: telescope already stopped"));
+    QCOMPARE(lines.at(1), "Stopped at the horizon limit: Sunset reached the direct profile at A "
+                              + sim_number(azimuth, 1) + " deg, Z " + sim_number(zenith, 1)
+                              + " deg");
+    QCOMPARE(lines.at(2), QByteArray("State=Ok"));
+    // said once
+    QCOMPARE(command("observer", "Cmd=Stop").body,
+             QByteArray("Stop accepted: telescope already stopped\nState=Ok\n"));
 }
 
 void Test_tcs_sim::raw_query_is_logged_and_plus_kept()
@@ -794,13 +1022,407 @@ void Test_tcs_sim::fault_body()
     }
 }
 
+void Test_tcs_sim::fault_trickle_data()
+{
+    QTest::addColumn<int>("endpoint");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("state, 100 ms") << int(Avrel_sim_endpoint::state)
+                                   << state_path + '?' + credentials("guest") << 100;
+    QTest::newRow("users, 40 ms") << int(Avrel_sim_endpoint::users)
+                                  << QByteArray("/tcs/avrel_users_all.cgi") << 40;
+}
+
+void Test_tcs_sim::fault_trickle()
+{
+    QFETCH(int, endpoint);
+    QFETCH(QByteArray, target);
+    QFETCH(int, interval);
+    const QByteArray normal = get(port, target).body;
+    Avrel_sim_fault fault;
+    fault.trickle_ms = interval;
+    sim->set_fault(Avrel_sim_endpoint(endpoint), fault);
+
+    QTcpSocket socket;
+    QVERIFY(send_raw_get(&socket, port, target));
+    const QByteArray bytes = read_head(&socket);
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray head = head_of(bytes);
+    QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n"), head.constData());
+    // the whole length is promised up front
+    QVERIFY2(head.contains("Content-Length: " + QByteArray::number(normal.size()) + "\r\n"),
+             head.constData());
+    QByteArray body = body_of(bytes);
+    const int window_ms = 10 * interval;
+    while (clock.elapsed() < window_ms) {
+        socket.waitForReadyRead(int(window_ms - clock.elapsed()));
+        body += socket.readAll();
+        // never faster than a byte per interval (the first comes one interval after the headers)
+        QVERIFY2(body.size() <= clock.elapsed() / interval + 1,
+                 qPrintable(QStringLiteral("%1 bytes after %2 ms").arg(body.size()).arg(
+                     clock.elapsed())));
+    }
+    // but bytes do come: a client's no-data timeout never fires
+    QVERIFY2(body.size() >= 3, qPrintable(QString::number(body.size())));
+    QCOMPARE(body, normal.left(body.size()));
+
+    // stopping the server ends the reply at once, far from complete
+    clock.restart();
+    sim->stop();
+    QVERIFY(socket.state() == QAbstractSocket::UnconnectedState
+            || socket.waitForDisconnected(2000));
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    body += socket.readAll();
+    QVERIFY2(body.size() < normal.size() / 2, qPrintable(QString::number(body.size())));
+}
+
+void Test_tcs_sim::fault_oversize_data()
+{
+    QTest::addColumn<int>("endpoint");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("mib");
+    QTest::newRow("users, 1 MiB") << int(Avrel_sim_endpoint::users)
+                                  << QByteArray("/tcs/avrel_users_all.cgi") << 1;
+    QTest::newRow("state, 3 MiB") << int(Avrel_sim_endpoint::state)
+                                  << state_path + '?' + credentials("observer") << 3;
+    // big enough that a body held whole would show in the resident memory
+    QTest::newRow("horizon, 128 MiB") << int(Avrel_sim_endpoint::horizon)
+                                      << QByteArray("/tcs/avrel_horizon.php?dir") << 128;
+}
+
+void Test_tcs_sim::fault_oversize()
+{
+    QFETCH(int, endpoint);
+    QFETCH(QByteArray, target);
+    QFETCH(int, mib);
+    const QList<QByteArray> normal_lines = lines_of(get(port, target).body);
+    Avrel_sim_fault fault;
+    fault.oversize_mib = mib;
+    sim->set_fault(Avrel_sim_endpoint(endpoint), fault);
+    const qint64 size = qint64(mib) << 20;
+
+    const qint64 resident_before = resident_bytes();
+    qint64 resident_most = resident_before;
+    QTcpSocket socket;
+    QVERIFY(send_raw_get(&socket, port, target));
+    const QByteArray bytes = read_head(&socket);
+    const QByteArray head = head_of(bytes);
+    QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n")
+                 && head.contains("Content-Length: " + QByteArray::number(size) + "\r\n"),
+             head.constData());
+    // the first MiB kept for its lines; the rest counted and dropped
+    QByteArray first = body_of(bytes);
+    qint64 received = first.size();
+    char last = 0;
+    while (received < size && socket.waitForReadyRead(5000)) {
+        const QByteArray piece = socket.readAll();
+        if (first.size() < (1 << 20))
+            first += piece;
+        received += piece.size();
+        last = piece.isEmpty() ? last : piece.back();
+        resident_most = std::max(resident_most, resident_bytes());
+    }
+    QCOMPARE(received, size);
+    QCOMPARE(last == 0 ? first.back() : last, '\n');
+    QList<QByteArray> lines = lines_of(first.left(1 << 20));
+    lines.removeLast();  // may be cut at the MiB
+    for (const QByteArray &line : lines)
+        QVERIFY2(normal_lines.contains(line), line.left(200).constData());
+    QVERIFY(lines.size() > normal_lines.size());
+    // streamed in pieces: the server never holds the body whole (a generous bound)
+    if (resident_before > 0 && mib >= 64)
+        QVERIFY2(resident_most - resident_before < size / 4,
+                 qPrintable(QStringLiteral("resident memory grew by %1 MiB for a %2 MiB body")
+                                .arg((resident_most - resident_before) >> 20)
+                                .arg(mib)));
+}
+
+void Test_tcs_sim::fault_oversize_peer_closes()
+{
+    Avrel_sim_fault fault;
+    fault.oversize_mib = 512;
+    sim->set_fault(Avrel_sim_endpoint::state, fault);
+    // more clients than the server has workers, each giving up after a MiB
+    const int clients = 40;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < clients; ++i) {
+        QTcpSocket socket;
+        QVERIFY(send_raw_get(&socket, port, state_path));
+        qint64 received = 0;
+        while (received < (1 << 20) && socket.waitForReadyRead(2000))
+            received += socket.readAll().size();
+        QVERIFY(received >= (1 << 20));
+        socket.abort();
+    }
+    sim->clear_faults();
+    const Http_reply after = get(port, state_path + '?' + credentials("guest"));
+    QVERIFY2(state_form_fault(after.body, "guest", 1).isEmpty(), after.body.left(200).constData());
+    QCOMPARE(sim->request_log().size(), clients + 1);
+    // far less than 40 bodies of 512 MiB would take to send
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void Test_tcs_sim::fault_redirect_data()
+{
+    QTest::addColumn<int>("endpoint");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("301 users") << int(Avrel_sim_endpoint::users)
+                               << QByteArray("/tcs/avrel_users_all.cgi") << 301
+                               << QByteArray("Moved Permanently");
+    QTest::newRow("302 state") << int(Avrel_sim_endpoint::state)
+                               << state_path + '?' + credentials("guest") << 302
+                               << QByteArray("Found");
+    QTest::newRow("303 command, not carried out")
+        << int(Avrel_sim_endpoint::command)
+        << send_path + '?' + credentials("observer") + "&RA=01:00:00&Dec=+10:00:00&Cmd=Slew"
+        << 303 << QByteArray("See Other");
+    QTest::newRow("307 horizon") << int(Avrel_sim_endpoint::horizon)
+                                 << QByteArray("/tcs/avrel_horizon.php?rev") << 307
+                                 << QByteArray("Temporary Redirect");
+    QTest::newRow("308 state") << int(Avrel_sim_endpoint::state) << state_path << 308
+                               << QByteArray("Permanent Redirect");
+}
+
+void Test_tcs_sim::fault_redirect()
+{
+    QFETCH(int, endpoint);
+    QFETCH(QByteArray, target);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    Avrel_sim_fault fault;
+    fault.redirect_status = status;
+    sim->set_fault(Avrel_sim_endpoint(endpoint), fault);
+    const Raw_reply raw = raw_get(port, target);
+    QVERIFY2(raw.bytes.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+                                  + "\r\n"),
+             raw.bytes.constData());
+    QVERIFY2(head_of(raw.bytes).contains("\r\nLocation: http://127.0.0.1:1/elsewhere\r\n"),
+             raw.bytes.constData());
+    QCOMPARE(body_of(raw.bytes), QByteArray("Moved\n"));
+
+    // a plain QNetworkAccessManager does not follow it, and sees where it points
+    const Qt_reply qt = qt_get(port, target);
+    QCOMPARE(qt.status, status);
+    QCOMPARE(qt.reason, reason);
+    QCOMPARE(qt.location, QByteArray(sim_redirect_location));
+    QCOMPARE(qt.redirect, QUrl(QString::fromLatin1(sim_redirect_location)));
+    QCOMPARE(qt.body, QByteArray("Moved\n"));
+    QCOMPARE(sim->telescope().mode, Avrel_tel_mode::stopped);  // no script ran
+    QCOMPARE(sim->request_log().size(), 2);
+}
+
+void Test_tcs_sim::fault_reason_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("status");  // with status=CODE too; 0: without
+    QTest::newRow("one byte") << 1 << 0;
+    QTest::newRow("13 bytes: two and a bit") << 13 << 0;
+    QTest::newRow("64 KiB") << 65536 << 0;
+    QTest::newRow("4 MiB, the most") << sim_max_reason_bytes << 0;
+    QTest::newRow("with status 503") << 100 << 503;
+}
+
+void Test_tcs_sim::fault_reason()
+{
+    QFETCH(int, size);
+    QFETCH(int, status);
+    Avrel_sim_fault fault;
+    fault.reason_bytes = size;
+    fault.http_status = status;
+    sim->set_fault(Avrel_sim_endpoint::command, fault);
+    const QByteArray target = send_path + '?' + credentials("observer") + "&Cmd=Stop";
+    const int code = status != 0 ? status : 500;
+    const QByteArray reason = QByteArray("&Pass=").repeated(size / 6 + 1).left(size);
+    const QByteArray body = QByteArray::number(code) + (code == 500 ? " Internal Server Error\n"
+                                                                    : " Service Unavailable\n");
+    const Raw_reply raw = raw_get(port, target, 10000);
+    QVERIFY(raw.closed);
+    QVERIFY2(raw.bytes.startsWith("HTTP/1.1 " + QByteArray::number(code) + ' ' + reason
+                                  + "\r\n"),
+             raw.bytes.left(300).constData());
+    const QByteArray head = head_of(raw.bytes);
+    QVERIFY2(head.contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"),
+             head.right(300).constData());
+    QCOMPARE(body_of(raw.bytes), body);
+    QCOMPARE(sim->request_log().size(), 1);
+
+    // What Qt's HTTP stack makes of it. It takes about 1.2 us a byte of the
+    // status line (5 s for 4 MiB), so the longest is left to the raw check.
+    if (size > (1 << 16))
+        return;
+    const Qt_reply qt = qt_get(port, target);
+    QCOMPARE(qt.status, code);
+    QCOMPARE(qt.reason.size(), size);
+    QCOMPARE(qt.reason, reason);
+    QCOMPARE(qt.body, body);
+    QCOMPARE(qt.error, code == 500 ? QNetworkReply::InternalServerError
+                                   : QNetworkReply::ServiceUnavailableError);
+}
+
+void Test_tcs_sim::fault_reset()
+{
+    Avrel_sim_fault fault;
+    fault.reset = true;
+    sim->set_fault(Avrel_sim_endpoint::state, fault);
+    const QByteArray target = state_path + '?' + credentials("guest");
+    const Raw_reply raw = raw_get(port, target);
+    QVERIFY(raw.closed);
+    QCOMPARE(raw.bytes, QByteArray());
+    QCOMPARE(raw.error, QAbstractSocket::RemoteHostClosedError);
+    QCOMPARE(sim->request_log().size(), 1);  // the request was read first
+    QCOMPARE(sim->request_log().first().query, credentials("guest"));
+
+#ifdef Q_OS_UNIX
+    // a reset, not an orderly close: the read fails rather than ending
+    const int plain = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(plain >= 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(plain, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    QCOMPARE(::send(plain, request.constData(), size_t(request.size()), 0),
+             ssize_t(request.size()));
+    char byte = 0;
+    const ssize_t got = ::recv(plain, &byte, 1, 0);
+    const int error = errno;
+    ::close(plain);
+    QCOMPARE(got, ssize_t(-1));
+    QCOMPARE(error, ECONNRESET);
+#endif
+
+    const Qt_reply qt = qt_get(port, target);
+    QCOMPARE(qt.error, QNetworkReply::RemoteHostClosedError);
+    QCOMPARE(qt.status, 0);
+    QCOMPARE(qt.body, QByteArray());
+}
+
+void Test_tcs_sim::scheduled_fault_switches_on_and_off()
+{
+    Avrel_sim_fault fixed;
+    fixed.body = Avrel_sim_body_fault::no_final_newline;
+    sim->set_fault(Avrel_sim_endpoint::state, fixed);
+    Avrel_sim_timed_fault outage;
+    QString error;
+    QVERIFY2(make_sim_timed_fault(0.3, 0.4, QStringLiteral("state:status=503"), &outage, &error),
+             qPrintable(error));
+    sim->set_schedule({outage});
+    QVERIFY(sim->faults_in_force().isEmpty());
+
+    struct Answer {
+        double from, to;  // on the schedule's clock
+        int status;
+        bool newline;
+    };
+    QList<Answer> answers;
+    bool seen_in_force = false;
+    while (sim->schedule_seconds() < 1.0) {
+        Answer answer;
+        answer.from = sim->schedule_seconds();
+        const Http_reply reply = get(port, state_path);
+        answer.to = sim->schedule_seconds();
+        answer.status = reply.status;
+        answer.newline = reply.body.endsWith('\n');
+        answers.append(answer);
+        if (reply.status == 503 && !seen_in_force) {
+            seen_in_force = true;
+            QCOMPARE(sim->faults_in_force(), QList<int>{0});
+            // the scheduled fault over the fixed one
+            QCOMPARE(sim_fault_text(sim->fault_in_force(Avrel_sim_endpoint::state)),
+                     QStringLiteral("status=503,body=nonewline"));
+            QCOMPARE(sim_fault_text(sim->fault_in_force(Avrel_sim_endpoint::users)), QString());
+        }
+        QTest::qWait(15);
+    }
+    QVERIFY(seen_in_force);
+    QVERIFY(sim->faults_in_force().isEmpty());
+    QCOMPARE(sim_fault_text(sim->fault_in_force(Avrel_sim_endpoint::state)),
+             QStringLiteral("body=nonewline"));
+
+    const QList<Avrel_sim_fault_event> events = sim->fault_events();
+    QCOMPARE(events.size(), 2);
+    const Avrel_sim_fault_event on = events.at(0);
+    const Avrel_sim_fault_event off = events.at(1);
+    QVERIFY(on.started && !off.started);
+    QCOMPARE(on.index, 0);
+    QCOMPARE(off.index, 0);
+    // switched when due (a generous bound for a busy machine), and for as long
+    QVERIFY2(on.at_s >= 0.3 && on.at_s < 0.55, qPrintable(QString::number(on.at_s)));
+    QVERIFY2(off.at_s >= 0.7 && off.at_s < 0.95, qPrintable(QString::number(off.at_s)));
+    QVERIFY2(off.at_s - on.at_s > 0.35, qPrintable(QString::number(off.at_s - on.at_s)));
+    QCOMPARE(on.utc, sim->utc());  // the simulated clock is held in these tests
+    // every answer agrees with the switch times the server reports
+    int refused = 0;
+    for (const Answer &answer : qAsConst(answers)) {
+        const QString what = QStringLiteral("%1 from %2 to %3 s")
+                                 .arg(answer.status)
+                                 .arg(answer.from)
+                                 .arg(answer.to);
+        if (answer.status == 503)
+            ++refused;
+        if (answer.to < on.at_s || answer.from > off.at_s)
+            QVERIFY2(answer.status == 200 && !answer.newline, qPrintable(what));
+        else if (answer.from > on.at_s && answer.to < off.at_s)
+            QVERIFY2(answer.status == 503, qPrintable(what));
+    }
+    QVERIFY(refused >= 3);
+    QCOMPARE(off.requests, refused);
+}
+
+void Test_tcs_sim::scheduled_hang_is_answered_at_its_end()
+{
+    Avrel_sim_timed_fault hang;
+    QString error;
+    QVERIFY(make_sim_timed_fault(0, 0.4, QStringLiteral("command:hang"), &hang, &error));
+    sim->set_schedule({hang});
+    QCOMPARE(sim->faults_in_force(), QList<int>{0});  // in force from 0 s at once
+    const Http_reply reply = command("observer", "Cmd=Stop");
+    const double answered = sim->schedule_seconds();
+    QCOMPARE(reply.body, QByteArray("Stop accepted: telescope already stopped\nState=Ok\n"));
+    const QList<Avrel_sim_fault_event> events = sim->fault_events();
+    QCOMPARE(events.size(), 2);
+    QVERIFY2(answered >= events.at(1).at_s && events.at(1).at_s >= 0.4,
+             qPrintable(QStringLiteral("answered at %1 s, the hang ended at %2 s")
+                            .arg(answered)
+                            .arg(events.at(1).at_s)));
+    QCOMPARE(events.at(1).requests, 1);
+}
+
+void Test_tcs_sim::schedule_file_refused_keeps_the_old()
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.txt"));
+    const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+    for (const auto &file : {qMakePair(good, QByteArray("# night\n5 60 users status=500\n")),
+                             qMakePair(bad, QByteArray("0 1 state hang\n\n0 1 state hang=1\n"))}) {
+        QFile out(file.first);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+    QVERIFY2(sim->load_schedule(good), qPrintable(sim->error()));
+    QVERIFY(!sim->load_schedule(bad));
+    QVERIFY2(sim->error().startsWith(bad + QStringLiteral(": line 3: ")),
+             qPrintable(sim->error()));
+    QCOMPARE(sim->schedule().size(), 1);
+    QCOMPARE(sim->schedule().first().text, QStringLiteral("users:status=500"));
+    QCOMPARE(sim->schedule().first().line, 2);
+    QVERIFY(!sim->load_schedule(dir.filePath(QStringLiteral("none.txt"))));
+}
+
 void Test_tcs_sim::program_prints_its_address_and_stops()
 {
     QProcess program;
     program.start(QStringLiteral(AVREL_TCS_SIM_EXE),
                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fault"),
                    QStringLiteral("users:status=500"), QStringLiteral("--time-scale"),
-                   QStringLiteral("60"), QStringLiteral("--slew-speed"), QStringLiteral("0.5")});
+                   QStringLiteral("60"), QStringLiteral("--slew-speed"), QStringLiteral("0.5"),
+                   // RA 0 h on the meridian, where Dec -30 is above the skyline
+                   QStringLiteral("--utc"), utc_at_sidereal(0.0).toString(Qt::ISODate)});
     QVERIFY(program.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
     const QByteArray line = program.readLine();
@@ -815,8 +1437,8 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     const Http_reply slew = get(program_port, send_path + '?' + credentials("operator")
                                                   + "&RA=00:00:00&Dec=-30:00:00&Cmd=Slew");
     QVERIFY2(slew.body.endsWith("State=Ok\n"), slew.body.constData());
-    // 0.5 deg/s: at least 30 s of simulated time for the 120 degrees of
-    // declination from the pole, so still slewing 0.1 s later at 60 times real time
+    // 0.5 degrees per wall-clock second at any time scale: 240 s for the 120
+    // degrees of declination from the pole, so still slewing a moment later
     const QByteArray body = get(program_port, state_path + '?' + credentials("operator")).body;
     QCOMPARE(values_of(body).value("TelMode"), QByteArray("Slewing"));
 
@@ -859,6 +1481,48 @@ void Test_tcs_sim::program_refuses_bad_options()
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
     const QString error = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+void Test_tcs_sim::program_runs_a_schedule()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("night.txt"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("# from the start, for a minute\n0 60 users status=500\n0.5 1 state boom\n");
+    out.close();
+    QProcess refused;
+    refused.start(QStringLiteral(AVREL_TCS_SIM_EXE),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--schedule"),
+                   file});
+    QVERIFY(refused.waitForFinished(5000));
+    QCOMPARE(refused.exitCode(), 1);
+    QCOMPARE(refused.readAllStandardOutput(), QByteArray());
+    const QByteArray why = refused.readAllStandardError();
+    QVERIFY2(why.contains(file.toUtf8() + ": line 3: fault <state:boom>"), why.constData());
+
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write("# from the start, for a minute\n0 60 users status=500\n");
+    out.close();
+    QProcess program;
+    program.start(QStringLiteral(AVREL_TCS_SIM_EXE),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--schedule"),
+                   file});
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
+    const QByteArray address = program.readLine().trimmed();
+    const quint16 program_port = quint16(address.mid(address.lastIndexOf(':') + 1).toUInt());
+    QCOMPARE(get(program_port, "/tcs/avrel_users_all.cgi").status, 500);
+    QCOMPARE(get(program_port, state_path).status, 200);
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitCode(), 0);
+    const QByteArray report = program.readAllStandardError();
+    QVERIFY2(QRegularExpression(QStringLiteral("^fault on 0\\.0[0-9]{2} s line 2 "
+                                               "users:status=500\\n$"))
+                 .match(QString::fromUtf8(report))
+                 .hasMatch(),
+             report.constData());
 }
 
 QTEST_GUILESS_MAIN(Test_tcs_sim)

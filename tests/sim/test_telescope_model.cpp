@@ -1,10 +1,12 @@
 // The simulator's pure parts: sidereal time and horizontal coordinates, the
-// telescope's slews and modes, coordinate texts, queries, faults, users.
+// telescope's slews, modes and horizon limits, coordinate texts, queries,
+// faults and their schedules, users.
 
 #include "sim_coordinates.h"
 #include "sim_faults.h"
 #include "sim_horizon.h"
 #include "sim_query.h"
+#include "sim_schedule.h"
 #include "sim_users.h"
 #include "telescope_model.h"
 
@@ -27,6 +29,22 @@ double utc_of(const char *iso)
 // 00:00 in UTC+3.
 const char reference_instant[] = "2024-12-31T21:00:00Z";
 
+// A skyline of one altitude all round.
+Avrel_sim_horizon_profile flat_profile(double altitude_deg)
+{
+    return {{0.0, altitude_deg}, {180.0, altitude_deg}};
+}
+
+// Hour angle (hours) at which a star on the equator stands at this
+// altitude in the west, from the spherical triangle: sin(alt) = cos(lat) cos(H).
+double equator_setting_hours(double altitude_deg)
+{
+    const double radians = M_PI / 180.0;
+    return std::acos(std::sin(altitude_deg * radians)
+                     / std::cos(sim_site_latitude_deg() * radians))
+        / radians / 15.0;
+}
+
 // Hour angle (hours) of a sky position at a time, as a number in -12..12.
 double hour_angle_of(double ra_hours, double utc)
 {
@@ -46,10 +64,18 @@ private slots:
     void horizontal_convention();
     void slew_moves_each_axis_then_tracks();
     void one_long_step_ends_in_the_same_place();
+    void slew_lasts_as_long_at_any_time_scale_data();
+    void slew_lasts_as_long_at_any_time_scale();
     void flip_side_follows_the_target();
     void stop_holds_the_hour_angle();
     void offsets_move_slowly_then_track();
     void send_only_stores_the_target();
+    void horizon_altitude_between_points_data();
+    void horizon_altitude_between_points();
+    void slew_below_the_profile_is_refused_data();
+    void slew_below_the_profile_is_refused();
+    void tracking_stops_at_the_profile_data();
+    void tracking_stops_at_the_profile();
     void precession_to_j2000();
     void coordinate_texts_data();
     void coordinate_texts();
@@ -59,6 +85,11 @@ private slots:
     void query_decoding();
     void fault_options_data();
     void fault_options();
+    void fault_option_items_data();
+    void fault_option_items();
+    void faults_laid_over_each_other();
+    void schedule_file_data();
+    void schedule_file();
     void body_faults();
     void horizon_file_data();
     void horizon_file();
@@ -187,6 +218,43 @@ void Test_telescope_model::one_long_step_ends_in_the_same_place()
     QCOMPARE(jumped.state().dec_deg, stepped.state().dec_deg);
 }
 
+void Test_telescope_model::slew_lasts_as_long_at_any_time_scale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("speed");  // degrees per wall-clock second
+    QTest::newRow("real time") << 1.0 << 3.0;
+    QTest::newRow("ten times") << 10.0 << 3.0;
+    QTest::newRow("a hundred times, slowly") << 100.0 << 0.5;
+    // the sky turns 4 degrees a wall-clock second, faster than the axes
+    QTest::newRow("a thousand times") << 1000.0 << 3.0;
+    QTest::newRow("held clock: as real time") << 0.0 << 3.0;
+}
+
+void Test_telescope_model::slew_lasts_as_long_at_any_time_scale()
+{
+    QFETCH(double, scale);
+    QFETCH(double, speed);
+    const double t0 = utc_of(reference_instant);
+    Avrel_telescope_model model(t0);
+    model.set_time_scale(scale);
+    model.set_slew_speed(speed);
+    const double ra = sim_wrap_24(sim_local_sidereal_hours(t0) - 1.0);
+    model.slew(make_sim_target(QStringLiteral("M 13"), ra, 30.0, 2000.0));
+    // 60 degrees of declination take 60 / speed wall-clock seconds
+    const double wall = 60.0 / speed;
+    const double per_wall_second = scale > 0 ? scale : 1.0;
+    model.advance_to(t0 + 0.5 * wall * per_wall_second);
+    Avrel_telescope_state s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::slewing);
+    QVERIFY2(std::fabs(s.dec_deg - 60.0) < 1e-6, qPrintable(QString::number(s.dec_deg, 'f', 9)));
+    model.advance_to(t0 + 0.99 * wall * per_wall_second);
+    QCOMPARE(model.state().mode, Avrel_tel_mode::slewing);
+    model.advance_to(t0 + 1.01 * wall * per_wall_second);
+    s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::tracking);
+    QVERIFY2(std::fabs(s.dec_deg - 30.0) < 1e-9, qPrintable(QString::number(s.dec_deg, 'f', 9)));
+}
+
 void Test_telescope_model::flip_side_follows_the_target()
 {
     const double t0 = utc_of(reference_instant);
@@ -270,6 +338,139 @@ void Test_telescope_model::send_only_stores_the_target()
     QCOMPARE(after.dec_deg, before.dec_deg);
     QCOMPARE(after.target.name, QStringLiteral("M 31"));
     QCOMPARE(after.target.ra2000_hours, 0.7123);
+}
+
+void Test_telescope_model::horizon_altitude_between_points_data()
+{
+    QTest::addColumn<double>("azimuth");  // from north
+    QTest::addColumn<double>("altitude");
+    QTest::newRow("on a point") << 90.0 << 5.0;
+    QTest::newRow("between two") << 45.0 << 3.0;
+    QTest::newRow("a quarter of the way") << 112.5 << 6.0;
+    QTest::newRow("across north") << 315.0 << 2.0;
+    QTest::newRow("north itself") << 360.0 << 1.0;
+    QTest::newRow("negative azimuth") << -45.0 << 2.0;
+    QTest::newRow("beyond a turn") << 405.0 << 3.0;
+}
+
+void Test_telescope_model::horizon_altitude_between_points()
+{
+    QFETCH(double, azimuth);
+    QFETCH(double, altitude);
+    Avrel_sim_horizon_file horizon;
+    QString error;
+    // points out of order in the file
+    QVERIFY(parse_sim_horizon("# direct\n270 3\n0 1\n180 9\n90 5\n", &horizon, &error));
+    const double got = sim_horizon_altitude(horizon.profile, azimuth);
+    QVERIFY2(std::fabs(got - altitude) < 1e-12,
+             qPrintable(QStringLiteral("%1 (want %2)").arg(got).arg(altitude)));
+    QCOMPARE(sim_horizon_altitude({{200.0, 7.0}}, azimuth), 7.0);  // one point: all round
+    QCOMPARE(sim_horizon_altitude({}, azimuth), -90.0);           // none: no skyline
+}
+
+void Test_telescope_model::slew_below_the_profile_is_refused_data()
+{
+    QTest::addColumn<double>("ha");  // hours; west of the meridian takes the direct side
+    QTest::addColumn<double>("dec");
+    QTest::addColumn<bool>("flipped");
+    QTest::addColumn<bool>("accepted");
+    // direct skyline at 5 degrees, reverse at 25
+    QTest::newRow("high in the west") << 3.0 << 0.0 << false << true;    // altitude 30.8
+    QTest::newRow("high in the east") << -3.0 << 0.0 << true << true;
+    QTest::newRow("16 degrees up, west") << 4.5 << 0.0 << false << true;   // altitude 16.1
+    QTest::newRow("16 degrees up, east: under the reverse skyline")
+        << -4.5 << 0.0 << true << false;
+    QTest::newRow("6 degrees up on the meridian") << 0.0 << -40.0 << false << true;
+    QTest::newRow("6 degrees up just east of it") << -0.01 << -40.0 << true << false;
+    QTest::newRow("below the horizon") << 8.0 << 10.0 << false << false;  // altitude -13.7
+}
+
+void Test_telescope_model::slew_below_the_profile_is_refused()
+{
+    QFETCH(double, ha);
+    QFETCH(double, dec);
+    QFETCH(bool, flipped);
+    QFETCH(bool, accepted);
+    const double t0 = utc_of(reference_instant);
+    Avrel_telescope_model model(t0);
+    model.set_horizon(flat_profile(5.0), flat_profile(25.0));
+    const Avrel_sim_target target = make_sim_target(
+        QStringLiteral("T"), sim_wrap_24(sim_local_sidereal_hours(t0) - ha), dec, 2000.0);
+    const Avrel_sim_limit limit = model.slew_limit(target);
+    QCOMPARE(limit.flipped, flipped);
+    QCOMPARE(limit.limit_zenith_deg, flipped ? 65.0 : 85.0);
+    QCOMPARE(limit.below, !accepted);
+    const Avrel_sim_horizontal place = sim_hour_angle_to_horizontal(ha, dec);
+    QVERIFY2(std::fabs(limit.zenith_deg - place.zenith_deg) < 1e-6
+                 && std::fabs(limit.azimuth_deg - place.azimuth_deg) < 1e-6,
+             qPrintable(QStringLiteral("A %1 Z %2").arg(limit.azimuth_deg).arg(limit.zenith_deg)));
+    QCOMPARE(model.slew(target), accepted);
+    const Avrel_telescope_state s = model.state();
+    QCOMPARE(s.mode, accepted ? Avrel_tel_mode::slewing : Avrel_tel_mode::stopped);
+    QCOMPARE(s.target.name, accepted ? QStringLiteral("T") : QStringLiteral("Park"));
+    QCOMPARE(s.flipped, accepted && flipped);
+}
+
+void Test_telescope_model::tracking_stops_at_the_profile_data()
+{
+    QTest::addColumn<double>("start_ha");  // hours, of a star on the equator
+    QTest::addColumn<double>("direct");    // altitude of each skyline
+    QTest::addColumn<double>("reverse");
+    QTest::addColumn<double>("limit");     // the altitude it stops at in the west
+    QTest::addColumn<double>("jump");      // hours in one advance
+    QTest::newRow("west, direct side") << 2.0 << 10.0 << 0.0 << 10.0 << 6.0;
+    QTest::newRow("from the east, flipped: the reverse skyline")
+        << -1.0 << 0.0 << 10.0 << 10.0 << 9.0;
+    QTest::newRow("flipped, the lower reverse skyline") << -1.0 << 10.0 << 0.0 << 0.0 << 9.0;
+    QTest::newRow("a jump past its setting and rising again")
+        << 2.0 << 10.0 << 0.0 << 10.0 << 30.0;
+}
+
+void Test_telescope_model::tracking_stops_at_the_profile()
+{
+    QFETCH(double, start_ha);
+    QFETCH(double, direct);
+    QFETCH(double, reverse);
+    QFETCH(double, limit);
+    QFETCH(double, jump);
+    const double t0 = utc_of(reference_instant);
+    Avrel_telescope_model jumped(t0);
+    jumped.set_horizon(flat_profile(direct), flat_profile(reverse));
+    const double ra = sim_wrap_24(sim_local_sidereal_hours(t0) - start_ha);
+    QVERIFY(jumped.slew(make_sim_target(QStringLiteral("Sunset"), ra, 0.0, 2000.0)));
+    jumped.advance_to(t0 + 60.0);
+    QCOMPARE(jumped.state().mode, Avrel_tel_mode::tracking);
+    Avrel_telescope_model stepped = jumped;
+
+    const double end = t0 + 60.0 + jump * 3600.0;
+    jumped.advance_to(end);
+    for (double t = t0 + 120.0; t < end; t += 60.0)
+        stepped.advance_to(t);
+    stepped.advance_to(end);
+    const double setting = equator_setting_hours(limit);
+    for (const Avrel_telescope_model *model : {&jumped, &stepped}) {
+        const Avrel_telescope_state s = model->state();
+        QCOMPARE(s.mode, Avrel_tel_mode::stopped);
+        QCOMPARE(s.utc, end);
+        QVERIFY(model->has_limit_stop());
+        // held where it met the skyline: 1e-4 h is 0.0015 degrees
+        QVERIFY2(std::fabs(s.ha_hours - setting) < 1e-4 && std::fabs(s.dec_deg) < 1e-9,
+                 qPrintable(QStringLiteral("HA %1 h, Dec %2 (want HA %3 h)")
+                                .arg(s.ha_hours, 0, 'f', 6)
+                                .arg(s.dec_deg)
+                                .arg(setting, 0, 'f', 6)));
+        QVERIFY2(std::fabs(s.zenith_deg - (90.0 - limit)) < 1e-3,
+                 qPrintable(QString::number(s.zenith_deg, 'f', 6)));
+        const Avrel_sim_limit stop = model->limit_stop();
+        QVERIFY2(std::fabs(stop.zenith_deg - (90.0 - limit)) < 1e-3
+                     && stop.limit_zenith_deg == 90.0 - limit && !stop.below,
+                 qPrintable(QStringLiteral("Z %1, limit %2").arg(stop.zenith_deg).arg(
+                     stop.limit_zenith_deg)));
+        QCOMPARE(stop.flipped, start_ha < 0);
+        QVERIFY(stop.azimuth_deg > 60.0 && stop.azimuth_deg < 100.0);  // in the west
+    }
+    jumped.clear_limit_stop();
+    QVERIFY(!jumped.has_limit_stop());
 }
 
 void Test_telescope_model::precession_to_j2000()
@@ -425,6 +626,148 @@ void Test_telescope_model::fault_options()
     QTEST(fault.hang, "hang");
     QTEST(fault.close_mid_body, "close");
     QTEST(int(fault.body), "body");
+}
+
+void Test_telescope_model::fault_option_items_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("endpoints");
+    QTest::addColumn<QString>("items");  // the fault written back; for a refusal, the error
+    QTest::newRow("trickle") << QStringLiteral("state:trickle=250") << 1
+                             << QStringLiteral("trickle=250");
+    QTest::newRow("oversize everywhere") << QStringLiteral("all:oversize=64") << 4
+                                         << QStringLiteral("oversize=64");
+    QTest::newRow("redirect after a delay") << QStringLiteral("command:redirect=308,delay=5") << 1
+                                            << QStringLiteral("delay=5,redirect=308");
+    QTest::newRow("longest reason") << QStringLiteral("users:reason=4194304") << 1
+                                    << QStringLiteral("reason=4194304");
+    QTest::newRow("reset") << QStringLiteral("horizon:reset") << 1 << QStringLiteral("reset");
+    QTest::newRow("old and new together")
+        << QStringLiteral("state:reason=100,status=503,body=nul,hang") << 1
+        << QStringLiteral("status=503,hang,body=nul,reason=100");
+    QTest::newRow("redirect 304") << QStringLiteral("state:redirect=304") << 0
+                                  << QStringLiteral("fault <state:redirect=304>: redirect is "
+                                                    "301, 302, 303, 307 or 308");
+    QTest::newRow("redirect 200") << QStringLiteral("state:redirect=200") << 0
+                                  << QStringLiteral("redirect is 301");
+    QTest::newRow("trickle 0") << QStringLiteral("state:trickle=0") << 0
+                               << QStringLiteral("trickle is milliseconds between bytes, 1 to "
+                                                 "60000");
+    QTest::newRow("oversize beyond 4 GiB") << QStringLiteral("state:oversize=4097") << 0
+                                           << QStringLiteral("oversize is mebibytes");
+    QTest::newRow("reason beyond 4 MiB") << QStringLiteral("state:reason=4194305") << 0
+                                         << QStringLiteral("reason is a length");
+    QTest::newRow("reset with a value") << QStringLiteral("state:reset=1") << 0
+                                        << QStringLiteral("unknown <reset=1>; use delay=MS, "
+                                                          "status=CODE, hang, close, body=");
+    QTest::newRow("trickle without its value") << QStringLiteral("state:trickle") << 0
+                                               << QStringLiteral("unknown <trickle>");
+}
+
+void Test_telescope_model::fault_option_items()
+{
+    QFETCH(QString, text);
+    QFETCH(int, endpoints);
+    QFETCH(QString, items);
+    QList<Avrel_sim_endpoint> chosen;
+    Avrel_sim_fault fault;
+    QString error;
+    const bool good = parse_sim_fault_option(text, &chosen, &fault, &error);
+    QCOMPARE(good, endpoints > 0);
+    if (!good) {
+        QVERIFY2(error.contains(items), qPrintable(error));
+        return;
+    }
+    QCOMPARE(int(chosen.size()), endpoints);
+    QCOMPARE(sim_fault_text(fault), items);
+    QVERIFY(fault.any());
+    // written back, it reads as the same fault
+    Avrel_sim_fault again;
+    QVERIFY(parse_sim_fault_option(QStringLiteral("state:") + items, &chosen, &again, &error));
+    QCOMPARE(sim_fault_text(again), items);
+}
+
+void Test_telescope_model::faults_laid_over_each_other()
+{
+    Avrel_sim_fault fixed;
+    fixed.delay_ms = 200;
+    fixed.close_mid_body = true;
+    fixed.body = Avrel_sim_body_fault::nul_bytes;
+    Avrel_sim_fault timed;
+    timed.delay_ms = 3000;
+    timed.http_status = 503;
+    timed.hang = true;
+    QCOMPARE(sim_fault_text(sim_fault_over(fixed, timed)),
+             QStringLiteral("delay=3000,status=503,hang,close,body=nul"));
+    // nothing over it changes nothing; it over nothing is itself
+    QCOMPARE(sim_fault_text(sim_fault_over(fixed, Avrel_sim_fault())), sim_fault_text(fixed));
+    QCOMPARE(sim_fault_text(sim_fault_over(Avrel_sim_fault(), timed)), sim_fault_text(timed));
+}
+
+void Test_telescope_model::schedule_file_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // the entries as "START+DURATION ENDPOINT:FAULT (line)"; for a refusal, the error
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("good");
+    QTest::newRow("entries, comments and blank lines")
+        << QByteArray("# rehearsal of a bad night\n\n10 30 state delay=3000\n"
+                      "  45.5\t2.25  all   status=500,close \n#0 1 users hang\n")
+        << QStringLiteral("10+30 state:delay=3000 (3); 45.5+2.25 all:status=500,close (4)")
+        << true;
+    QTest::newRow("empty") << QByteArray("# nothing\n") << QString() << true;
+    QTest::newRow("new faults")
+        << QByteArray("0 0.5 command reset\n1 1 horizon trickle=50\n")
+        << QStringLiteral("0+0.5 command:reset (1); 1+1 horizon:trickle=50 (2)") << true;
+    QTest::newRow("bad fault") << QByteArray("0 1 state hang\n5 1 state boom\n")
+                               << QStringLiteral("line 2: fault <state:boom>: unknown <boom>")
+                               << false;
+    QTest::newRow("bad endpoint") << QByteArray("0 1 sky hang\n")
+                                  << QStringLiteral("line 1: fault <sky:hang>: endpoint is")
+                                  << false;
+    QTest::newRow("start not a number")
+        << QByteArray("\n\nsoon 1 state hang\n")
+        << QStringLiteral("line 3: START <soon> is not a number") << false;
+    QTest::newRow("negative start") << QByteArray("-1 1 state hang\n")
+                                    << QStringLiteral("line 1: START is seconds") << false;
+    QTest::newRow("zero duration") << QByteArray("1 0 state hang\n")
+                                   << QStringLiteral("line 1: DURATION is seconds, above 0")
+                                   << false;
+    QTest::newRow("endless duration") << QByteArray("1 inf state hang\n")
+                                      << QStringLiteral("line 1: DURATION") << false;
+    QTest::newRow("fault in the option's form")
+        << QByteArray("1 2 state:hang\n")
+        << QStringLiteral("line 1: want START DURATION ENDPOINT FAULT") << false;
+    QTest::newRow("trailing word") << QByteArray("1 2 state hang now\n")
+                                   << QStringLiteral("line 1: want START DURATION") << false;
+}
+
+void Test_telescope_model::schedule_file()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, read);
+    QFETCH(bool, good);
+    Avrel_sim_schedule schedule;
+    QString error;
+    QCOMPARE(parse_sim_schedule(text, &schedule, &error), good);
+    if (!good) {
+        QVERIFY2(error.startsWith(read), qPrintable(error));
+        return;
+    }
+    QStringList entries;
+    for (const Avrel_sim_timed_fault &entry : schedule)
+        entries << QStringLiteral("%1+%2 %3 (%4)")
+                       .arg(entry.start_s)
+                       .arg(entry.duration_s)
+                       .arg(entry.text)
+                       .arg(entry.line);
+    QCOMPARE(entries.join(QStringLiteral("; ")), read);
+    for (const Avrel_sim_timed_fault &entry : schedule) {
+        QVERIFY(entry.fault.any());
+        QVERIFY(!entry.in_force_at(entry.start_s - 0.001));
+        QVERIFY(entry.in_force_at(entry.start_s));
+        QVERIFY(!entry.in_force_at(entry.start_s + entry.duration_s));
+    }
 }
 
 void Test_telescope_model::body_faults()

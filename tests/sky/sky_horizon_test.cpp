@@ -1,8 +1,10 @@
 // The horizon exchange of the sky window against the TCS simulator: the
-// start-up requests, the console lines, the refused second request, the
-// error box, the transfer timeout and damaged replies.
+// start-up requests, the console lines, the reverse request held back
+// behind a slow direct one, the error box, the deadline and damaged
+// replies.
 
 #include "avrel_tcs_sim.h"
+#include "common/console_capture.h"
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
 #include "sim_faults.h"
@@ -15,9 +17,7 @@
 #include <QImage>
 #include <QtTest>
 
-#include <iostream>
 #include <memory>
-#include <sstream>
 
 Q_DECLARE_METATYPE(Avrel_sim_body_fault)
 
@@ -44,7 +44,8 @@ private slots:
     void cleanup();
 
     void start_up_asks_direct_then_reverse();
-    void slow_direct_reply_refuses_reverse();
+    void slow_direct_reply_then_reverse();
+    void host_with_path();
     void http_error_shows_box();
     void silent_tcs_times_out();
     void damaged_reply_data();
@@ -53,15 +54,15 @@ private slots:
 private:
     QList<Avrel_sim_request> horizon_requests() const;
     void make_sky();
-    std::string console() const { return captured.str(); }
+    // What the window wrote to standard error so far.
+    QString console() { return QString::fromUtf8(captured->err()); }
 
     std::unique_ptr<Avrel_tcs_sim> sim;
     std::unique_ptr<Box_closer> closer;
     std::unique_ptr<Avrel_sky> sky;
     Avrel_objects objects;
     Avrel_object telescope;
-    std::ostringstream captured;
-    std::streambuf *saved_cerr = nullptr;
+    std::unique_ptr<Console_capture> captured;
 };
 
 void Sky_horizon_test::init()
@@ -72,14 +73,13 @@ void Sky_horizon_test::init()
     qputenv("AVREL_TCS_HOST", sim->host().toLatin1());
     qunsetenv("AVREL_TCS_TIMEOUT_MS");
     closer = std::make_unique<Box_closer>();
-    captured.str(std::string());
-    saved_cerr = std::cerr.rdbuf(captured.rdbuf());
+    captured = std::make_unique<Console_capture>();
 }
 
 void Sky_horizon_test::cleanup()
 {
     sky.reset();
-    std::cerr.rdbuf(saved_cerr);
+    captured.reset();
     closer.reset();
     sim->stop();
     sim.reset();
@@ -122,9 +122,9 @@ void Sky_horizon_test::start_up_asks_direct_then_reverse()
 
     QTRY_COMPARE(sky->horizon_count(false), reverse.count);
     QCOMPARE(sky->horizon_count(true), direct.count);
-    const std::string expected = "Loading " + std::to_string(direct.count) + " 'direct' horizon points.\n"
-                                 + "Loading " + std::to_string(reverse.count) + " 'reverse' horizon points.\n";
-    QCOMPARE(QString::fromStdString(console()), QString::fromStdString(expected));
+    QCOMPARE(console(), QStringLiteral("Loading %1 'direct' horizon points.\nLoading %2 'reverse' horizon points.\n")
+                            .arg(direct.count)
+                            .arg(reverse.count));
 
     // Each point was projected as it arrived, on the 550-pixel chart.
     const Avrel_horizon_point &point = sky->horizon_points(true)[0];
@@ -137,25 +137,49 @@ void Sky_horizon_test::start_up_asks_direct_then_reverse()
     QCOMPARE(horizon_requests().size(), 2);
 }
 
-void Sky_horizon_test::slow_direct_reply_refuses_reverse()
+// A direct script slower than the 500 ms timer: the reverse request waits
+// for the direct reply and goes out at once after it, each asked once.
+void Sky_horizon_test::slow_direct_reply_then_reverse()
 {
     Avrel_sim_fault fault;
-    fault.delay_ms = 1000;
+    fault.delay_ms = 1200;
     sim->set_fault(Avrel_sim_endpoint::horizon, fault);
+    QElapsedTimer clock;
+    clock.start();
     make_sky();
-    QTRY_VERIFY_WITH_TIMEOUT(console().find("avrel_horizon.rev read error \n") != std::string::npos, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(sky->horizon_count(true) > 0, 3000);
-    QCOMPARE(QString::fromStdString(console()),
-             QStringLiteral("avrel_horizon.rev read error \nLoading %1 'direct' horizon points.\n")
-                 .arg(sky->horizon_count(true)));
-    QCOMPARE(horizon_requests().size(), 1);
-    QCOMPARE(sky->horizon_count(false), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(horizon_requests().size(), 2, 1000);
+    const qint64 reverse_sent = clock.elapsed();
+    QVERIFY2(reverse_sent >= 1150, qPrintable(QStringLiteral("rev sent after %1 ms").arg(reverse_sent)));
+    QTRY_VERIFY_WITH_TIMEOUT(sky->horizon_count(false) > 0, 3000);
 
-    // The window is free again: the next request goes out.
-    sim->clear_faults();
-    sky->request_horizon(false);
-    QTRY_COMPARE(sky->horizon_count(false) > 0, true);
+    const Avrel_horizon_reply direct = parse_horizon_reply(profile_text("horizon_direct.txt"));
+    const Avrel_horizon_reply reverse = parse_horizon_reply(profile_text("horizon_reverse.txt"));
+    QCOMPARE(sky->horizon_count(true), direct.count);
+    QCOMPARE(sky->horizon_count(false), reverse.count);
+    QCOMPARE(horizon_requests().at(0).query, QByteArray("dir"));
+    QCOMPARE(horizon_requests().at(1).query, QByteArray("rev"));
+    QCOMPARE(console(), QStringLiteral("Loading %1 'direct' horizon points.\nLoading %2 'reverse' horizon points.\n")
+                            .arg(direct.count)
+                            .arg(reverse.count));
+    QTest::qWait(300);
     QCOMPARE(horizon_requests().size(), 2);
+}
+
+// A host setting with a path reaches the script below that path, as every
+// other TCS request does.
+void Sky_horizon_test::host_with_path()
+{
+    Horizon_server server;
+    server.direct_body = "# direct\n0 10\n90 20\n";
+    server.reverse_body = "# reverse\n0 30\n";
+    qputenv("AVREL_TCS_HOST", (server.host() + QStringLiteral("/x")).toLatin1());
+    make_sky();
+    QTRY_COMPARE_WITH_TIMEOUT(sky->horizon_count(false), 1, 3000);
+    QCOMPARE(sky->horizon_count(true), 2);
+    QCOMPARE(server.targets, (QList<QByteArray>{"/x/tcs/avrel_horizon.php?dir", "/x/tcs/avrel_horizon.php?rev"}));
+    QCOMPARE(sky->horizon_points(false)[0].zenith_distance, 60.0);
+    QVERIFY(closer->seen.isEmpty());
 }
 
 void Sky_horizon_test::http_error_shows_box()
@@ -173,7 +197,7 @@ void Sky_horizon_test::http_error_shows_box()
         QCOMPARE(box.parent, sky.get());
         QVERIFY(box.modal);
     }
-    const QString lines = QString::fromStdString(console());
+    const QString lines = console();
     const QString first = QStringLiteral("Avrel horizon read error %1 %2\n")
                               .arg(static_cast<int>(QNetworkReply::ContentNotFoundError))
                               .arg(closer->seen.at(0).text);
@@ -207,10 +231,12 @@ void Sky_horizon_test::silent_tcs_times_out()
     // times out in its turn.
     QTRY_COMPARE_WITH_TIMEOUT(closer->seen.size(), 2, 2000);
     QCOMPARE(horizon_requests().size(), 2);
-    const QString lines = QString::fromStdString(console());
-    QVERIFY2(lines.startsWith(QStringLiteral("Avrel horizon read error %1 ")
-                                  .arg(static_cast<int>(QNetworkReply::OperationCanceledError))),
+    const QString lines = console();
+    QVERIFY2(lines.startsWith(QStringLiteral("Avrel horizon read error %1 no complete reply within 300 ms\n")
+                                  .arg(static_cast<int>(QNetworkReply::TimeoutError))),
              qPrintable(lines));
+    QCOMPARE(closer->seen.first().text,
+             QStringLiteral("TCS web host %1: no complete reply within 300 ms").arg(qEnvironmentVariable("AVREL_TCS_HOST")));
     QVERIFY2(!lines.contains(QStringLiteral("avrel_horizon.rev read error")), qPrintable(lines));
 
     sim->clear_faults();
@@ -241,7 +267,7 @@ void Sky_horizon_test::damaged_reply()
         parse_horizon_reply(apply_body_fault(profile_text("horizon_reverse.txt"), body));
 
     make_sky();
-    QTRY_VERIFY_WITH_TIMEOUT(QString::fromStdString(console()).count(QStringLiteral("Loading ")) == 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(console().count(QStringLiteral("Loading ")) == 2, 3000);
     if (direct.reverse == reverse.reverse) {
         // Both replies fill the same profile; the second one's count stays.
         QCOMPARE(sky->horizon_count(!reverse.reverse), reverse.count);

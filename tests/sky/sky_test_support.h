@@ -23,6 +23,8 @@ public:
     QByteArray direct_body;
     QByteArray reverse_body;
     QList<QByteArray> queries;
+    // Request targets, path and query, as they arrived.
+    QList<QByteArray> targets;
 
     Horizon_server()
     {
@@ -50,6 +52,7 @@ private:
         const QByteArray target = request.left(request.indexOf("\r\n")).split(' ').value(1);
         const QByteArray query = target.mid(target.indexOf('?') + 1);
         queries.append(query);
+        targets.append(target);
         const QByteArray body = query == "rev" ? reverse_body : direct_body;
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
                       + QByteArray::number(body.size()) + "\r\n\r\n" + body);

@@ -1,9 +1,12 @@
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
 #include "sky/avrel_sky.h"
+#include "app/avrel_tcs_log.h"
+#include "objects/coordinate_text.h"
 
 #include "tcs_test_support.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,8 +15,17 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTimer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+Q_DECLARE_METATYPE(Avrel_sim_fault)
 
 // The main window's telescope link against the simulator over loopback
 // HTTP: requests as they arrive, the labels and buttons that follow the
@@ -48,7 +60,20 @@ private slots:
     void command_refusals();
     void command_reply_lines();
     void users_list_error_closes_windows();
+    void password_absent_from_every_output();
+    void trickling_reply_ends_in_time();
+    void huge_reply_refused();
+    void redirect_not_read_as_state();
+    void users_list_refused_data();
+    void users_list_refused();
+    void users_box_bounded();
+    void tcs_text_on_the_console();
+    void unreachable_host_one_box();
+    void slew_below_horizon_asks();
+    void waiting_for_the_tcs();
+    void log_window_and_file();
     void docs_pictures();
+    void docs_safety_pictures();
 
 private:
     Avrel_Obj_List *make_window();
@@ -73,6 +98,8 @@ private:
     Avrel_tcs_sim sim;
     Avrel_Obj_List *window = nullptr;
     Box_closer *boxes = nullptr;
+    // The windows' TCS logs go here, not to the user's data folder.
+    QTemporaryDir data_home;
 };
 
 namespace {
@@ -98,6 +125,113 @@ bool has_line_starting(const QByteArray &text, const QByteArray &prefix)
     return false;
 }
 
+// The longest time the event loop went without serving a 5 ms timer.
+class Loop_watch
+{
+public:
+    Loop_watch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            worst = std::max(worst, clock.restart());
+        });
+        clock.start();
+        timer.start(5);
+    }
+    qint64 worst = 0;
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+};
+
+// A value of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 status_kib(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(name) + ':'))
+            return line.mid(static_cast<int>(qstrlen(name)) + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Starts a new peak of the resident set, so VmHWM shows the peak from now on.
+bool reset_peak_rss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+QDateTime pinned_utc()
+{
+    return QDateTime(QDate(2026, 3, 20), QTime(19, 30), Qt::UTC);
+}
+
+// Answers the next question box (Yes/No) with the given button and keeps
+// what it said and what was true when it opened.
+class Question_answerer : public QObject
+{
+public:
+    struct Asked
+    {
+        QString title;
+        QString text;
+        bool default_no = false;
+        int sends_before = -1;
+    };
+
+    Question_answerer(QMessageBox::StandardButton answer_with, std::function<int()> count_sends,
+                      std::function<void(QMessageBox *)> on_open = {})
+        : answer(answer_with), sends(std::move(count_sends)), opened(std::move(on_open))
+    {
+        connect(&timer, &QTimer::timeout, this, &Question_answerer::look);
+        timer.start(20);
+    }
+
+    QList<Asked> asked;
+
+private:
+    void look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible() || !box->button(QMessageBox::No))
+                continue;
+            asked.append({box->windowTitle(), box->text(), box->defaultButton() == box->button(QMessageBox::No),
+                          sends()});
+            if (opened)
+                opened(box);
+            box->button(answer)->click();
+        }
+    }
+
+    QMessageBox::StandardButton answer;
+    std::function<int()> sends;
+    std::function<void(QMessageBox *)> opened;
+    QTimer timer;
+};
+
+// "Z = 85.0°" and the like: the numbers of a question, in order.
+QList<double> degrees_in(const QString &text)
+{
+    QList<double> numbers;
+    const QRegularExpression number(QStringLiteral("Z = (-?[0-9]+\\.[0-9])°"));
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        numbers << it.next().captured(1).toDouble();
+    return numbers;
+}
+
+Avrel_tcs_log *log_of_process()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *log = qobject_cast<Avrel_tcs_log *>(widget))
+            return log;
+    }
+    return nullptr;
+}
+
 Avrel_sky *sky_of_process()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -111,6 +245,8 @@ Avrel_sky *sky_of_process()
 
 void Test_tcs_link::initTestCase()
 {
+    QVERIFY(data_home.isValid());
+    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
     QVERIFY2(sim.start(0), qPrintable(sim.error()));
     qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
     qunsetenv("AVREL_TCS_TIMEOUT_MS");
@@ -122,6 +258,9 @@ void Test_tcs_link::init()
     sim.clear_log();
     sim.set_time_scale(1.0);
     sim.set_slew_speed(3.0);
+    // Targets stand where each test expects them at any time of day: a
+    // spring evening, sidereal time about 10 h.
+    sim.set_utc(pinned_utc());
     boxes = new Box_closer;
     window = make_window();
 }
@@ -142,6 +281,9 @@ void Test_tcs_link::cleanup()
     }
     delete boxes;
     boxes = nullptr;
+    // The window's log window goes with the next turn of the event loop;
+    // the next test must find only its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qunsetenv("AVREL_TCS_TIMEOUT_MS");
 }
 
@@ -314,9 +456,11 @@ void Test_tcs_link::request_bytes_data()
     QTest::addColumn<QString>("off_dec");
     QTest::addColumn<QByteArray>("query");
 
+    // The user U gets no valid state, so the computer's clock decides where
+    // a target stands: one that never sets is above the horizon at any hour.
     QTest::newRow("slew, name with blanks")
-        << "avrel_slew_btn" << QByteArray("pw") << " M  31 " << "00:42:44.3" << "+41:16:09" << "2000.0" << "" << ""
-        << QByteArray("User=U&Pass=pw&RA=00:42:44.3&Dec=+41:16:09&Epoch=2000.0&Name=M%2031"
+        << "avrel_slew_btn" << QByteArray("pw") << " M  31 " << "00:42:44.3" << "+85:16:09" << "2000.0" << "" << ""
+        << QByteArray("User=U&Pass=pw&RA=00:42:44.3&Dec=+85:16:09&Epoch=2000.0&Name=M%2031"
                       "&Mess=from%20Avrel_Obj_List&Cmd=Slew");
     QTest::newRow("send without name, epoch left out")
         << "avrel_send_btn" << QByteArray("pw") << "" << "1:2:3" << "-+5:0:0" << "950" << "" << ""
@@ -514,6 +658,11 @@ void Test_tcs_link::level_zero_after_set_is_shown()
     QVERIFY(!child<QLabel>("avrel_level_lab")->text().contains(QStringLiteral("Z")));
     QVERIFY(child<QPushButton>("avrel_send_btn")->isEnabled());
     QVERIFY(!child<QPushButton>("avrel_slew_btn")->isEnabled());
+
+    // A "%2" in a user name is part of the name, not the level's place.
+    tcs.body = "User=ob%2s\nLevel=3\nState=Ok\n";
+    press("avrel_get_btn");
+    QTRY_COMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=ob%2s Level=3 "));
 }
 
 // Values no TCS should send read as 0; the window goes on, and the next
@@ -614,8 +763,10 @@ void Test_tcs_link::hanging_state_request_times_out()
     QTRY_COMPARE(boxes->seen.size(), 1);
     console.restore();
     QVERIFY2(waited >= 350 && waited < 4000, qPrintable(QString::number(waited)));
-    // A transfer cut short by its timeout is an aborted operation.
-    QVERIFY2(has_line_starting(console.err(), "Avrel read error 5 "), console.err().constData());
+    // A request not finished in time ends as a timeout, whatever timer saw it.
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 4 no complete reply within 400 ms"),
+             console.err().constData());
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: no complete reply within 400 ms").arg(sim.host()));
     QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
     QVERIFY(get_timer()->isActive());
     QCOMPARE(get_timer()->interval(), 15000);
@@ -684,9 +835,13 @@ void Test_tcs_link::garbage_reply()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.at(0).startsWith("stime="), lines.at(0).constData());
     QCOMPARE(lines.at(2), QByteArray());
-    // Replies that stay readable: an over-long line, NUL bytes, no final newline.
-    for (const Avrel_sim_body_fault body : {Avrel_sim_body_fault::overlong_line, Avrel_sim_body_fault::nul_bytes,
-                                            Avrel_sim_body_fault::no_final_newline}) {
+    // The junk reaches the terminal with its control bytes escaped.
+    QVERIFY2(lines.at(1).contains("\\x"), lines.at(1).constData());
+    for (const char byte : console.out())
+        QVERIFY2(static_cast<unsigned char>(byte) >= 0x20 || byte == '\n' || byte == '\t',
+                 qPrintable(QStringLiteral("control byte 0x%1 on stdout").arg(int(byte) & 0xff, 2, 16)));
+    // Replies that stay readable: NUL bytes, no final newline.
+    for (const Avrel_sim_body_fault body : {Avrel_sim_body_fault::nul_bytes, Avrel_sim_body_fault::no_final_newline}) {
         Avrel_sim_fault fault;
         fault.body = body;
         sim.set_fault(Avrel_sim_endpoint::state, fault);
@@ -902,9 +1057,476 @@ void Test_tcs_link::users_list_error_closes_windows()
     console.restore();
     QVERIFY(!sky_of_process());
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
+    const QString text = boxes->seen.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Cannot reach the TCS web host %1: Error transferring ").arg(sim.host()))
+                 && text.endsWith(QStringLiteral(" - server replied: Not Found. Set AVREL_TCS_HOST to the TCS web "
+                                                 "host (host[:port]) and start again.")),
+             qPrintable(text));
     QCOMPARE(main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"))->count(), 0);
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 "), console.err().constData());
     window = main_window;
+}
+
+// No TCS at all: one box, which names the host and says what to set; the
+// horizon's failures meanwhile only write their lines.
+void Test_tcs_link::unreachable_host_one_box()
+{
+    delete window;
+    window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        widget->close();
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    qputenv("AVREL_TCS_HOST", host.toUtf8());
+    Console_capture console;
+    auto *main_window = new Avrel_Obj_List;
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    window = main_window;
+    main_window->show();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_VERIFY(!main_window->isVisible());
+    // The reverse horizon is asked for half a second after the start.
+    QTest::qWait(1000);
+    console.restore();
+    QCOMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->most_open, 1);
+    QCOMPARE(boxes->seen.first().title, host + QStringLiteral("HTTP error"));
+    QCOMPARE(boxes->seen.first().text,
+             QStringLiteral("Cannot reach the TCS web host %1: Connection refused. Set AVREL_TCS_HOST to the TCS "
+                            "web host (host[:port]) and start again.")
+                 .arg(host));
+    QVERIFY(!sky_of_process());
+    const QByteArray err = console.err();
+    QVERIFY2(has_line_starting(err, "Avrel read error 1 Connection refused"), err.constData());
+    QCOMPARE(err.count("Avrel horizon read error 1 Connection refused\n"), 2);
+}
+
+// Send and Slew to a target below the skyline asks first, before anything
+// reaches the TCS; No sends nothing and hastens nothing, Yes sends as usual.
+void Test_tcs_link::slew_below_horizon_asks()
+{
+    sim.set_time_scale(0.0);
+    const Avrel_sim_user observer = user_of_level(3);
+    log_in(observer.name, observer.password);
+    timer_poll();
+    Avrel_sky *sky = sky_of_process();
+    QVERIFY(sky);
+    QTRY_VERIFY(sky->horizon_count(true) > 0);
+    QVERIFY(child<QPushButton>("avrel_slew_btn")->isEnabled());
+    const double lst_hours = sim.telescope().lst_hours;
+    const QString on_meridian = ra_to_text(lst_hours * 3600.0);
+    auto sends = [this] { return requests("/tcs/atcs_send.cgi").size(); };
+
+    // On the meridian in the south, 5 degrees up: the skyline due south
+    // (north azimuth 180 in the profile) is higher.
+    double skyline = -1.0;
+    QFile profile(Avrel_tcs_sim::default_data_dir() + QStringLiteral("/horizon_direct.txt"));
+    QVERIFY(profile.open(QIODevice::ReadOnly));
+    while (!profile.atEnd()) {
+        const QList<QByteArray> fields = profile.readLine().simplified().split(' ');
+        if (fields.size() >= 2 && fields.at(0) == "180")
+            skyline = fields.at(1).toDouble();
+    }
+    QVERIFY2(skyline > 5.0, qPrintable(QString::number(skyline)));
+    const double latitude = std::asin(0.6902957888) * 180.0 / M_PI;
+    // On the meridian Z is the latitude less the declination.
+    const QString dec = QStringLiteral("-41:21:00");
+    const double expected_z = latitude + 41.35;
+    child<QLineEdit>("avrel_obj_edt")->setText(QStringLiteral("Low target"));
+    child<QLineEdit>("avrel_ra_edt")->setText(on_meridian);
+    child<QLineEdit>("avrel_decl_edt")->setText(dec);
+
+    const int interval = get_timer()->interval();
+    {
+        Question_answerer no(QMessageBox::No, sends);
+        press("avrel_slew_btn");
+        QCOMPARE(no.asked.size(), 1);
+        const Question_answerer::Asked question = no.asked.first();
+        QCOMPARE(question.sends_before, 0);
+        QVERIFY(question.default_no);
+        QVERIFY2(question.text.startsWith(QStringLiteral("Target is below the horizon: Z = "))
+                     && question.text.endsWith(QStringLiteral("°. Slew anyway?")),
+                 qPrintable(question.text));
+        const QList<double> numbers = degrees_in(question.text);
+        QCOMPARE(numbers.size(), 2);
+        // Rounded to 0.1 degree, from a sidereal time a poll old.
+        const double tolerance = 0.1;
+        QVERIFY2(std::abs(numbers.at(0) - expected_z) <= tolerance,
+                 qPrintable(QStringLiteral("target Z %1, expected %2").arg(numbers.at(0)).arg(expected_z)));
+        QVERIFY2(std::abs(numbers.at(1) - (90.0 - skyline)) <= tolerance,
+                 qPrintable(QStringLiteral("horizon Z %1, expected %2").arg(numbers.at(1)).arg(90.0 - skyline)));
+    }
+    QTest::qWait(300);
+    QCOMPARE(sends(), 0);
+    QCOMPARE(get_timer()->interval(), interval);
+
+    {
+        Question_answerer yes(QMessageBox::Yes, sends);
+        press("avrel_slew_btn");
+        QCOMPARE(yes.asked.size(), 1);
+        QCOMPARE(yes.asked.first().sends_before, 0);
+    }
+    QTRY_COMPARE(sends(), 1);
+    QCOMPARE(requests("/tcs/atcs_send.cgi").first().query,
+             "User=" + observer.name + "&Pass=" + observer.password + "&RA=" + on_meridian.toLatin1() + "&Dec="
+                 + dec.toLatin1() + "&Epoch=2000.0&Name=Low%20target&Mess=from%20Avrel_Obj_List&Cmd=Slew");
+    QCOMPARE(get_timer()->interval(), 1000);
+
+    // High in the south: no question.
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Slew")));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+20:00:00"));
+    {
+        Question_answerer none(QMessageBox::No, sends);
+        press("avrel_slew_btn");
+        QTRY_COMPARE(sends(), 2);
+        QTest::qWait(100);
+        QVERIFY(none.asked.isEmpty());
+    }
+    // Send alone asks nothing, whatever the target.
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Slew")));
+    child<QLineEdit>("avrel_decl_edt")->setText(dec);
+    {
+        Question_answerer none(QMessageBox::No, sends);
+        press("avrel_send_btn");
+        QTRY_COMPARE(sends(), 3);
+        QTest::qWait(100);
+        QVERIFY(none.asked.isEmpty());
+    }
+}
+
+void Test_tcs_link::waiting_for_the_tcs()
+{
+    const QString waiting = QStringLiteral("Waiting for the TCS…");
+    const Avrel_sim_user user = user_of_level(4);
+    log_in(user.name, user.password);
+
+    // A command outstanding for more than a second.
+    Avrel_sim_fault slow;
+    slow.delay_ms = 1800;
+    sim.set_fault(Avrel_sim_endpoint::command, slow);
+    QElapsedTimer clock;
+    clock.start();
+    press("avrel_stop_btn");
+    QVERIFY(status() != waiting);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), waiting, 1600);
+    QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+    // The answer takes its place.
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(QStringLiteral("Stop accepted")), 3000);
+
+    // The state request of Set; its good reply leaves the status bar empty.
+    sim.clear_faults();
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 7000);
+    sim.set_fault(Avrel_sim_endpoint::state, slow);
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), waiting, 1600);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString(), 3000);
+
+    // A timer's poll is no one's to wait for.
+    QTimer *timer = get_timer();
+    timer->stop();
+    QMetaObject::invokeMethod(window, "avrel_get_timer");
+    QTest::qWait(1300);
+    QVERIFY2(status() != waiting, qPrintable(status()));
+    QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 3000);
+}
+
+// The log window and the day's file hold the start lines and a command's
+// reply lines; the file has no user name and no password.
+void Test_tcs_link::log_window_and_file()
+{
+    const Avrel_sim_user observer = user_of_level(3);
+    log_in(observer.name, observer.password);
+    press("avrel_stop_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Stop accepted")));
+    // A failed command writes its request, user and all, to standard error.
+    Avrel_sim_fault fault;
+    fault.http_status = 500;
+    sim.set_fault(Avrel_sim_endpoint::command, fault);
+    press("avrel_stop_btn");
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(boxes->open_now(), 0);
+
+    Avrel_tcs_log *log = log_of_process();
+    QVERIFY(log);
+    QVERIFY(!log->isVisible());
+    QAction *action = child<QAction>("actionTcs_Log");
+    QVERIFY(!action->isCheckable());
+    action->trigger();
+    QVERIFY(log->isVisible());
+    const QString shown = log->toPlainText();
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z (out|err) "));
+    for (const QString &line : shown.split(QLatin1Char('\n')))
+        QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
+    for (const QString &expected : {QStringLiteral(" out Avrel_Obj_List start "), QStringLiteral(" out stime="),
+                                    QStringLiteral(" out Stop accepted"), QStringLiteral(" out State=Ok"),
+                                    QStringLiteral(" out User=") + QString::fromUtf8(observer.name),
+                                    QStringLiteral(" err Avrel read error 401 ")})
+        QVERIFY2(shown.contains(expected), qPrintable(expected + QLatin1Char('\n') + shown));
+    action->trigger();
+    QVERIFY(!log->isVisible());
+
+    QByteArray file;
+    QDir logs(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs"));
+    QVERIFY2(logs.absolutePath().startsWith(data_home.path()), qPrintable(logs.absolutePath()));
+    for (const QString &name : logs.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile day(logs.filePath(name));
+        QVERIFY(day.open(QIODevice::ReadOnly));
+        file += day.readAll();
+    }
+    QVERIFY(file.contains(" out Avrel_Obj_List start "));
+    QVERIFY(file.contains(" out Stop accepted"));
+    QVERIFY2(file.contains(" out User=*** Level=3\n"), file.right(2000).constData());
+    QVERIFY2(file.contains("atcs_send.cgi?User=***&Pass=***&Cmd=Stop"), file.right(2000).constData());
+    const QRegularExpression word(QStringLiteral("\\b(%1)\\b").arg(QString::fromUtf8(observer.name)));
+    QVERIFY2(!word.match(QString::fromUtf8(file)).hasMatch(), "a user name in the file");
+    for (const Avrel_sim_user &user : sim.users()) {
+        QVERIFY2(!file.contains(user.password), "a password in the file");
+        QVERIFY2(!QRegularExpression(QStringLiteral("\\b%1\\b").arg(QString::fromUtf8(user.name)))
+                      .match(QString::fromUtf8(file))
+                      .hasMatch(),
+                 user.name.constData());
+    }
+}
+
+// The password of two words never shows, whatever the failure: not on
+// either stream, in a box or in the status bar.
+void Test_tcs_link::password_absent_from_every_output()
+{
+    const QByteArray password = "Sekr3t w0rdtwo";
+    QStringList shown;
+    connect(window->statusBar(), &QStatusBar::messageChanged, this,
+            [&shown](const QString &message) { shown << message; });
+    Console_capture console;
+    log_in("observer", password);
+
+    Avrel_sim_fault server_error;
+    server_error.http_status = 500;
+    Avrel_sim_fault long_reason;
+    long_reason.reason_bytes = 1 << 20;
+    for (const Avrel_sim_fault &fault : {server_error, long_reason}) {
+        sim.clear_faults();
+        sim.set_fault(Avrel_sim_endpoint::state, fault);
+        sim.set_fault(Avrel_sim_endpoint::command, fault);
+        const int boxes_before = boxes->seen.size();
+        timer_poll();
+        QTRY_VERIFY(boxes->seen.size() > boxes_before);
+        QTRY_COMPARE(boxes->open_now(), 0);
+        press("avrel_stop_btn");
+        QTRY_VERIFY(boxes->seen.size() > boxes_before + 1);
+        QTRY_COMPARE(boxes->open_now(), 0);
+    }
+    console.restore();
+
+    const QString masked = QStringLiteral("Error transferring http://%1/tcs/atcs_get.cgi?User=observer&Pass=*** - "
+                                          "server replied: Internal Server Error")
+                               .arg(sim.host());
+    QCOMPARE(boxes->seen.at(0).text, masked);
+    QVERIFY2(console.err().contains("Avrel read error 401 " + masked.toUtf8() + '\n'), console.err().constData());
+    // The long reason: cut to 1000 characters in the box and the line.
+    const QString cut = boxes->seen.last().text;
+    QCOMPARE(cut.size(), 1000);
+    QVERIFY(cut.endsWith(QChar(0x2026)));
+    QVERIFY2(cut.startsWith(QStringLiteral("Error transferring http://%1/tcs/atcs_send.cgi?User=observer&Pass=***&Cmd=Stop")
+                                .arg(sim.host())),
+             qPrintable(cut.left(120)));
+    QVERIFY2(console.err().contains("Avrel read error 401 " + cut.toUtf8() + '\n'), "the cut line is missing");
+
+    QStringList outputs = shown;
+    outputs << QString::fromUtf8(console.out()) << QString::fromUtf8(console.err());
+    for (const Box_closer::Seen &box : qAsConst(boxes->seen))
+        outputs << box.title << box.text;
+    for (const QString &output : qAsConst(outputs)) {
+        for (const QString &secret : {QStringLiteral("Sekr3t"), QStringLiteral("w0rdtwo")})
+            QVERIFY2(!output.contains(secret), qPrintable(output.left(300)));
+    }
+    QVERIFY(!shown.isEmpty());
+}
+
+// A state reply that comes one byte every 100 ms ends by the error path
+// when the timeout has passed, and the next poll goes out and is served.
+void Test_tcs_link::trickling_reply_ends_in_time()
+{
+    qputenv("AVREL_TCS_TIMEOUT_MS", "800");
+    log_in_guest();
+    Avrel_sim_fault fault;
+    fault.trickle_ms = 100;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+    Console_capture console;
+    QElapsedTimer clock;
+    clock.start();
+    timer_poll();
+    const qint64 waited = clock.elapsed();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    console.restore();
+    QVERIFY2(waited >= 750 && waited < 3000, qPrintable(QString::number(waited)));
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: no complete reply within 800 ms").arg(sim.host()));
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 4 no complete reply within 800 ms"),
+             console.err().constData());
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
+    QCOMPARE(get_timer()->interval(), 15000);
+    QVERIFY(get_timer()->isActive());
+
+    const int before = requests("/tcs/atcs_get.cgi").size();
+    sim.clear_faults();
+    timer_poll();
+    QCOMPARE(requests("/tcs/atcs_get.cgi").size(), before + 1);
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("On"));
+    QVERIFY(child<QLabel>("avrel_state_lab")->text() != QStringLiteral("Unknown"));
+}
+
+// 200 MiB offered for a state reply: refused by the error path, with the
+// memory and the event loop of the window bounded (generous bounds; the
+// figures are the benchmarks' business).
+void Test_tcs_link::huge_reply_refused()
+{
+    log_in_guest();
+    Avrel_sim_fault fault;
+    fault.oversize_mib = 200;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+    QVERIFY2(reset_peak_rss(), "cannot reset the peak RSS");
+    const qint64 rss_before = status_kib("VmRSS");
+    Console_capture console;
+    Loop_watch watch;
+    timer_poll();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(boxes->open_now(), 0);
+    const qint64 peak = status_kib("VmHWM");
+    console.restore();
+
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: reply larger than 1 MiB").arg(sim.host()));
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 reply larger than 1 MiB"), console.err().constData());
+    qInfo("peak RSS %lld KiB over %lld KiB before; longest stall %lld ms", peak - rss_before, rss_before, watch.worst);
+    QVERIFY2(peak - rss_before < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(peak - rss_before)));
+    QVERIFY2(watch.worst < 1000, qPrintable(QStringLiteral("%1 ms").arg(watch.worst)));
+    QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
+    QCOMPARE(get_timer()->interval(), 15000);
+
+    sim.clear_faults();
+    timer_poll();
+    QVERIFY(child<QLabel>("avrel_state_lab")->text() != QStringLiteral("Unknown"));
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("On"));
+}
+
+// A redirect is a failure, and its body ("Moved") is no state.
+void Test_tcs_link::redirect_not_read_as_state()
+{
+    log_in_guest();
+    Avrel_sim_fault fault;
+    fault.redirect_status = 301;
+    sim.set_fault(Avrel_sim_endpoint::state, fault);
+    Console_capture console;
+    timer_poll();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    console.restore();
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: HTTP 301 Moved Permanently, not followed").arg(sim.host()));
+    QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 HTTP 301 Moved Permanently, not followed"),
+             console.err().constData());
+    QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
+    QCOMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=? Level = ? "));
+    QVERIFY(!console.out().contains("Moved"));
+    // Only the one request: the redirect was not followed.
+    QVERIFY(requests("/elsewhere").isEmpty());
+}
+
+void Test_tcs_link::users_list_refused_data()
+{
+    QTest::addColumn<Avrel_sim_fault>("fault");
+    QTest::addColumn<QString>("text");
+    Avrel_sim_fault redirect;
+    redirect.redirect_status = 301;
+    QTest::newRow("redirect") << redirect << QStringLiteral("HTTP 301 Moved Permanently, not followed");
+    Avrel_sim_fault oversize;
+    oversize.oversize_mib = 200;
+    QTest::newRow("200 MiB") << oversize << QStringLiteral("reply larger than 1 MiB");
+}
+
+// A users list that is no list: no entry reaches the box, and, as after
+// any failure of it, the windows close.
+void Test_tcs_link::users_list_refused()
+{
+    QFETCH(Avrel_sim_fault, fault);
+    QFETCH(QString, text);
+    delete window;
+    window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        widget->close();
+    sim.set_fault(Avrel_sim_endpoint::users, fault);
+    Console_capture console;
+    window = new Avrel_Obj_List;
+    window->show();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_VERIFY(!window->isVisible());
+    console.restore();
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the "
+                                                      "TCS web host (host[:port]) and start again.")
+                                           .arg(sim.host(), text));
+    QCOMPARE(child<QComboBox>("avrel_user_cb")->count(), 0);
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 " + text.toUtf8()), console.err().constData());
+}
+
+// At most 1000 users enter the box; one line says how many were left out.
+void Test_tcs_link::users_box_bounded()
+{
+    delete window;
+    QByteArray body;
+    for (int i = 0; i < 1500; ++i)
+        body += "user" + QByteArray::number(i) + " Observer number " + QByteArray::number(i) + '\n';
+    Fixed_reply_server tcs(body + "guest9 Guest\n");
+    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
+    Console_capture console;
+    window = new Avrel_Obj_List;
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    window->show();
+    auto *users = child<QComboBox>("avrel_user_cb");
+    QTRY_COMPARE(users->count(), 1000);
+    console.restore();
+    QCOMPARE(users->itemText(999), QStringLiteral("user999 (Observer number 999)"));
+    QVERIFY2(console.err().contains("Avrel users list: 501 more users left out\n"), console.err().constData());
+    // The guest entry was left out, so the first entry is offered.
+    QCOMPARE(users->currentIndex(), 0);
+}
+
+// Text from the TCS reaches the terminal as UTF-8 with its control bytes
+// escaped; a command's answer gives at most 100 lines.
+void Test_tcs_link::tcs_text_on_the_console()
+{
+    delete window;
+    Fixed_reply_server tcs("guest Guest\n");
+    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
+    window = new Avrel_Obj_List;
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    window->show();
+    QTRY_VERIFY(child<QComboBox>("avrel_user_cb")->count() > 0);
+
+    tcs.body = QByteArray("User=\xd0\xbd\xd0\xb0\xd0\xb1\x1b[2J\nLevel=4\nTelMode=Stopped\nState=Ok\n");
+    Console_capture console;
+    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral("pw"));
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTRY_VERIFY(child<QLabel>("avrel_level_lab")->text().endsWith(QStringLiteral("Level=4 ")));
+
+    QByteArray answer = "Stop accepted\x1b]0;owned\x07\r\nState=Refused\r\n";
+    for (int i = 2; i < 150; ++i)
+        answer += "line " + QByteArray::number(i) + "\x08\r\n";
+    tcs.body = answer + "State=Ok\r\n";
+    get_timer()->stop();
+    press("avrel_stop_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Stop accepted")));
+    QTest::qWait(100);
+    console.restore();
+
+    const QByteArray out = console.out();
+    QVERIFY2(out.contains("User=\xd0\xbd\xd0\xb0\xd0\xb1\\x1b[2J Level=4\n"), out.constData());
+    QVERIFY2(out.contains("Stop accepted\\x1b]0;owned\\x07\nState=Refused\nline 2\\x08\n"), out.constData());
+    QCOMPARE(out.count("line "), 98);
+    QVERIFY(out.contains("line 99\\x08\n"));
+    QVERIFY(!out.contains("line 100"));
+    for (const char byte : out)
+        QVERIFY2(static_cast<unsigned char>(byte) >= 0x20 || byte == '\n',
+                 qPrintable(QStringLiteral("control byte 0x%1 on stdout").arg(int(byte) & 0xff, 2, 16)));
+    QVERIFY2(console.err().contains("Avrel command reply: 51 more lines not written\n"), console.err().constData());
 }
 
 // Pictures of the main window for the manual; written only on request.
@@ -945,6 +1567,50 @@ void Test_tcs_link::docs_pictures()
     QTRY_VERIFY(!boxes->seen.isEmpty());
     QTRY_COMPARE(status(), QStringLiteral("State=Err"));
     QVERIFY(window->grab().save(docs + QStringLiteral("main_failed.png")));
+}
+
+// The slew question and the log window for the manual and the README.
+void Test_tcs_link::docs_safety_pictures()
+{
+    if (qEnvironmentVariable("AVREL_WRITE_DOCS") != QLatin1String("1"))
+        QSKIP("set AVREL_WRITE_DOCS=1 to write docs/slew_warning.png and docs/tcs_log.png");
+    const QString docs = QStringLiteral(AVREL_SOURCE_DIR "/docs/");
+    sim.set_time_scale(0.0);
+    const Avrel_sim_user observer = user_of_level(3);
+    log_in(observer.name, observer.password);
+    timer_poll();
+    QTRY_VERIFY(sky_of_process() && sky_of_process()->horizon_count(true) > 0);
+    const double lst_hours = sim.telescope().lst_hours;
+    // Three hours east of the meridian, 10 degrees below the pole: under
+    // the north-eastern skyline.
+    child<QLineEdit>("avrel_obj_edt")->setText(QStringLiteral("NGC 6946"));
+    child<QLineEdit>("avrel_ra_edt")->setText(ra_to_text(std::fmod(lst_hours + 11.0, 24.0) * 3600.0));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+30:00:00"));
+    bool saved = false;
+    {
+        Question_answerer no(QMessageBox::No, [] { return 0; }, [&saved, docs](QMessageBox *box) {
+            saved = box->grab().save(docs + QStringLiteral("slew_warning.png"));
+        });
+        press("avrel_slew_btn");
+        QCOMPARE(no.asked.size(), 1);
+    }
+    QVERIFY(saved);
+
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+60:09:12"));
+    Question_answerer yes(QMessageBox::Yes, [] { return 0; });
+    press("avrel_slew_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Slew")));
+    timer_poll();
+    press("avrel_stop_btn");
+    QTRY_VERIFY(status().startsWith(QStringLiteral("Stop")));
+    timer_poll();
+    child<QAction>("actionTcs_Log")->trigger();
+    Avrel_tcs_log *log = log_of_process();
+    QVERIFY(log && log->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(log));
+    log->resize(760, 360);
+    QCoreApplication::processEvents();
+    QVERIFY(log->grab().save(docs + QStringLiteral("tcs_log.png")));
 }
 
 QTEST_MAIN(Test_tcs_link)

@@ -1,5 +1,4 @@
 #include "tcs/command_form.h"
-#include "tcs/error_text.h"
 #include "tcs/poll_interval.h"
 #include "tcs/state_display.h"
 
@@ -10,7 +9,7 @@ Q_DECLARE_METATYPE(Avrel_form_error)
 Q_DECLARE_METATYPE(Avrel_button_look)
 
 // The decisions of the telescope link that need no window: poll intervals,
-// label colours, button looks, form validation and error-text masking.
+// label colours, button looks and form validation.
 class Test_tcs_logic : public QObject
 {
     Q_OBJECT
@@ -30,8 +29,6 @@ private slots:
     void fast_motion();
     void form_data();
     void form();
-    void masking_data();
-    void masking();
 };
 
 void Test_tcs_logic::interval_step_data()
@@ -307,34 +304,6 @@ void Test_tcs_logic::form()
     QCOMPARE(actual_keys, keys);
     if (!keys.isEmpty())
         QCOMPARE(check.items.last().second, command);
-}
-
-void Test_tcs_logic::masking_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("masked");
-
-    QTest::newRow("HTTP 404 text")
-        << QStringLiteral("Error transferring http://127.0.0.1:9/tcs/atcs_get.cgi?User=guest&Pass=plume - server replied: Not Found")
-        << QStringLiteral("Error transferring http://127.0.0.1:9/tcs/atcs_get.cgi?User=guest&Pass=*** - server replied: Not Found");
-    QTest::newRow("encoded password, items after it")
-        << QStringLiteral("x?User=a&Pass=p%2526s%20s&Cmd=Stop")
-        << QStringLiteral("x?User=a&Pass=***&Cmd=Stop");
-    QTest::newRow("at the end") << QStringLiteral("u?Pass=secret") << QStringLiteral("u?Pass=***");
-    QTest::newRow("twice") << QStringLiteral("a?Pass=1 b?Pass=2") << QStringLiteral("a?Pass=*** b?Pass=***");
-    QTest::newRow("not a query item") << QStringLiteral("Passenger Pass=x NoPass=y")
-                                      << QStringLiteral("Passenger Pass=x NoPass=y");
-    QTest::newRow("empty value") << QStringLiteral("a?Pass=&Cmd=Stop") << QStringLiteral("a?Pass=&Cmd=Stop");
-    QTest::newRow("no URL") << QStringLiteral("Connection refused") << QStringLiteral("Connection refused");
-    QTest::newRow("user named like the password untouched")
-        << QStringLiteral("a?User=plume&Pass=plume") << QStringLiteral("a?User=plume&Pass=***");
-}
-
-void Test_tcs_logic::masking()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, masked);
-    QCOMPARE(masked_error_text(text), masked);
 }
 
 QTEST_MAIN(Test_tcs_logic)

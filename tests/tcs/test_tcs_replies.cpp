@@ -142,6 +142,11 @@ void Test_tcs_replies::state_validity_data()
     QTest::newRow("no State line") << QByteArray("User=guest\nLevel=2\n") << false << 2;
     QTest::newRow("State=ok is not Ok") << QByteArray("State=ok\n") << false << 1;
     QTest::newRow("garbage") << QByteArray("\x01\xff\xfe<html>\n\n\n=====\n") << false << 0;
+    // A flood of key lines: only the first ones are entries, so the
+    // closing State=Ok of a megabyte is not reached.
+    QTest::newRow("key lines past the limit")
+        << (QByteArray("State=Ok\n") + QByteArray("Level=1\n").repeated(200000) + "State=Err\n") << true
+        << state_reply_entry_limit;
 }
 
 void Test_tcs_replies::state_validity()

@@ -94,6 +94,18 @@ void Test_tcs_request::urls_data()
         << QByteArray("http://127.0.0.1:8642/tcs/atcs_send.cgi?User=guest&Pass=plume&offHA=0.01"
                       "&offDec=-0&Cmd=Corr");
 
+    QTest::newRow("direct horizon: the bare word") << horizon_url(host, true)
+                                                   << QByteArray("http://127.0.0.1:8642/tcs/avrel_horizon.php?dir");
+    QTest::newRow("reverse horizon") << horizon_url(host, false)
+                                     << QByteArray("http://127.0.0.1:8642/tcs/avrel_horizon.php?rev");
+    // Every request of a host with a path goes below that path.
+    const QString with_path = host + QStringLiteral("/x");
+    QTest::newRow("host with a path: horizon") << horizon_url(with_path, false)
+                                               << QByteArray("http://127.0.0.1:8642/x/tcs/avrel_horizon.php?rev");
+    QTest::newRow("host with a path: state")
+        << state_url(with_path, QStringLiteral("guest"), QStringLiteral("plume"))
+        << QByteArray("http://127.0.0.1:8642/x/tcs/atcs_get.cgi?User=guest&Pass=plume");
+
     QTest::newRow("password with delimiters")
         << state_url(host, QStringLiteral("a&b=c"), QStringLiteral("p%26s#s; x+y:z"))
         << QByteArray("http://127.0.0.1:8642/tcs/atcs_get.cgi?User=a%26b%3Dc&Pass=p%2526s%23s;%20x+y:z");
@@ -141,6 +153,9 @@ void Test_tcs_request::transfer_timeout()
 {
     const QNetworkRequest request = tcs_request(users_url(host), 1234);
     QCOMPARE(request.transferTimeout(), 1234);
+    // The password never goes to the host a redirect names.
+    QCOMPARE(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
+             int(QNetworkRequest::ManualRedirectPolicy));
     QCOMPARE(request.url(), users_url(host));
     QVERIFY(request.rawHeaderList().isEmpty());
 }

@@ -1,0 +1,80 @@
+#include "lst_row_bytes.h"
+
+#include <QTextCodec>
+
+namespace {
+
+bool is_ascii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool ascii_as_ascii(QTextCodec *codec)
+{
+    static QTextCodec *known = nullptr;
+    static bool known_answer = false;
+    if (codec != known) {
+        QByteArray ascii;
+        for (int c = 1; c < 0x80; ++c)
+            ascii.append(char(c));
+        known_answer = codec->toUnicode(ascii) == QString::fromLatin1(ascii)
+                       && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii;
+        known = codec;
+    }
+    return known_answer;
+}
+
+void append_locale_bytes(QByteArray *out, const QString &text)
+{
+    QTextCodec *const codec = QTextCodec::codecForLocale();
+    if (ascii_as_ascii(codec) && is_ascii(text)) {
+        const int start = out->size();
+        out->resize(start + text.size());
+        char *to = out->data() + start;
+        for (const QChar c : text)
+            *to++ = char(c.unicode());
+        return;
+    }
+    out->append(codec->fromUnicode(text));
+}
+
+int locale_bytes_size(const QString &text)
+{
+    QTextCodec *const codec = QTextCodec::codecForLocale();
+    if (ascii_as_ascii(codec) && is_ascii(text))
+        return text.size();
+    return codec->fromUnicode(text).size();
+}
+
+void Lst_row_bytes::append(int count, const QVector<QByteArray> &own_bytes, qint64 saved_size)
+{
+    if (own_bytes.isEmpty())
+        own.resize(own.size() + count);
+    else
+        own += own_bytes;
+    total += saved_size;
+}
+
+void Lst_row_bytes::insert_text(int row, const QString &text)
+{
+    own.insert(row, QByteArray());
+    total += locale_bytes_size(text) + 1;
+}
+
+void Lst_row_bytes::remove(int row, const QString &text)
+{
+    const QByteArray &bytes = own.at(row);
+    total -= (bytes.isNull() ? locale_bytes_size(text) : bytes.size()) + 1;
+    own.remove(row);
+}
+
+void Lst_row_bytes::clear()
+{
+    own.clear();
+    total = 0;
+}

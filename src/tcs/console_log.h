@@ -1,0 +1,93 @@
+#pragma once
+
+#include "tcs/console.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The TCS log: every console line, time-stamped in UTC, kept in a daily
+// file logs/YYYY-MM-DD.log and handed to the log window.
+
+// Longest line kept, in characters; the rest is dropped with a note.
+constexpr int log_line_limit = 4000;
+// Daily files are kept this many days.
+constexpr int log_keep_days = 60;
+
+// One line as the console received it, decoded as UTF-8 without its line
+// end, control characters shown as U+FFFD and cut to log_line_limit.
+QString log_line_text(const QByteArray &line);
+
+// "2026-05-04T21:03:04.123Z out " or "... err " followed by the text.
+QString stamped_log_line(const QDateTime &utc, Avrel_console_stream stream, const QString &text);
+
+// The line as the file keeps it: user names as "***", no password. The
+// values of "User"/"Pass" items and keys ("User=NAME", "User NAME" after a
+// TCS line had its '=' turned into a blank) are masked whatever they are;
+// the known names are masked wherever they stand as a whole word, the
+// known passwords (two characters or more) wherever they stand.
+QString mask_log_line(const QString &line, const QSet<QString> &names, const QSet<QString> &passwords);
+
+// The folder of the daily files: "logs" in the program's local data
+// folder (QStandardPaths::AppLocalDataLocation, which follows XDG_DATA_HOME).
+QString tcs_log_folder();
+
+// "YYYY-MM-DD.log" of the UTC date.
+QString log_file_name(const QDate &date);
+
+// Removes the daily files in folder whose date is more than keep_days
+// before today; other files stay. Returns how many went.
+int remove_old_logs(const QString &folder, const QDate &today, int keep_days = log_keep_days);
+
+// Collects the console's lines from start() on: splits the writes into
+// lines, stamps them, appends them to the day's file (flushed line by line,
+// a new file after midnight UTC) and hands them, unmasked, to the sink.
+class Avrel_console_log
+{
+public:
+    using Clock = std::function<QDateTime()>;
+    using Sink = std::function<void(const QString &stamped_line, Avrel_console_stream stream)>;
+
+    // folder: where the daily files go; clock: the UTC time now.
+    explicit Avrel_console_log(const QString &folder, Clock clock = {});
+    ~Avrel_console_log();
+    Avrel_console_log(const Avrel_console_log &) = delete;
+    Avrel_console_log &operator=(const Avrel_console_log &) = delete;
+
+    // Removes the old files, opens today's and subscribes to the console.
+    // An unwritable folder leaves the file out (one standard-error line);
+    // the sink still gets every line.
+    void start();
+    void set_sink(Sink line_sink) { sink = std::move(line_sink); }
+
+    void add_user_name(const QString &name);
+    void add_password(const QString &password);
+
+    // The open day's file, empty when none could be opened.
+    QString file_path() const;
+
+    // As the console hands them over; public for the tests.
+    void take(Avrel_console_stream stream, const QByteArray &bytes);
+
+private:
+    void write_line(Avrel_console_stream stream, const QByteArray &line);
+    bool open_day(const QDate &date);
+
+    QString folder;
+    Clock clock;
+    Sink sink;
+    int subscription = 0;
+    QByteArray partial_out;
+    QByteArray partial_err;
+    QFile file;
+    QDate file_date;
+    bool file_failed = false;
+    QSet<QString> names;
+    QSet<QString> passwords;
+};

@@ -1,0 +1,216 @@
+// The TCS log without a window: the console's subscription, line texts,
+// masking for the file, the daily files and their removal.
+
+#include "common/console_capture.h"
+#include "tcs/console.h"
+#include "tcs/console_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+
+namespace {
+
+QByteArray read_file(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x\n");
+}
+
+} // namespace
+
+class Test_console_log : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void subscribers_get_every_write();
+    void line_text_data();
+    void line_text();
+    void masking_data();
+    void masking();
+    void old_files_removed();
+    void file_and_sink();
+    void new_file_after_midnight();
+    void unwritable_folder();
+};
+
+void Test_console_log::subscribers_get_every_write()
+{
+    QList<QPair<Avrel_console_stream, QByteArray>> got;
+    const int id = console_subscribe([&got](Avrel_console_stream stream, const QByteArray &bytes) {
+        got.append({stream, bytes});
+        // A listener's own line reaches the stream but not the listeners.
+        console_err_line(QStringLiteral("from the listener"));
+    });
+    {
+        Console_capture quiet;
+        console_out_line(QStringLiteral("one"));
+        console_err("two\n");
+        console_out("three\nfour\n");
+        console_relay(Avrel_console_stream::err, "five\n");
+        console_unsubscribe(id);
+        console_out_line(QStringLiteral("after"));
+    }
+    QCOMPARE(got.size(), 4);
+    QCOMPARE(got.at(0).first, Avrel_console_stream::out);
+    QCOMPARE(got.at(0).second, QByteArray("one\n"));
+    QCOMPARE(got.at(1).first, Avrel_console_stream::err);
+    QCOMPARE(got.at(1).second, QByteArray("two\n"));
+    QCOMPARE(got.at(2).second, QByteArray("three\nfour\n"));
+    QCOMPARE(got.at(3).first, Avrel_console_stream::err);
+    QCOMPARE(got.at(3).second, QByteArray("five\n"));
+}
+
+void Test_console_log::line_text_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line end dropped") << QByteArray("State=Ok\n") << QStringLiteral("State=Ok");
+    QTest::newRow("CR LF dropped") << QByteArray("State=Ok\r\n") << QStringLiteral("State=Ok");
+    QTest::newRow("tab kept, controls shown") << QByteArray("a\tb\x1b[2Jc\x7f") << QStringLiteral("a\tb\uFFFD[2Jc\uFFFD");
+    QTest::newRow("UTF-8") << QByteArray("Объект M 31") << QStringLiteral("Объект M 31");
+    const QByteArray long_line(log_line_limit + 10, 'x');
+    QTest::newRow("cut with a note") << long_line
+                                     << QString(log_line_limit, QLatin1Char('x'))
+                                            + QStringLiteral(" [cut, %1 bytes in all]").arg(long_line.size());
+}
+
+void Test_console_log::line_text()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, text);
+    QCOMPARE(log_line_text(line), text);
+}
+
+void Test_console_log::masking_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("level line") << "User=observer Level=3" << "User=*** Level=3";
+    QTest::newRow("level line, user not known") << "User=someone Level=1" << "User=*** Level=1";
+    QTest::newRow("request in an error text")
+        << "Avrel read error 203 Error transferring http://h/tcs/atcs_send.cgi?User=observer&Pass=***&Cmd=Stop"
+        << "Avrel read error 203 Error transferring http://h/tcs/atcs_send.cgi?User=***&Pass=***&Cmd=Stop";
+    QTest::newRow("password item in clear") << "?User=u1&Pass=nebula42&Cmd=Stop" << "?User=***&Pass=***&Cmd=Stop";
+    QTest::newRow("state line with its = turned into a blank") << "User observer" << "User ***";
+    QTest::newRow("refusal naming the user")
+        << "Permission denied: level 1 user guest may not Slew (needs level 3)"
+        << "Permission denied: level 1 user *** may not Slew (needs level 3)";
+    QTest::newRow("a name inside a longer word stays") << "guestbook guest2 guest" << "guestbook guest2 ***";
+    QTest::newRow("known password anywhere") << "echo xnebula42x" << "echo x***x";
+    QTest::newRow("nothing to mask") << "Slew accepted: M 31 00:42:44.3 +41:16:09 epoch 2000.0"
+                                     << "Slew accepted: M 31 00:42:44.3 +41:16:09 epoch 2000.0";
+}
+
+void Test_console_log::masking()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, masked);
+    const QSet<QString> names{QStringLiteral("observer"), QStringLiteral("guest"), QString()};
+    const QSet<QString> passwords{QStringLiteral("nebula42"), QStringLiteral("x")};
+    QCOMPARE(mask_log_line(line, names, passwords), masked);
+}
+
+void Test_console_log::old_files_removed()
+{
+    QTemporaryDir dir;
+    const QDate today(2026, 5, 4);
+    const QStringList kept{log_file_name(today.addDays(-60)), log_file_name(today), QStringLiteral("notes.log"),
+                           QStringLiteral("2026-01-01.txt")};
+    const QStringList gone{log_file_name(today.addDays(-61)), log_file_name(today.addDays(-400))};
+    for (const QString &name : kept + gone)
+        touch(dir.filePath(name));
+    QCOMPARE(remove_old_logs(dir.path(), today), gone.size());
+    for (const QString &name : kept)
+        QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+    for (const QString &name : gone)
+        QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+}
+
+void Test_console_log::file_and_sink()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("logs"));
+    QDateTime now(QDate(2026, 5, 4), QTime(21, 3, 4, 123), Qt::UTC);
+    QStringList shown;
+    {
+        Avrel_console_log log(folder, [&now] { return now; });
+        log.set_sink([&shown](const QString &line, Avrel_console_stream) { shown << line; });
+        log.add_user_name(QStringLiteral("observer"));
+        log.add_password(QStringLiteral("nebula42"));
+        log.start();
+        QCOMPARE(log.file_path(), QDir(folder).filePath(QStringLiteral("2026-05-04.log")));
+
+        Console_capture quiet;
+        console_out_line(QStringLiteral("User=observer Level=3"));
+        // Written line by line: on disk before the log is closed.
+        QCOMPARE(read_file(log.file_path()), QByteArray("2026-05-04T21:03:04.123Z out User=*** Level=3\n"));
+        // A line in two writes is one line.
+        console_err("Avrel read error 5 http://h/?User=observer&Pa");
+        console_err("ss=nebula42\n");
+        console_out("half a line");
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("2026-05-04T21:03:04.123Z out User=observer Level=3"),
+                                 QStringLiteral("2026-05-04T21:03:04.123Z err Avrel read error 5 "
+                                                "http://h/?User=observer&Pass=nebula42"),
+                                 QStringLiteral("2026-05-04T21:03:04.123Z out half a line")}));
+    const QByteArray file = read_file(QDir(folder).filePath(QStringLiteral("2026-05-04.log")));
+    QCOMPARE(file, QByteArray("2026-05-04T21:03:04.123Z out User=*** Level=3\n"
+                              "2026-05-04T21:03:04.123Z err Avrel read error 5 http://h/?User=***&Pass=***\n"
+                              "2026-05-04T21:03:04.123Z out half a line\n"));
+}
+
+void Test_console_log::new_file_after_midnight()
+{
+    QTemporaryDir dir;
+    QDateTime now(QDate(2026, 5, 4), QTime(23, 59, 59, 900), Qt::UTC);
+    Avrel_console_log log(dir.path(), [&now] { return now; });
+    // An old file goes at start; one of the last 60 days stays.
+    touch(dir.filePath(QStringLiteral("2026-03-01.log")));
+    touch(dir.filePath(QStringLiteral("2026-03-05.log")));
+    log.start();
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("2026-03-01.log"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("2026-03-05.log"))));
+    Console_capture quiet;
+    console_out_line(QStringLiteral("before"));
+    now = now.addMSecs(200);
+    console_out_line(QStringLiteral("after"));
+    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-04.log"))),
+             QByteArray("2026-05-04T23:59:59.900Z out before\n"));
+    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-05.log"))),
+             QByteArray("2026-05-05T00:00:00.100Z out after\n"));
+    QCOMPARE(log.file_path(), dir.filePath(QStringLiteral("2026-05-05.log")));
+}
+
+void Test_console_log::unwritable_folder()
+{
+    QTemporaryDir dir;
+    // A file where the folder should be.
+    touch(dir.filePath(QStringLiteral("logs")));
+    QStringList shown;
+    Avrel_console_log log(dir.filePath(QStringLiteral("logs")));
+    log.set_sink([&shown](const QString &line, Avrel_console_stream) { shown << line; });
+    Console_capture console;
+    log.start();
+    console_out_line(QStringLiteral("still shown"));
+    console.restore();
+    QCOMPARE(log.file_path(), QString());
+    QVERIFY2(console.err().startsWith("Cannot write the TCS log "), console.err().constData());
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().endsWith(QStringLiteral(" out still shown")));
+}
+
+QTEST_GUILESS_MAIN(Test_console_log)
+#include "test_console_log.moc"
