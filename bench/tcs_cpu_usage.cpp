@@ -1,21 +1,26 @@
 // CPU load of the client while it follows a slewing telescope: the main
 // window, built and driven as an observer would (user chosen, password
 // typed, Set and Send-and-Slew pressed), against a simulator in another
-// process (AVREL_TCS_HOST). Prints the client's CPU seconds over wall
-// seconds; the target is at most 0.01 (the program runs all night).
+// process (AVREL_TCS_HOST), with a list of the given length read into the
+// list window beforehand and so on the sky chart. Prints the client's CPU
+// seconds over wall seconds; the program runs all night, so the target is
+// at most 1 % of a core with an empty list and 1.5 % with 100 000 objects.
 //
-// Usage: tcs_cpu_usage [seconds]   (default 60; run through tcs_cpu_usage.sh)
+// Usage: tcs_cpu_usage [seconds [objects]]   (default 60 and 0; run through
+// tcs_cpu_usage.sh)
 
 #include "app/avrel_obj_list.h"
+#include "bench_client.h"
+#include "list/avrel_list.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QFile>
+#include <QListWidget>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -35,20 +40,6 @@ double cpu_seconds()
            + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
-
-bool wait_for(const std::function<bool()> &done, int ms)
-{
-    return QTest::qWaitFor(done, ms);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -62,6 +53,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 60.0;
+    const int objects = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     if (qEnvironmentVariable("AVREL_TCS_HOST").isEmpty()) {
         std::fprintf(stderr, "AVREL_TCS_HOST must name the simulator (see tcs_cpu_usage.sh)\n");
         return 1;
@@ -69,31 +61,32 @@ int main(int argc, char *argv[])
 
     Avrel_Obj_List window;
     window.show();
-    auto *users = child<QComboBox>(&window, "avrel_user_cb");
-    if (!wait_for([users] { return users->count() > 0; }, 10000)) {
-        std::fprintf(stderr, "no users list from the simulator\n");
+    if (!log_in_observer(&window))
         return 1;
-    }
-    const int observer = users->findText(QStringLiteral("observer"), Qt::MatchStartsWith);
-    users->setCurrentIndex(observer);
-    QTest::keyClicks(child<QLineEdit>(&window, "avrel_passwd_edt"), QStringLiteral("nebula42"));
-    QTest::mouseClick(child<QPushButton>(&window, "avrel_passwd_set_btn"), Qt::LeftButton);
-    auto *slew = child<QPushButton>(&window, "avrel_slew_btn");
-    if (!wait_for([slew] { return slew->isEnabled(); }, 10000)) {
-        std::fprintf(stderr, "the observer was not granted slewing\n");
-        return 1;
+
+    if (objects > 0) {
+        QTemporaryDir folder;
+        const QString name = folder.filePath(QStringLiteral("night.lst"));
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(generated_list_text(objects)) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+            return 1;
+        }
+        file.close();
+        Avrel_list *list = top_level<Avrel_list>();
+        list->set_open_file_asker([name](QWidget *, const QString &, const QString &, const QString &) { return name; });
+        list->read_list_file();
+        if (list->findChild<QListWidget *>()->count() != objects) {
+            std::fprintf(stderr, "read %d rows of %d\n", list->findChild<QListWidget *>()->count(), objects);
+            return 1;
+        }
+        // The chart's first repaint with the list, outside the measurement.
+        QTest::qWait(1000);
     }
 
-    // Far from the park position at the pole, so that a slow slew lasts.
-    child<QLineEdit>(&window, "avrel_obj_edt")->setText(QStringLiteral("Bench target"));
-    child<QLineEdit>(&window, "avrel_decl_edt")->setText(QStringLiteral("-10:00:00"));
-    child<QLineEdit>(&window, "avrel_ra_edt")->setText(QStringLiteral("00:00:00"));
-    QTest::mouseClick(slew, Qt::LeftButton);
-    auto *state = child<QLabel>(&window, "avrel_state_lab");
-    if (!wait_for([state] { return state->text().startsWith(QLatin1String("Slew")); }, 10000)) {
-        std::fprintf(stderr, "the telescope did not start slewing: %s\n", qPrintable(state->text()));
+    if (!start_slew(&window))
         return 1;
-    }
+    auto *state = child<QLabel>(&window, "avrel_state_lab");
 
     int slewing_samples = 0;
     int samples = 0;
@@ -113,12 +106,15 @@ int main(int argc, char *argv[])
     const double cpu = cpu_seconds() - cpu_start;
     const double wall_s = static_cast<double>(wall.elapsed()) / 1000.0;
     const double ratio = cpu / wall_s;
-    const double target = 0.01;
+    const double target = objects > 0 ? 0.015 : 0.01;
 
-    std::fprintf(table, "   %-28s %10s %10s %10s %8s\n", "case", "cpu s", "wall s", "cpu/wall", "target");
-    std::fprintf(table, "   %-28s %10.3f %10.1f %10.4f %8.2f %s\n", "slewing, 1 s polls", cpu, wall_s, ratio, target,
-                ratio <= target ? "ok" : "MISSED");
+    std::fprintf(table, "   %-36s %10s %10s %10s %8s\n", "case", "cpu s", "wall s", "cpu/wall", "target");
+    char name[64];
+    std::snprintf(name, sizeof name, "slewing, 1 s polls, %d objects", objects);
+    std::fprintf(table, "   %-36s %10.3f %10.1f %10.4f %8.3f %s\n", name, cpu, wall_s, ratio, target,
+                 ratio <= target ? "ok" : "MISSED");
     std::fprintf(table, "   slewing during %d of %d one-second samples\n", slewing_samples, samples);
+    std::fprintf(table, "cpu|%d|%.6f\n", objects, ratio);
     std::fflush(table);
     return ratio <= target ? 0 : 2;
 }

@@ -6,13 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-Avrel_horizontal equatorial_to_horizontal(double ra, double dec)
-{
-    if (sidereal_time < 0.0)
-        return {};
-    return equatorial_to_horizontal_at(ra, dec, sidereal_time);
-}
-
 Avrel_horizontal equatorial_to_horizontal_at(double ra, double dec, double sidereal)
 {
     double hour_angle = (sidereal - ra) * 15.0;
@@ -27,6 +20,40 @@ Avrel_horizontal equatorial_to_horizontal_at(double ra, double dec, double sider
                                 site::sin_latitude * std::cos(d) * std::cos(h)
                                     - site::cos_latitude * std::sin(d));
     return {a * site::arcsec_per_pi / site::pi, z * site::arcsec_per_pi / site::pi};
+}
+
+namespace {
+
+Avrel_horizontal horizontal_at(double sidereal, double ra, double dec)
+{
+    if (sidereal < 0.0)
+        return {};
+    return equatorial_to_horizontal_at(ra, dec, sidereal);
+}
+
+} // namespace
+
+Avrel_horizontal equatorial_to_horizontal(double ra, double dec)
+{
+    return horizontal_at(sidereal_time, ra, dec);
+}
+
+Avrel_horizontal_detail horizontal_detail(double azimuth, double zenith_distance)
+{
+    Avrel_horizontal_detail detail;
+    detail.azimuth = azimuth;
+    detail.zenith_distance = zenith_distance;
+    const double a = azimuth * site::pi / site::arcsec_per_pi;
+    detail.sin_azimuth = std::sin(a);
+    detail.cos_azimuth = std::cos(a);
+    detail.sin_zenith = std::sin(zenith_distance * site::pi / site::arcsec_per_pi);
+    return detail;
+}
+
+Avrel_horizontal_detail horizontal_detail_at(double sidereal, double ra, double dec)
+{
+    const Avrel_horizontal plain = horizontal_at(sidereal, ra, dec);
+    return horizontal_detail(plain.azimuth, plain.zenith_distance);
 }
 
 Avrel_horizontal hour_angle_to_horizontal(double ha, double dec)

@@ -28,6 +28,25 @@ Avrel_horizontal equatorial_to_horizontal(double ra, double dec);
 // negative).
 Avrel_horizontal equatorial_to_horizontal_at(double ra, double dec, double sidereal);
 
+// Azimuth and zenith distance (arcseconds) with the sines and cosines
+// that the chart's projections take of them; see horizontal_terms.h.
+struct Avrel_horizontal_detail
+{
+    double azimuth = 0.0;
+    double zenith_distance = 0.0;
+    double sin_azimuth = 0.0;
+    double cos_azimuth = 1.0;
+    double sin_zenith = 0.0;
+};
+
+// The sines and cosines computed from the two angles, as the projections
+// have always computed them.
+Avrel_horizontal_detail horizontal_detail(double azimuth, double zenith_distance);
+
+// equatorial_to_horizontal at a given sidereal time, with the sines and
+// cosines as above.
+Avrel_horizontal_detail horizontal_detail_at(double sidereal, double ra, double dec);
+
 // Hour angle in hours and Dec in degrees to azimuth and zenith distance in
 // degrees; used for the chart's grid.
 Avrel_horizontal hour_angle_to_horizontal(double ha, double dec);

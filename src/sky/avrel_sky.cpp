@@ -6,6 +6,7 @@
 #include "objects/target_altitude.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky_form.h"
+#include "sky/sky_grid.h"
 #include "sky/sky_markers.h"
 #include "sky/sky_pick.h"
 #include "sky/sky_texts.h"
@@ -24,11 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
-
-// Lowest declination of the grid: the site's southern horizon.
-constexpr double grid_lowest_dec = -46.345194444444445;
 
 void draw_segment(QPainter &painter, const Avrel_sky_point &from, const Avrel_sky_point &to)
 {
@@ -121,6 +120,9 @@ void Avrel_sky::telescope_changed()
 
 void Avrel_sky::list_changed()
 {
+    // Entries added, removed or replaced are noticed anyway; this also
+    // finds one changed in place.
+    positions.recheck();
     if (objects->isEmpty()) {
         selected = -1;
         return;
@@ -152,62 +154,26 @@ Avrel_sky_point Avrel_sky::sky_to_widget(double azimuth, double zenith_distance)
 
 void Avrel_sky::update_object_positions()
 {
-    ::update_object_positions(*objects, chart_size, krv_view);
+    positions.update(*objects, chart_size, krv_view, sidereal_time);
 }
 
-void Avrel_sky::paint_hadec_grid(QPainter &painter, QPen &black_pen, QPen &gray_pen)
+bool Avrel_sky::Grid_key::operator==(const Grid_key &other) const
 {
-    Avrel_sky_point previous;
+    return size == other.size && area == other.area && krv == other.krv && az == other.az
+           && (az || hadec_lines == other.hadec_lines);
+}
 
-    painter.setPen(black_pen);
-    for (int h = 0; h < 24; ++h) {
-        double dec = 90.0;
-        double z = 0.0;
-        do {
-            const Avrel_horizontal position = hour_angle_to_horizontal(h, dec);
-            z = position.zenith_distance;
-            if (z > 90.0)
-                break;
-            const Avrel_sky_point point = sky_to_widget(position.azimuth * 3600.0, z * 3600.0);
-            if (dec < 76.0 || (dec < 81.0 && h % 2 == 0) || (dec < 86.0 && h % 6 == 0))
-                draw_segment(painter, previous, point);
-            previous = point;
-            dec -= z < 78.0 ? 5.0 : 1.0;
-        } while (dec > grid_lowest_dec && z < 89.0);
+void Avrel_sky::paint_hadec_grid(QPainter &painter, const std::vector<Avrel_grid_segment> &lines, Chart_pens &pens)
+{
+    bool black = true;
+    painter.setPen(pens.black);
+    for (const Avrel_grid_segment &line : lines) {
+        if (line.black != black) {
+            black = line.black;
+            painter.setPen(black ? pens.black : pens.gray);
+        }
+        painter.drawLine(line.x1, line.y1, line.x2, line.y2);
     }
-
-    double dec = 85.0;
-    do {
-        painter.setPen(std::fabs(dec) < 0.1 ? black_pen : gray_pen);
-        double ha = 0.0;
-        double z = 0.0;
-        do {
-            const Avrel_horizontal position = hour_angle_to_horizontal(ha, dec);
-            z = position.zenith_distance;
-            if (z > 90.0)
-                break;
-            const Avrel_sky_point point = sky_to_widget(position.azimuth * 3600.0, z * 3600.0);
-            if (ha > 0.1)
-                draw_segment(painter, previous, point);
-            previous = point;
-            ha += z < 78.0 ? 0.5 : 0.1;
-        } while (!(ha > 12.1) && z < 89.0);
-
-        ha = 23.999;
-        do {
-            const Avrel_horizontal position = hour_angle_to_horizontal(ha, dec);
-            z = position.zenith_distance;
-            if (z > 90.0)
-                break;
-            const Avrel_sky_point point = sky_to_widget(position.azimuth * 3600.0, z * 3600.0);
-            if (ha < 23.9)
-                draw_segment(painter, previous, point);
-            previous = point;
-            ha -= z < 78.0 ? 0.5 : 0.1;
-        } while (!(ha < 11.9) && z < 89.0);
-
-        dec -= dec > 81.0 ? 5.0 : 10.0;
-    } while (dec > grid_lowest_dec);
 }
 
 void Avrel_sky::paint_az_grid(QPainter &painter, int centre)
@@ -231,137 +197,246 @@ void Avrel_sky::paintEvent(QPaintEvent *)
 {
     if (height() < 100)
         return;
-
-    const int d = std::min(width(), height());
-    chart_size = d;
-    second_size = d;
-    const Avrel_marker_sizes marker = marker_sizes(d);
-    const double radius = d / 180.0 * 90.0;
-    const int centre = d / 2;
-
+    const Chart_frame frame = take_chart_size();
     QPainter painter(this);
+    set_chart_font(painter, frame);
+    Chart_pens pens;
+    paint_disc_and_grid(painter, frame, pens);
+    paint_telescope(painter, frame, pens);
+    paint_horizon(painter, frame, pens);
+    pens.black.setWidth(2);
+    painter.setPen(pens.black);
+    paint_objects(painter, frame, pens);
+}
+
+Avrel_sky::Chart_frame Avrel_sky::take_chart_size()
+{
+    Chart_frame frame;
+    frame.size = std::min(width(), height());
+    chart_size = frame.size;
+    second_size = frame.size;
+    frame.marker = marker_sizes(frame.size);
+    frame.radius = frame.size / 180.0 * 90.0;
+    frame.centre = frame.size / 2;
+    frame.line = static_cast<int>(second_size * 0.028);
+    frame.marker_pen_width = frame.size > 449 ? 2 : 1;
+    return frame;
+}
+
+void Avrel_sky::set_chart_font(QPainter &painter, const Chart_frame &frame)
+{
     QFont font = painter.font();
     if (font.pointSizeF() >= 0.0) {
-        const double size = font.pointSizeF() * d / 550.0;
+        const double size = font.pointSizeF() * frame.size / 550.0;
         if (size > 0.0)
             font.setPointSizeF(size);
     } else if (font.pixelSize() > 0) {
-        font.setPixelSize(std::max(1, static_cast<int>(d / 550.0 * font.pixelSize() + 0.5)));
+        font.setPixelSize(std::max(1, static_cast<int>(frame.size / 550.0 * font.pixelSize() + 0.5)));
     }
     painter.setFont(font);
+}
 
-    QPen black_pen(QColor(0, 0, 0), 1, Qt::SolidLine);
-    QPen gray_pen(QColor(0x80, 0x80, 0x80), 1, Qt::SolidLine);
-
-    painter.setPen(black_pen);
+void Avrel_sky::paint_disc(QPainter &painter, const Chart_frame &frame, Chart_pens &pens,
+                           const std::vector<Avrel_grid_segment> &hadec_lines)
+{
+    painter.setPen(pens.black);
     painter.setBrush(QBrush(QColor(QStringLiteral("White")), Qt::SolidPattern));
-    const int disc = static_cast<int>(radius + 0.5);
-    painter.drawEllipse(QRect(centre - disc, centre - disc, 2 * disc, 2 * disc));
+    const int disc = static_cast<int>(frame.radius + 0.5);
+    painter.drawEllipse(QRect(frame.centre - disc, frame.centre - disc, 2 * disc, 2 * disc));
     painter.setBrush(Qt::NoBrush);
-
     if (az_grid) {
-        painter.setPen(black_pen);
-        paint_az_grid(painter, centre);
+        painter.setPen(pens.black);
+        paint_az_grid(painter, frame.centre);
     } else {
-        paint_hadec_grid(painter, black_pen, gray_pen);
+        paint_hadec_grid(painter, hadec_lines, pens);
+    }
+}
+
+void Avrel_sky::paint_disc_and_grid(QPainter &painter, const Chart_frame &frame, Chart_pens &pens)
+{
+    if (reference_drawing || !layer_matches_painter(painter)) {
+        paint_disc(painter, frame, pens,
+                   az_grid ? std::vector<Avrel_grid_segment>() : hadec_grid_segments(frame.size, krv_view));
+        return;
+    }
+    // The disc's rim reaches the pixel at the chart's size; nothing of the
+    // grid lies outside the disc.
+    Grid_key key;
+    key.size = frame.size;
+    key.area = rect() & QRect(0, 0, frame.size + 2, frame.size + 2);
+    key.krv = krv_view;
+    key.az = az_grid;
+    if (!az_grid) {
+        // A new sidereal time leaves the grid's pixels as they were but
+        // for rounding; the layer is drawn again only if a line moved.
+        const bool same_lines = !grid_layer.isNull() && !grid_layer_key.az && grid_layer_key.size == key.size
+                                && grid_layer_key.krv == key.krv
+                                && std::memcmp(&grid_layer_sidereal, &sidereal_time, sizeof sidereal_time) == 0;
+        key.hadec_lines = same_lines ? grid_layer_key.hadec_lines : hadec_grid_segments(frame.size, krv_view);
+    }
+    if (grid_layer.isNull() || !(key == grid_layer_key)) {
+        grid_layer = QImage(key.area.size(), QImage::Format_ARGB32_Premultiplied);
+        grid_layer.fill(Qt::transparent);
+        QPainter layer_painter(&grid_layer);
+        layer_painter.translate(-key.area.topLeft());
+        Chart_pens layer_pens;
+        paint_disc(layer_painter, frame, layer_pens, key.hadec_lines);
+    }
+    grid_layer_key = std::move(key);
+    grid_layer_sidereal = sidereal_time;
+    painter.drawImage(grid_layer_key.area.topLeft(), grid_layer);
+    painter.setBrush(Qt::NoBrush);
+}
+
+void Avrel_sky::paint_telescope(QPainter &painter, const Chart_frame &frame, Chart_pens &pens)
+{
+    if (!state_ok || telescope->no_coords || sidereal_time < 0.0)
+        return;
+    const Avrel_sky_point at = sky_to_widget(telescope->azimuth, telescope->zenith_distance);
+    telescope->screen_x = at.ok ? at.x : -1;
+    telescope->screen_y = at.ok ? at.y : -1;
+    pens.gray.setColor(QColor(QStringLiteral("Red")));
+    pens.gray.setWidth(frame.marker_pen_width);
+    painter.setPen(pens.gray);
+    if (at.ok) {
+        const int x = at.x;
+        const int y = at.y;
+        const int g = frame.marker.gap;
+        const int l = frame.marker.arm;
+        painter.drawLine(x - g, y, x - l, y);
+        painter.drawLine(x + g, y, x + l, y);
+        painter.drawLine(x, y - g, x, y - l);
+        painter.drawLine(x, y + g, x, y + l);
+        painter.drawEllipse(QRect(x - frame.marker.circle_offset, y - frame.marker.circle_offset,
+                                  6 * frame.marker.radius, 6 * frame.marker.radius));
     }
 
-    const int line = static_cast<int>(second_size * 0.028);
-    const int marker_pen_width = d > 449 ? 2 : 1;
-
-    if (state_ok && !telescope->no_coords && sidereal_time >= 0.0) {
-        const Avrel_sky_point at = sky_to_widget(telescope->azimuth, telescope->zenith_distance);
-        telescope->screen_x = at.ok ? at.x : -1;
-        telescope->screen_y = at.ok ? at.y : -1;
-        gray_pen.setColor(QColor(QStringLiteral("Red")));
-        gray_pen.setWidth(marker_pen_width);
-        painter.setPen(gray_pen);
-        if (at.ok) {
-            const int x = at.x;
-            const int y = at.y;
-            const int g = marker.gap;
-            const int l = marker.arm;
-            painter.drawLine(x - g, y, x - l, y);
-            painter.drawLine(x + g, y, x + l, y);
-            painter.drawLine(x, y - g, x, y - l);
-            painter.drawLine(x, y + g, x, y + l);
-            painter.drawEllipse(QRect(x - marker.circle_offset, y - marker.circle_offset,
-                                      6 * marker.radius, 6 * marker.radius));
-        }
-
-        const QStringList texts = telescope_texts(*telescope);
-        static const int divisors[5] = {7, 20, 30, 35, 40};
-        for (int k = 1; k <= 5; ++k) {
-            const int y = k * line;
-            const int x = centre + static_cast<int>(std::sqrt(radius * radius - (radius - y) * (radius - y)))
-                          + static_cast<int>(radius / divisors[k - 1]);
-            painter.drawText(QPoint(x, y), texts.at(k - 1));
-        }
+    const QStringList texts = telescope_texts(*telescope);
+    static const int divisors[5] = {7, 20, 30, 35, 40};
+    const double radius = frame.radius;
+    for (int k = 1; k <= 5; ++k) {
+        const int y = k * frame.line;
+        const int x = frame.centre + static_cast<int>(std::sqrt(radius * radius - (radius - y) * (radius - y)))
+                      + static_cast<int>(radius / divisors[k - 1]);
+        painter.drawText(QPoint(x, y), texts.at(k - 1));
     }
+}
 
-    if ((state_ok || !objects->isEmpty()) && (direct_count > 0 || reverse_count > 0)) {
-        gray_pen.setColor(QColor(QStringLiteral("Red")));
-        gray_pen.setWidth(marker_pen_width);
-        painter.setPen(gray_pen);
-        Avrel_horizon_points &points = tel_flipped ? reverse_horizon : direct_horizon;
-        const int count = tel_flipped ? reverse_count : direct_count;
-        for (int i = 0; i < count; ++i) {
-            Avrel_horizon_point &point = points[static_cast<size_t>(i)];
-            const Avrel_sky_point at = sky_to_widget(point.azimuth * 3600.0, point.zenith_distance * 3600.0);
-            point.x = at.x;
-            point.y = at.y;
-            point.ok = at.ok;
-        }
-        for (int i = 0; i < count; ++i) {
-            const Avrel_horizon_point &from = points[static_cast<size_t>(i)];
-            const Avrel_horizon_point &to = points[static_cast<size_t>((i + 1) % count)];
-            if (from.ok && to.ok)
-                painter.drawLine(from.x, from.y, to.x, to.y);
-        }
+void Avrel_sky::paint_horizon(QPainter &painter, const Chart_frame &frame, Chart_pens &pens)
+{
+    if (!(state_ok || !objects->isEmpty()) || (direct_count <= 0 && reverse_count <= 0))
+        return;
+    pens.gray.setColor(QColor(QStringLiteral("Red")));
+    pens.gray.setWidth(frame.marker_pen_width);
+    painter.setPen(pens.gray);
+    Avrel_horizon_points &points = tel_flipped ? reverse_horizon : direct_horizon;
+    const int count = tel_flipped ? reverse_count : direct_count;
+    for (int i = 0; i < count; ++i) {
+        Avrel_horizon_point &point = points[static_cast<size_t>(i)];
+        const Avrel_sky_point at = sky_to_widget(point.azimuth * 3600.0, point.zenith_distance * 3600.0);
+        point.x = at.x;
+        point.y = at.y;
+        point.ok = at.ok;
     }
+    for (int i = 0; i < count; ++i) {
+        const Avrel_horizon_point &from = points[static_cast<size_t>(i)];
+        const Avrel_horizon_point &to = points[static_cast<size_t>((i + 1) % count)];
+        if (from.ok && to.ok)
+            painter.drawLine(from.x, from.y, to.x, to.y);
+    }
+}
 
-    black_pen.setWidth(2);
-    painter.setPen(black_pen);
-
-    if (!objects->isEmpty() && !telescope->no_coords && sidereal_time >= 0.0) {
-        update_object_positions();
-
+void Avrel_sky::paint_objects(QPainter &painter, const Chart_frame &frame, Chart_pens &pens)
+{
+    if (objects->isEmpty() || telescope->no_coords || sidereal_time < 0.0)
+        return;
+    if (reference_drawing) {
+        ::update_object_positions(*objects, chart_size, krv_view);
         QVector<QPoint> centres;
         centres.reserve(objects->size());
         for (const Avrel_object *entry : qAsConst(*objects)) {
             if (!entry->no_coords && is_visible(*entry))
                 centres.append(QPoint(entry->screen_x, entry->screen_y));
         }
-        if (reference_drawing)
-            draw_object_circles_plain(painter, centres, marker.radius);
-        else
-            draw_object_circles(painter, centres, marker.radius);
+        draw_object_circles_plain(painter, centres, frame.marker.radius);
+    } else {
+        update_object_positions();
+        paint_object_circles(painter, frame);
+    }
+    paint_selection(painter, frame, pens);
+}
 
-        if (selected >= 0 && selected < objects->size() && !objects->at(selected)->no_coords) {
-            const Avrel_object &entry = *objects->at(selected);
-            if (is_visible(entry)) {
-                gray_pen.setColor(QColor(QStringLiteral("Blue")));
-                painter.setPen(gray_pen);
-                const int x = entry.screen_x;
-                const int y = entry.screen_y;
-                const int g = marker.gap;
-                const int l = marker.arm;
-                painter.drawLine(x - g, y - g, x - l, y - l);
-                painter.drawLine(x + g, y + g, x + l, y + l);
-                painter.drawLine(x + g, y - g, x + l, y - l);
-                painter.drawLine(x - g, y + g, x - l, y + l);
+void Avrel_sky::paint_object_circles(QPainter &painter, const Chart_frame &frame)
+{
+    const std::vector<Avrel_sky_positions::Pixel> &circles = positions.circles();
+    // A centre lies at most a pixel beyond the chart; the stamp reaches
+    // its pen's width and two pixels past the radius.
+    const int reach = frame.size + 2 + frame.marker.radius + static_cast<int>(std::ceil(painter.pen().widthF())) + 2;
+    const QRect area = rect() & QRect(0, 0, reach, reach);
+    const int radius = frame.marker.radius;
+
+    if (circle_layer.fits(painter, radius, area)) {
+        if (circle_layer_revision == positions.revision()) {
+            circle_layer.draw(painter);
+            return;
+        }
+        if (circle_layer_revision + 1 == positions.revision() && !positions.moved_all()) {
+            for (const Avrel_sky_positions::Move &move : positions.moves()) {
+                if (move.from.x > 0)
+                    circle_layer.remove(QPoint(move.from.x, move.from.y));
+                if (move.to.x > 0)
+                    circle_layer.add(QPoint(move.to.x, move.to.y));
             }
-
-            black_pen.setColor(QColor(QStringLiteral("DarkBlue")));
-            black_pen.setWidth(1);
-            painter.setPen(black_pen);
-            const QStringList texts = selection_texts(entry, sidereal_time);
-            painter.drawText(QPoint(5, d - line), entry.name);
-            for (int k = 1; k <= 5; ++k)
-                painter.drawText(QPoint(5, k * line), texts.at(k - 1));
-            painter.drawText(QPoint(5, d - 3 * line), QStringLiteral("Epoch = ") + entry.epoch_text);
+            circle_layer_revision = positions.revision();
+            circle_layer.draw(painter);
+            return;
         }
     }
+    if (circle_layer.reset(painter, radius, area)) {
+        for (const Avrel_sky_positions::Pixel &centre : circles)
+            if (centre.x > 0)
+                circle_layer.add(QPoint(centre.x, centre.y));
+        circle_layer_revision = positions.revision();
+        circle_layer.draw(painter);
+        return;
+    }
+    // A painter that the layer cannot match: one circle at a time.
+    QVector<QPoint> centres;
+    centres.reserve(static_cast<int>(circles.size()));
+    for (const Avrel_sky_positions::Pixel &centre : circles)
+        if (centre.x > 0)
+            centres.append(QPoint(centre.x, centre.y));
+    draw_object_circles(painter, centres, radius);
+}
+
+void Avrel_sky::paint_selection(QPainter &painter, const Chart_frame &frame, Chart_pens &pens)
+{
+    if (selected < 0 || selected >= objects->size() || objects->at(selected)->no_coords)
+        return;
+    const Avrel_object &entry = *objects->at(selected);
+    if (is_visible(entry)) {
+        pens.gray.setColor(QColor(QStringLiteral("Blue")));
+        painter.setPen(pens.gray);
+        const int x = entry.screen_x;
+        const int y = entry.screen_y;
+        const int g = frame.marker.gap;
+        const int l = frame.marker.arm;
+        painter.drawLine(x - g, y - g, x - l, y - l);
+        painter.drawLine(x + g, y + g, x + l, y + l);
+        painter.drawLine(x + g, y - g, x + l, y - l);
+        painter.drawLine(x - g, y + g, x - l, y + l);
+    }
+
+    pens.black.setColor(QColor(QStringLiteral("DarkBlue")));
+    pens.black.setWidth(1);
+    painter.setPen(pens.black);
+    const int d = frame.size;
+    const int line = frame.line;
+    const QStringList texts = selection_texts(entry, sidereal_time);
+    painter.drawText(QPoint(5, d - line), entry.name);
+    for (int k = 1; k <= 5; ++k)
+        painter.drawText(QPoint(5, k * line), texts.at(k - 1));
+    painter.drawText(QPoint(5, d - 3 * line), QStringLiteral("Epoch = ") + entry.epoch_text);
 }
 
 void Avrel_sky::mousePressEvent(QMouseEvent *event)

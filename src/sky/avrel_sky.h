@@ -2,9 +2,14 @@
 
 #include "objects/avrel_object.h"
 #include "sky/horizon_reply.h"
+#include "sky/sky_grid.h"
+#include "sky/sky_markers.h"
+#include "sky/sky_positions.h"
 #include "sky/sky_projection.h"
 
 #include <QFrame>
+#include <QImage>
+#include <QPen>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QString>
@@ -17,7 +22,11 @@ class Ui_Avrel_sky;
 // The sky window: the visible hemisphere with its grid, the horizon
 // profile, the telescope and every entry of the objects list. It holds
 // pointers to the shared list and the telescope record and reads them on
-// every repaint; nothing is drawn ahead of time.
+// every repaint. The disc with its grid and the objects' circles are kept
+// drawn between repaints and drawn again only when what they show changed
+// (the sidereal time, the list, the size, the view, the grid), so a repaint
+// that only moves the telescope's marker costs little; the picture is the
+// one that drawing everything afresh gives.
 class Avrel_sky : public QFrame
 {
     Q_OBJECT
@@ -43,6 +52,8 @@ public:
     void request_horizon(bool direct);
 
     Avrel_sky_point sky_to_widget(double azimuth, double zenith_distance) const;
+    // Brings every entry's position up to date for the current sidereal
+    // time; computes only when that, the list, the size or the view changed.
     void update_object_positions();
 
     int selected_index() const { return selected; }
@@ -56,8 +67,14 @@ public:
     // (the chart's convention) for the telescope's present side; 90 while
     // no profile has loaded.
     double present_horizon_zenith(double azimuth) const;
-    // Draws the objects' circles one by one instead of stamping them; the
-    // picture must not change, which the tests check with this.
+    // Counts the times the entries' positions were computed; tells the
+    // tests that a repaint used what was kept.
+    std::uint64_t position_updates() const { return positions.revision(); }
+    // Paints everything afresh with the painter alone, as if nothing were
+    // kept between repaints: every position computed with
+    // equatorial_to_horizontal, one drawEllipse per entry. The picture must
+    // be the same, which the tests and benchmarks check with this; what is
+    // kept is left alone meanwhile.
     void set_reference_drawing(bool on) { reference_drawing = on; }
 
 protected slots:
@@ -71,11 +88,51 @@ private slots:
     void get_horizon_error(QNetworkReply::NetworkError code);
 
 private:
-    void paint_hadec_grid(QPainter &painter, QPen &black_pen, QPen &gray_pen);
+    // What a repaint's steps share: the chart's size and what follows from
+    // it.
+    struct Chart_frame
+    {
+        int size = 0;
+        Avrel_marker_sizes marker;
+        double radius = 0.0;
+        int centre = 0;
+        int line = 0;
+        int marker_pen_width = 1;
+    };
+    // The two pens, which the steps recolour and widen in turn.
+    struct Chart_pens
+    {
+        QPen black{QColor(0, 0, 0), 1, Qt::SolidLine};
+        QPen gray{QColor(0x80, 0x80, 0x80), 1, Qt::SolidLine};
+    };
+    // What the kept disc and grid show.
+    struct Grid_key
+    {
+        int size = 0;
+        QRect area;
+        bool krv = false;
+        bool az = false;
+        std::vector<Avrel_grid_segment> hadec_lines;
+        bool operator==(const Grid_key &other) const;
+    };
+
+    // The steps of a repaint, in their order.
+    Chart_frame take_chart_size();
+    void set_chart_font(QPainter &painter, const Chart_frame &frame);
+    void paint_disc_and_grid(QPainter &painter, const Chart_frame &frame, Chart_pens &pens);
+    void paint_telescope(QPainter &painter, const Chart_frame &frame, Chart_pens &pens);
+    void paint_horizon(QPainter &painter, const Chart_frame &frame, Chart_pens &pens);
+    void paint_objects(QPainter &painter, const Chart_frame &frame, Chart_pens &pens);
+
+    void paint_disc(QPainter &painter, const Chart_frame &frame, Chart_pens &pens,
+                    const std::vector<Avrel_grid_segment> &hadec_lines);
+    void paint_hadec_grid(QPainter &painter, const std::vector<Avrel_grid_segment> &lines, Chart_pens &pens);
     void paint_az_grid(QPainter &painter, int centre);
     // Sends the reverse horizon request held back while the direct one was
     // pending.
     void send_waiting_horizon();
+    void paint_object_circles(QPainter &painter, const Chart_frame &frame);
+    void paint_selection(QPainter &painter, const Chart_frame &frame, Chart_pens &pens);
 
     Ui_Avrel_sky *form = nullptr;
     Avrel_list *list_window = nullptr;
@@ -105,4 +162,12 @@ private:
     // inside the box, must not delete it under the signal that opened it.
     QNetworkReply *reply_in_error_box = nullptr;
     bool reference_drawing = false;
+
+    // Kept between repaints.
+    Avrel_sky_positions positions;
+    Avrel_circle_layer circle_layer;
+    std::uint64_t circle_layer_revision = 0;
+    QImage grid_layer;
+    Grid_key grid_layer_key;
+    double grid_layer_sidereal = -1.0;
 };

@@ -1,9 +1,7 @@
 #include "sky_markers.h"
 
-#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QRect>
 #include <QTransform>
 
 #include <cmath>
@@ -25,15 +23,22 @@ bool stamp_matches_painter(const QPainter &painter)
         return false;
     if (painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
+    return layer_matches_painter(painter);
+}
+
+} // namespace
+
+bool layer_matches_painter(const QPainter &painter)
+{
     if (!painter.device() || painter.device()->devicePixelRatioF() != 1.0)
+        return false;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
         return false;
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate)
         return false;
     return transform.dx() == std::floor(transform.dx()) && transform.dy() == std::floor(transform.dy());
 }
-
-} // namespace
 
 void draw_object_circles_plain(QPainter &painter, const QVector<QPoint> &centres, int radius)
 {
@@ -47,81 +52,156 @@ void draw_object_circles(QPainter &painter, const QVector<QPoint> &centres, int 
         draw_object_circles_plain(painter, centres, radius);
         return;
     }
-
-    // The stamp: the circle drawn by the painter's own rasteriser with the
-    // same pen, around an integer centre. Integer translation moves its
-    // pixels exactly, so it stands for every centre.
-    const QPen pen = painter.pen();
-    const int margin = radius + static_cast<int>(std::ceil(pen.widthF())) + 2;
-    const int side = 2 * margin + 1;
-    QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
-    stamp.fill(Qt::transparent);
-    {
-        QPainter stamp_painter(&stamp);
-        stamp_painter.setPen(pen);
-        stamp_painter.setBrush(Qt::NoBrush);
-        stamp_painter.drawEllipse(QRect(margin - radius, margin - radius, 2 * radius, 2 * radius));
-    }
-    QVector<QPoint> offsets;
-    int left = side;
-    int top = side;
-    int right = -1;
-    int bottom = -1;
-    for (int y = 0; y < side; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(stamp.constScanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const int alpha = qAlpha(row[x]);
-            if (alpha == 0)
-                continue;
-            if (alpha != 255) {
-                // A partly covered pixel would blend differently where
-                // circles overlap.
-                draw_object_circles_plain(painter, centres, radius);
-                return;
-            }
-            offsets.append(QPoint(x - margin, y - margin));
-            left = std::min(left, x - margin);
-            top = std::min(top, y - margin);
-            right = std::max(right, x - margin);
-            bottom = std::max(bottom, y - margin);
-        }
-    }
-    if (offsets.isEmpty())
-        return;
-
-    // The layer covers only the part of the device that the circles reach.
-    // In the painter's own coordinates, which a translation may shift
+    // The layer covers only the part of the device that the circles reach,
+    // in the painter's own coordinates, which a translation may shift
     // against the device.
     const QRect device_rect = painter.worldTransform().inverted().mapRect(
         QRect(0, 0, painter.device()->width(), painter.device()->height()));
+    const int margin = radius + static_cast<int>(std::ceil(painter.pen().widthF())) + 2;
     QRect reach;
     for (const QPoint &centre : centres)
-        reach |= QRect(QPoint(centre.x() + left, centre.y() + top),
-                       QPoint(centre.x() + right, centre.y() + bottom));
+        reach |= QRect(centre.x() - margin, centre.y() - margin, 2 * margin + 1, 2 * margin + 1);
     const QRect area = reach & device_rect;
     if (area.isEmpty())
         return;
 
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    const QRgb colour = pen.color().rgba();
+    Avrel_circle_layer layer;
+    if (!layer.reset(painter, radius, area)) {
+        draw_object_circles_plain(painter, centres, radius);
+        return;
+    }
+    for (const QPoint &centre : centres)
+        layer.add(centre);
+    layer.draw(painter);
+}
+
+bool Avrel_circle_layer::fits(const QPainter &painter, int circle_radius, const QRect &layer_area) const
+{
+    return !image.isNull() && circle_radius == radius && layer_area == area && painter.pen() == pen
+           && stamp_matches_painter(painter);
+}
+
+void Avrel_circle_layer::clear()
+{
+    image = QImage();
+    bits = nullptr;
+    counts.clear();
+    counts.shrink_to_fit();
+    area = QRect();
+    radius = -1;
+}
+
+bool Avrel_circle_layer::reset(const QPainter &painter, int circle_radius, const QRect &layer_area)
+{
+    clear();
+    if (layer_area.isEmpty() || !stamp_matches_painter(painter))
+        return false;
+
+    // The stamp: the circle drawn by the painter's own rasteriser with the
+    // same pen, around an integer centre. Integer translation moves its
+    // pixels exactly, so it stands for every centre.
+    const QPen circle_pen = painter.pen();
+    if (circle_pen != pen || circle_radius != radius || offsets.isEmpty()) {
+        offsets.clear();
+        stamp_bounds = QRect();
+        const int margin = circle_radius + static_cast<int>(std::ceil(circle_pen.widthF())) + 2;
+        const int side = 2 * margin + 1;
+        QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        {
+            QPainter stamp_painter(&stamp);
+            stamp_painter.setPen(circle_pen);
+            stamp_painter.setBrush(Qt::NoBrush);
+            stamp_painter.drawEllipse(QRect(margin - circle_radius, margin - circle_radius, 2 * circle_radius,
+                                            2 * circle_radius));
+        }
+        for (int y = 0; y < side; ++y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(stamp.constScanLine(y));
+            for (int x = 0; x < side; ++x) {
+                const int alpha = qAlpha(row[x]);
+                if (alpha == 0)
+                    continue;
+                if (alpha != 255) {
+                    // A partly covered pixel would blend differently where
+                    // circles overlap.
+                    offsets.clear();
+                    return false;
+                }
+                offsets.append(QPoint(x - margin, y - margin));
+                stamp_bounds |= QRect(x - margin, y - margin, 1, 1);
+            }
+        }
+        if (offsets.isEmpty())
+            return false;
+    }
+
+    pen = circle_pen;
+    radius = circle_radius;
+    area = layer_area;
+    colour = pen.color().rgba();
+    image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    bits = reinterpret_cast<QRgb *>(image.bits());
+    stride = image.bytesPerLine() / static_cast<int>(sizeof(QRgb));
+    counts.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(area.height()), 0);
+    steps.clear();
+    for (const QPoint &offset : qAsConst(offsets))
+        steps.push_back(offset.y() * stride + offset.x());
+    return true;
+}
+
+template <typename Visit>
+void Avrel_circle_layer::visit(const QPoint &centre, Visit visit_pixel)
+{
     const int width = area.width();
     const int height = area.height();
-    QRgb *bits = reinterpret_cast<QRgb *>(layer.bits());
-    const int stride = layer.bytesPerLine() / static_cast<int>(sizeof(QRgb));
-    for (const QPoint &centre : centres) {
-        const int cx = centre.x() - area.left();
-        const int cy = centre.y() - area.top();
-        if (cx + right < 0 || cy + bottom < 0 || cx + left >= width || cy + top >= height)
-            continue;
-        const bool inside = cx + left >= 0 && cy + top >= 0 && cx + right < width && cy + bottom < height;
-        for (const QPoint &offset : offsets) {
-            const int x = cx + offset.x();
-            const int y = cy + offset.y();
-            if (!inside && (x < 0 || y < 0 || x >= width || y >= height))
-                continue;
-            bits[y * stride + x] = colour;
-        }
+    const int cx = centre.x() - area.left();
+    const int cy = centre.y() - area.top();
+    // Far outside: also keeps the sums below from overflowing.
+    const QRect &b = stamp_bounds;
+    if (cx + b.right() < 0 || cy + b.bottom() < 0 || cx + b.left() >= width || cy + b.top() >= height)
+        return;
+    if (cx + b.left() >= 0 && cy + b.top() >= 0 && cx + b.right() < width && cy + b.bottom() < height) {
+        const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(cy) * stride + cx;
+        for (const int step : steps)
+            visit_pixel(bits[base + step], counts[static_cast<std::size_t>(base + step)]);
+        return;
     }
-    painter.drawImage(area.topLeft(), layer);
+    for (const QPoint &offset : qAsConst(offsets)) {
+        const int x = cx + offset.x();
+        const int y = cy + offset.y();
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            continue;
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * stride + x;
+        visit_pixel(bits[at], counts[static_cast<std::size_t>(at)]);
+    }
+}
+
+void Avrel_circle_layer::add(const QPoint &centre)
+{
+    if (image.isNull())
+        return;
+    const QRgb pen_colour = colour;
+    visit(centre, [pen_colour](QRgb &pixel, std::uint32_t &count) {
+        pixel = pen_colour;
+        ++count;
+    });
+}
+
+void Avrel_circle_layer::remove(const QPoint &centre)
+{
+    if (image.isNull())
+        return;
+    const QRgb pen_colour = colour;
+    visit(centre, [pen_colour](QRgb &pixel, std::uint32_t &count) {
+        // Only circles that were added are taken away, so no count is 0.
+        --count;
+        pixel = count == 0 ? 0 : pen_colour;
+    });
+}
+
+void Avrel_circle_layer::draw(QPainter &painter) const
+{
+    if (!image.isNull())
+        painter.drawImage(area.topLeft(), image);
 }

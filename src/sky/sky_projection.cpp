@@ -4,45 +4,10 @@
 
 #include <cmath>
 
-namespace {
-
-// Truncation toward zero, refused when the value is not a usable pixel.
-bool pixel_part(double value, int *out)
-{
-    if (!std::isfinite(value) || std::fabs(value) > sky_pixel_limit)
-        return false;
-    *out = static_cast<int>(value);
-    return true;
-}
-
-} // namespace
-
 Avrel_sky_point sky_projection(int chart_size, bool krv_view, double azimuth,
                                double zenith_distance)
 {
-    const double c = chart_size / 2;
-    const double a = azimuth * site::pi / site::arcsec_per_pi;
-    double u = 0.0;
-    double v = 0.0;
-    if (krv_view) {
-        const double s = std::sin(zenith_distance * site::pi / site::arcsec_per_pi);
-        u = std::sin(a) * s * c + 0.5;
-        v = 0.5 - s * c * std::cos(a);
-    } else {
-        const double e = zenith_distance * c / 324000.0;
-        u = std::sin(a) * e + 0.5;
-        v = std::cos(a) * e + 0.5;
-    }
-
-    Avrel_sky_point point;
-    int x = 0;
-    int y = 0;
-    if (!pixel_part(u, &x) || !pixel_part(v, &y))
-        return point;
-    point.x = x + static_cast<int>(c);
-    point.y = y + static_cast<int>(c);
-    point.ok = true;
-    return point;
+    return sky_projection(chart_size, krv_view, horizontal_detail(azimuth, zenith_distance));
 }
 
 Avrel_marker_sizes marker_sizes(int chart_size)

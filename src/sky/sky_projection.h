@@ -1,6 +1,9 @@
 #pragma once
 
 #include "objects/avrel_object.h"
+#include "objects/horizontal.h"
+
+#include <cmath>
 
 // The chart's projections and the per-entry positions, without a widget.
 // Azimuth and zenith distance are in arcseconds (azimuth from south
@@ -29,6 +32,32 @@ constexpr double sky_hidden_zenith = 309600.0;
 // right. KRV view: orthographic, south at the top, west at the right.
 Avrel_sky_point sky_projection(int chart_size, bool krv_view, double azimuth,
                                double zenith_distance);
+// The same from a position whose sines and cosines are already known.
+// Inline: the chart projects every entry of the list with it.
+inline Avrel_sky_point sky_projection(int chart_size, bool krv_view, const Avrel_horizontal_detail &at)
+{
+    const double c = chart_size / 2;
+    double u = 0.0;
+    double v = 0.0;
+    if (krv_view) {
+        const double s = at.sin_zenith;
+        u = at.sin_azimuth * s * c + 0.5;
+        v = 0.5 - s * c * at.cos_azimuth;
+    } else {
+        const double e = at.zenith_distance * c / 324000.0;
+        u = at.sin_azimuth * e + 0.5;
+        v = at.cos_azimuth * e + 0.5;
+    }
+    // Truncation toward zero, refused when a part is not a usable pixel
+    // (which a NaN is not either).
+    Avrel_sky_point point;
+    if (!(std::fabs(u) <= sky_pixel_limit) || !(std::fabs(v) <= sky_pixel_limit))
+        return point;
+    point.x = static_cast<int>(u) + static_cast<int>(c);
+    point.y = static_cast<int>(v) + static_cast<int>(c);
+    point.ok = true;
+    return point;
+}
 
 // Marker sizes by chart size: cross arm length, the open gap at the
 // cross's centre, the telescope circle's offset and the small radius.

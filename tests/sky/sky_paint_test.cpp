@@ -69,16 +69,6 @@ QString rgb_text(QRgb colour)
     return QStringLiteral("(%1, %2, %3)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
 }
 
-// The receiver of objects handed over by the list window.
-class Receiver : public Avrel_object
-{
-public:
-    QStringList names;
-    void set_object(const QString &name, const QString &, const QString &, const QString &) override
-    {
-        names.append(name);
-    }
-};
 
 } // namespace
 
@@ -217,7 +207,6 @@ void Sky_paint_test::wide_window_draws_chart_in_upper_left()
     sky->set_state_ok(true);
     const QPoint tel = telescope_at(90.0, 50.0, 400);
     const QImage image = render(QSize(800, 400));
-    image.save(QStringLiteral("/tmp/sky_wide.png"));
     QCOMPARE(sky->chart_side(), 400);
 
     // The disc's rim touches the left and top edges; right of it nothing

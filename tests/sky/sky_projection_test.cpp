@@ -7,9 +7,11 @@
 #include "objects/sidereal_time.h"
 #include "sky/horizon_reply.h"
 #include "sky/sky_pick.h"
+#include "sky/sky_positions.h"
 #include "sky/sky_projection.h"
 #include "sky/sky_texts.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -67,6 +69,9 @@ private slots:
     void positions_of_comments_and_bad_entries();
     void positions_of_absurd_coordinates();
     void edge_positions_are_not_visible();
+    void kept_positions_agree_with_formula_data();
+    void kept_positions_agree_with_formula();
+    void kept_positions_report_their_moves();
 
     void telescope_texts_fold_azimuth();
     void selection_texts_wrap_hour_angle_data();
@@ -264,6 +269,185 @@ void Sky_projection_test::edge_positions_are_not_visible()
     QVERIFY(!is_visible(entry));
     entry.screen_y = 1;
     QVERIFY(is_visible(entry));
+}
+
+namespace {
+
+// Difference of two azimuths in arcseconds, across the +-180 degree seam.
+double azimuth_difference(double a, double b)
+{
+    const double d = std::fabs(a - b);
+    return std::min(d, 1296000.0 - d);
+}
+
+bool same_number(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+} // namespace
+
+void Sky_projection_test::kept_positions_agree_with_formula_data()
+{
+    QTest::addColumn<double>("lst");
+    QTest::addColumn<bool>("krv");
+    for (bool krv : {false, true}) {
+        const char *view = krv ? "KRV" : "default";
+        QTest::addRow("lst 0, %s", view) << 0.0 << krv;
+        QTest::addRow("lst 100 (hour angles wrap), %s", view) << 100.0 << krv;
+        QTest::addRow("lst 21600.5, %s", view) << 21600.5 << krv;
+        QTest::addRow("lst 47123.456, %s", view) << 47123.456 << krv;
+        QTest::addRow("lst 86399.999, %s", view) << 86399.999 << krv;
+        QTest::addRow("lst unset, %s", view) << -1.0 << krv;
+    }
+}
+
+// The chart's kept positions against update_object_positions, which uses
+// equatorial_to_horizontal itself: 100 000 entries over the whole sky,
+// the places where the formula is delicate, and values beyond any sky.
+void Sky_projection_test::kept_positions_agree_with_formula()
+{
+    QFETCH(double, lst);
+    QFETCH(bool, krv);
+    // 1e-9 degrees, in arcseconds.
+    const double tolerance = 1e-9 * 3600.0;
+
+    Entries kept;
+    Entries plain;
+    QRandomGenerator random(20250101);
+    const auto add = [&](double ra, double dec, bool comment = false) {
+        kept.add(ra, dec, comment);
+        plain.add(ra, dec, comment);
+    };
+    for (int i = 0; i < 100000; ++i)
+        add(random.bounded(86400.0), (random.bounded(180.0) - 90.0) * 3600.0);
+    const double latitude = std::atan2(site::sin_latitude, site::cos_latitude) * 648000.0 / site::pi;
+    const double st = lst < 0.0 ? 0.0 : lst;
+    for (double ha : {0.0, 0.001, 3600.0, 43200.0, 86399.999}) {
+        add(st - ha, latitude);           // at the zenith and around it
+        add(st - ha, latitude - 1e-7);
+        add(st - ha, latitude + 19.0);
+        add(st - ha, latitude - 25.0);
+        add(st - ha, 324000.0);           // the poles
+        add(st - ha, -324000.0);
+        add(st - ha, 0.0);
+    }
+    add(0.0, 0.0, true);
+    for (double odd : {nan_value, inf_value, -inf_value, 1e300, -1e300, 2e6, 96039.0, -5e5})
+        add(odd, 20000.0), add(1000.0, odd);
+
+    sidereal_time = lst;
+    for (int size : {550, 1000}) {
+        Avrel_sky_positions positions;
+        positions.update(kept.list, size, krv, sidereal_time);
+        update_object_positions(plain.list, size, krv);
+        double worst_azimuth = 0.0;
+        double worst_zenith = 0.0;
+        for (int i = 0; i < kept.list.size(); ++i) {
+            const Avrel_object &a = *kept.list.at(i);
+            const Avrel_object &b = *plain.list.at(i);
+            const auto where = [&] {
+                return QStringLiteral("entry %1 (RA %2, Dec %3), chart %4: ")
+                    .arg(i).arg(b.ra, 0, 'g', 17).arg(b.dec, 0, 'g', 17).arg(size);
+            };
+            if (a.screen_x != b.screen_x || a.screen_y != b.screen_y)
+                QFAIL(qPrintable(where() + QStringLiteral("pixel (%1, %2), formula's (%3, %4)")
+                                               .arg(a.screen_x).arg(a.screen_y).arg(b.screen_x).arg(b.screen_y)));
+            if (!std::isfinite(b.azimuth) || !std::isfinite(b.zenith_distance)) {
+                if (!same_number(a.azimuth, b.azimuth) || !same_number(a.zenith_distance, b.zenith_distance))
+                    QFAIL(qPrintable(where() + QStringLiteral("%1, %2 against %3, %4")
+                                                   .arg(a.azimuth).arg(a.zenith_distance)
+                                                   .arg(b.azimuth).arg(b.zenith_distance)));
+                continue;
+            }
+            const double da = azimuth_difference(a.azimuth, b.azimuth);
+            const double dz = std::fabs(a.zenith_distance - b.zenith_distance);
+            worst_azimuth = std::max(worst_azimuth, da);
+            worst_zenith = std::max(worst_zenith, dz);
+            if (!(da <= tolerance && dz <= tolerance))
+                QFAIL(qPrintable(where() + QStringLiteral("azimuth %1 against %2, zenith distance %3 against %4 "
+                                                          "(tolerance %5 arcseconds)")
+                                               .arg(a.azimuth, 0, 'g', 17).arg(b.azimuth, 0, 'g', 17)
+                                               .arg(a.zenith_distance, 0, 'g', 17).arg(b.zenith_distance, 0, 'g', 17)
+                                               .arg(tolerance)));
+        }
+        qDebug("chart %d: largest difference %.3g degrees in azimuth, %.3g in zenith distance", size,
+               worst_azimuth / 3600.0, worst_zenith / 3600.0);
+    }
+}
+
+// What a circle layer is patched with: each entry whose circle appeared,
+// went or moved, with its old and new centre.
+void Sky_projection_test::kept_positions_report_their_moves()
+{
+    Entries entries;
+    QRandomGenerator random(5);
+    for (int i = 0; i < 20000; ++i)
+        entries.add(random.bounded(86400.0), (random.bounded(180.0) - 90.0) * 3600.0);
+    Avrel_sky_positions positions;
+    sidereal_time = 30000.0;
+    QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
+    QVERIFY(positions.moved_all());
+    const std::uint64_t first = positions.revision();
+    QVERIFY(!positions.update(entries.list, 550, false, sidereal_time));
+    QCOMPARE(positions.revision(), first);
+
+    for (double step : {1.0, 5.0}) {
+        const std::vector<Avrel_sky_positions::Pixel> before = positions.circles();
+        sidereal_time += step;
+        QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
+        QCOMPARE(positions.revision(), first + (step == 1.0 ? 1 : 2));
+        QVERIFY(!positions.moved_all());
+        const std::vector<Avrel_sky_positions::Pixel> &after = positions.circles();
+        int changed = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            const Avrel_object &entry = *entries.list.at(static_cast<int>(i));
+            const bool shown = is_visible(entry);
+            QCOMPARE(after[i].x, shown ? entry.screen_x : -1);
+            QCOMPARE(after[i].y, shown ? entry.screen_y : -1);
+            if (after[i] != before[i])
+                ++changed;
+        }
+        QVERIFY2(changed > 0, "the step moves some circle");
+        QCOMPARE(static_cast<int>(positions.moves().size()), changed);
+        for (const Avrel_sky_positions::Move &move : positions.moves())
+            QVERIFY(move.from != move.to);
+    }
+
+    // An entry inserted or removed is told as its circle coming or going;
+    // the others keep theirs.
+    using Pixel = Avrel_sky_positions::Pixel;
+    Avrel_object &extra = entries.add(sidereal_time, 100000.0);
+    entries.list.move(entries.list.size() - 1, 3);
+    QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
+    QVERIFY(!positions.moved_all());
+    QCOMPARE(static_cast<int>(positions.moves().size()), 1);
+    QVERIFY(positions.moves()[0].from == Pixel());
+    QVERIFY(positions.moves()[0].to == (Pixel{extra.screen_x, extra.screen_y}));
+    QVERIFY(is_visible(extra));
+    int row = 10;
+    while (!is_visible(*entries.list.at(row)))
+        ++row;
+    const Pixel gone{entries.list.at(row)->screen_x, entries.list.at(row)->screen_y};
+    entries.list.removeAt(row);
+    QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
+    QCOMPARE(static_cast<int>(positions.moves().size()), 1);
+    QVERIFY(positions.moves()[0].from == gone);
+    QVERIFY(positions.moves()[0].to == Pixel());
+
+    // A record changed in place is found when asked to look.
+    extra.dec = -200000.0;
+    QVERIFY(!positions.update(entries.list, 550, false, sidereal_time));
+    positions.recheck();
+    QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
+    QCOMPARE(static_cast<int>(positions.moves().size()), 1);
+    QVERIFY(!is_visible(extra));
+
+    // Most circles moving at once is told as a whole.
+    sidereal_time += 7200.0;
+    QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
+    QVERIFY(positions.moved_all());
+    QVERIFY(positions.moves().empty());
 }
 
 void Sky_projection_test::telescope_texts_fold_azimuth()

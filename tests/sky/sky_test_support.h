@@ -1,7 +1,10 @@
 #pragma once
 
 // Helpers of the sky window tests: a loopback HTTP server that answers the
-// horizon script with fixed bodies, and a closer for modal boxes.
+// horizon script with fixed bodies, a closer for modal boxes and a
+// receiver of the objects that the list window hands over.
+
+#include "objects/avrel_object.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -95,4 +98,15 @@ private:
     }
 
     QTimer timer;
+};
+
+// Stands for the main window: remembers the names handed to it.
+class Receiver : public Avrel_object
+{
+public:
+    QStringList names;
+    void set_object(const QString &name, const QString &, const QString &, const QString &) override
+    {
+        names.append(name);
+    }
 };
