@@ -116,8 +116,13 @@ namespace {
 
 // A piece of a read runs about this long before the event loop gets its turn.
 constexpr qint64 read_slice_ms = 15;
-// Lines between two looks at the clock.
+// Lines between two looks at the clock, and at most in a piece, so that
+// even a fast read of a long list leaves the event loop its turns.
 constexpr int lines_per_look = 256;
+constexpr int lines_per_slice = 64 * lines_per_look;
+// What the event loop gets between two pieces at most, unless one event
+// takes longer.
+constexpr int events_ms = 5;
 
 } // namespace
 
@@ -151,11 +156,16 @@ void Avrel_list::read_list_file()
     for (;;) {
         slice.start();
         bool more = true;
-        while ((more = reader.read_more(lines_per_look)) && slice.elapsed() < read_slice_ms) {
+        for (int lines = lines_per_look;
+             (more = reader.read_more(lines_per_look)) && lines < lines_per_slice
+             && slice.elapsed() < read_slice_ms;
+             lines += lines_per_look) {
         }
         if (!more)
             break;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Until nothing is pending, or for a few milliseconds at most: one
+        // pass of the loop may leave a timer that is due for the next.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, events_ms);
         // The reader deletes its records when the window went meanwhile.
         if (!alive)
             return;
