@@ -161,14 +161,16 @@ void Avrel_list::read_list_file()
              && slice.elapsed() < read_slice_ms;
              lines += lines_per_look) {
         }
-        if (!more)
-            break;
         // Until nothing is pending, or for a few milliseconds at most: one
-        // pass of the loop may leave a timer that is due for the next.
+        // pass of the loop may leave a timer that is due for the next. The
+        // last piece is followed by a turn too, so that it and the rows'
+        // addition make no single stall.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, events_ms);
         // The reader deletes its records when the window went meanwhile.
         if (!alive)
             return;
+        if (!more)
+            break;
     }
     reading = false;
 
