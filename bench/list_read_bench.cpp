@@ -11,7 +11,9 @@
 //  - a 12 MB row: the event-loop time beyond the read itself, while the
 //    window shows it and is resized, against the same list with a short row.
 // A stall is the longest gap between the ticks of a 1 ms precise timer on
-// the GUI thread. The sky window exists but stays hidden: its repaint is
+// the GUI thread, from before the call until well after it returns; a read
+// serves the event loop between its pieces, so its call's whole time is
+// printed apart. The sky window exists but stays hidden: its repaint is
 // measured by the sky benchmarks. Not run by ctest.
 
 #include "list/avrel_list.h"
@@ -122,6 +124,20 @@ void run_events(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Makes the call from the event loop after a while, then keeps the loop
+// running for a while after the call returns: a read serves the loop
+// while it runs, and what the rows cost after it (layout, repaints) counts
+// as well.
+void run_call_then_events(int before_ms, int after_ms, const std::function<void()> &call)
+{
+    QEventLoop loop;
+    QTimer::singleShot(before_ms, [&] {
+        call();
+        QTimer::singleShot(after_ms, &loop, &QEventLoop::quit);
+    });
     loop.exec();
 }
 
@@ -240,7 +256,7 @@ int run_child(const QString &kind, const QString &path)
     double call_start = 0.0;
     double call_end = 0.0;
     double rss_growth = 0.0;
-    QTimer::singleShot(30, [&] {
+    run_call_then_events(30, 500, [&] {
         const double before = resident_mb();
         call_start = heartbeat.ms();
         if (baseline)
@@ -250,7 +266,6 @@ int run_child(const QString &kind, const QString &path)
         call_end = heartbeat.ms();
         rss_growth = resident_mb() - before;
     });
-    run_events(500);
     if (kind == QLatin1String("long_row") || kind == QLatin1String("short_row")) {
         // Shown, scrolled to the long row's end, then resized five times.
         windows.rows()->scrollToItem(windows.rows()->item(1));
@@ -385,15 +400,13 @@ int main(int argc, char **argv)
             run_events(50);
             {
                 Heartbeat heartbeat;
-                QTimer::singleShot(20, [&] { windows.list.read_list_file(); });
-                run_events(300);
+                run_call_then_events(20, 300, [&] { windows.list.read_list_file(); });
                 warm_read.push_back(heartbeat.longest());
             }
             bare.clear();
             run_events(50);
             Heartbeat heartbeat;
-            QTimer::singleShot(20, [&] { bare.addItems(texts); });
-            run_events(300);
+            run_call_then_events(20, 300, [&] { bare.addItems(texts); });
             warm_base.push_back(heartbeat.longest());
         }
 
@@ -433,6 +446,7 @@ int main(int argc, char **argv)
     print_row("  the read call alone", median(cold_read.call), median(cold_base.call), "ms", 0.0, 0.0, "");
     print_row("longest stall, first read of 1000000 lines (fresh process)", median(large_read.stall),
               median(large_base.stall), "ms", 500.0, 0.0, "<= 500 ms");
+    print_row("  the read call alone", median(large_read.call), median(large_base.call), "ms", 0.0, 0.0, "");
     print_row("longest stall, later read of 100000 lines (same process)", median(warm_read),
               median(warm_base), "ms", 50.0, 4.0, "<= 50 ms and <= 4x");
     print_row("resident memory growth, first read of 100000 lines", median(cold_read.rss), median(cold_base.rss),

@@ -130,9 +130,12 @@ int Run::exec()
     // A simulator of its own: the slew starts from its park position.
     QProcess sim;
     sim.setProgram(QStringLiteral(AVREL_SIM_PROGRAM));
-    // 0.3 degrees per second: the slew lasts well beyond the minute.
+    // 0.3 degrees per second: the slew lasts well beyond the minute. The
+    // clock at a sidereal time of 0 h, so that the target at RA 0 h stands
+    // high on the meridian: a target below the horizon is neither asked
+    // for by the client nor taken by the simulated telescope.
     sim.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--slew-speed"),
-                      QStringLiteral("0.3")});
+                      QStringLiteral("0.3"), QStringLiteral("--utc"), QStringLiteral("2026-12-22T15:09:29Z")});
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sim.start();
     if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {

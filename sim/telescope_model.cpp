@@ -120,9 +120,20 @@ void Avrel_telescope_model::hold_axes_here()
 
 void Avrel_telescope_model::advance_to(double utc)
 {
-    if (mode == Avrel_tel_mode::stopped || utc <= time
-        || (direct_profile.isEmpty() && reverse_profile.isEmpty()) || below_limit()) {
-        // Already below the limit (a new profile): no passing below to stop at.
+    // Only a tracked target sets: a slew was checked at its start and goes
+    // where it was sent, whatever its path passes near the pole.
+    if (mode != Avrel_tel_mode::tracking || utc <= time
+        || (direct_profile.isEmpty() && reverse_profile.isEmpty())) {
+        move_to(utc);
+        return;
+    }
+    if (below_limit()) {
+        // Tracking below the profile already (a slew that arrived after its
+        // target set, or a new profile): stopped where it stands.
+        const Avrel_telescope_state there = state();
+        limit_met = limit_of(there.ha_hours, there.dec_deg, flipped);
+        stop();
+        stopped_at_limit = true;
         move_to(utc);
         return;
     }

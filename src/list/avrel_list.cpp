@@ -9,11 +9,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QResizeEvent>
 
 Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
@@ -97,6 +100,8 @@ void Avrel_list::recount_widest_row()
 
 void Avrel_list::clear_list()
 {
+    if (reading)
+        return;
     form->avrel_obj_lst->clear();
     row_bytes.clear();
     row_delegate->set_widest(0);
@@ -107,26 +112,71 @@ void Avrel_list::clear_list()
     set_unsaved(false);
 }
 
+namespace {
+
+// A piece of a read runs about this long before the event loop gets its turn.
+constexpr qint64 read_slice_ms = 15;
+// Lines between two looks at the clock, and at most in a piece, so that
+// even a fast read of a long list leaves the event loop its turns.
+constexpr int lines_per_look = 256;
+constexpr int lines_per_slice = 64 * lines_per_look;
+// What the event loop gets between two pieces at most, unless one event
+// takes longer.
+constexpr int events_ms = 5;
+
+} // namespace
+
 void Avrel_list::read_list_file()
 {
+    if (reading)
+        return;
     const QString start_dir = last_file.isNull() ? QDir::currentPath() : QString();
     const QString caption = QCoreApplication::translate("Avrel_list", "Choose objects list file");
     const QString filter = QLatin1String(".lst(*.lst);;")
                            + QCoreApplication::translate("Avrel_list", "All files(*.*)");
     const QString file_name = open_file_asker ? open_file_asker(this, caption, start_dir, filter)
                                               : QString();
-    if (file_name.isNull())
+    // The dialog's own loop may have started another read meanwhile.
+    if (file_name.isNull() || reading)
         return;
-    Lst_lines lines;
-    const int first_new = objects_list->size();
-    const Lst_read read = read_lst_file(file_name, &lines, list_size_limit, objects_list);
+    QByteArray bytes;
+    const Lst_read read = read_lst_bytes(file_name, &bytes, list_size_limit);
     if (read == Lst_read::too_large)
         report_too_large(file_name, true);
     if (read != Lst_read::done)
         return;
+
+    // The rows and records are gathered aside: the list stays as it is, row
+    // i for entry i, for everything that runs between the pieces.
+    Lst_reader reader(bytes, true);
+    bytes.clear();
+    reading = true;
+    const QPointer<Avrel_list> alive(this);
+    QElapsedTimer slice;
+    for (;;) {
+        slice.start();
+        bool more = true;
+        for (int lines = lines_per_look;
+             (more = reader.read_more(lines_per_look)) && lines < lines_per_slice
+             && slice.elapsed() < read_slice_ms;
+             lines += lines_per_look) {
+        }
+        // Until nothing is pending, or for a few milliseconds at most: one
+        // pass of the loop may leave a timer that is due for the next. The
+        // last piece is followed by a turn too, so that it and the rows'
+        // addition make no single stall.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, events_ms);
+        // The reader deletes its records when the window went meanwhile.
+        if (!alive)
+            return;
+        if (!more)
+            break;
+    }
+    reading = false;
+
+    Lst_lines lines = reader.take_lines();
+    const int first_new = objects_list->size();
     if (row_bytes.saved_size() + lines.saved_size > list_size_limit) {
-        while (objects_list->size() > first_new)
-            delete objects_list->takeLast();
         report_too_large(file_name, false);
         return;
     }
@@ -135,6 +185,7 @@ void Avrel_list::read_list_file()
 
     row_delegate->set_widest(qMax(row_delegate->widest(), lines.longest));
     row_bytes.append(lines.texts.size(), lines.own_bytes, lines.saved_size);
+    *objects_list += reader.take_records();
     // One call for all rows: adding them one by one costs a model update each.
     form->avrel_obj_lst->addItems(lines.texts);
 
@@ -147,6 +198,8 @@ void Avrel_list::read_list_file()
 void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
                                const QString &dec, const QString &epoch)
 {
+    if (reading)
+        return;
     if (row < 0 || row > objects_list->size())
         return;
     auto *record = new Avrel_object;
@@ -175,6 +228,8 @@ void Avrel_list::insert_comment(int row, const QString &text)
 
 void Avrel_list::remove_row(int row)
 {
+    if (reading)
+        return;
     if (row < 0 || objects_list->isEmpty() || row >= objects_list->size())
         return;
     delete objects_list->takeAt(row);
@@ -259,6 +314,8 @@ void Avrel_list::choose_from_sky(int row)
 
 void Avrel_list::save_list_file()
 {
+    if (reading)
+        return;
     QListWidget *rows_widget = form->avrel_obj_lst;
     if (rows_widget->count() == 0)
         return;
@@ -286,6 +343,8 @@ void Avrel_list::save_list_file()
 
 bool Avrel_list::write_list_file(const QString &file_name)
 {
+    if (reading)
+        return false;
     QListWidget *rows_widget = form->avrel_obj_lst;
     QStringList rows;
     rows.reserve(rows_widget->count());

@@ -37,8 +37,14 @@ public:
     void set_receiver(Avrel_object *record);
     void retranslate();
 
+    // While a read is under way, reading, clearing, editing and saving are
+    // refused: they return at once and change nothing.
     void clear_list();
+    // Reads a chosen file's rows in pieces, letting timers, replies and
+    // repaints (not user input) run in between; the rows and entries are
+    // added together once the whole file is read.
     void read_list_file();
+    bool is_reading() const { return reading; }
     // A row outside 0 .. number of entries is ignored; coordinates that are
     // not accepted make the entry a comment "# " + name.
     void insert_object(int row, const QString &name, const QString &ra, const QString &dec,
@@ -117,4 +123,5 @@ private:
     // What each row is saved as, row i for row i.
     Lst_row_bytes row_bytes;
     bool unsaved = false;
+    bool reading = false;
 };

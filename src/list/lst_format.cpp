@@ -10,6 +10,8 @@
 #include <QVarLengthArray>
 
 #include <charconv>
+#include <limits>
+#include <utility>
 #include <cstring>
 
 namespace {
@@ -538,82 +540,168 @@ Avrel_object *record_of(Lst_line &&line)
 
 } // namespace
 
-Lst_lines lst_split_lines(const QByteArray &bytes, Avrel_objects *records)
+// The bytes being read, and how far: UTF-16 and UTF-32 files as their
+// decoded text, any other as bytes decoded line by line.
+struct Lst_reader::State
 {
+    State(const QByteArray &file_bytes, QTextCodec *codec)
+        : bytes(file_bytes), decoder(codec), data(bytes.constData()), size(bytes.size())
+    {
+    }
+
+    QByteArray bytes;
+    const Line_decoder decoder;
+    const char *data;
+    int size;
+    int start = 0;      // of the next line in bytes or text
+    int shown_from = 0; // the byte-order mark stays with the first line's bytes
+    bool as_text = false;
+    QString text;
+    bool finished = false;
+    bool with_records = false;
     Lst_lines lines;
-    if (bytes.isEmpty())
-        return lines;
-    Avrel_object::set_c_locale();
+    Avrel_objects records;
+
+    void read_text_line();
+    void read_byte_line();
+};
+
+Lst_reader::Lst_reader(const QByteArray &bytes, bool with_records)
+{
     QTextCodec *const locale = QTextCodec::codecForLocale();
     QTextCodec *const codec = QTextCodec::codecForUtfText(bytes, locale);
+    state = std::make_unique<State>(bytes, codec);
+    State &s = *state;
+    s.with_records = with_records;
+    s.finished = bytes.isEmpty();
+    if (s.finished)
+        return;
     if (codec != locale && codec->mibEnum() != 106) {
         // UTF-16 or UTF-32: its lines have no bytes of their own that a
         // line of LF-ended text could carry; they are saved as text.
-        QString text = codec->toUnicode(bytes);
-        if (text.startsWith(QChar(QChar::ByteOrderMark)))
-            text.remove(0, 1);
-        if (text.isEmpty())
-            return lines;
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        lines.texts = text.split(QLatin1Char('\n'));
-        for (QString &line : lines.texts) {
-            if (line.contains(QLatin1Char('\r')) || line.contains(QChar(0)))
-                drop_cr_and_nul(&line);
-            lines.saved_size += locale_bytes_size(line) + 1;
-            lines.longest = qMax(lines.longest, int(line.size()));
-            if (records)
-                records->append(record_of(parse_lst_line(line)));
-        }
-        return lines;
+        s.as_text = true;
+        s.text = codec->toUnicode(bytes);
+        s.bytes.clear();
+        if (s.text.startsWith(QChar(QChar::ByteOrderMark)))
+            s.text.remove(0, 1);
+        s.finished = s.text.isEmpty();
+        if (s.text.endsWith(QLatin1Char('\n')))
+            s.text.chop(1);
+        return;
     }
-
-    // The byte-order mark stays with the first line's bytes but is not shown.
-    const int shown_from = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    if (shown_from == bytes.size())
-        return lines;
-    const Line_decoder decoder(codec);
-    const char *const data = bytes.constData();
-    const int size = bytes.size();
+    s.shown_from = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    if (s.shown_from == bytes.size()) {
+        s.finished = true;
+        return;
+    }
     int line_count = bytes.endsWith('\n') ? 0 : 1;
-    for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\n', size_t(data + size - p))));
-         ++p)
+    for (const char *p = s.data;
+         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(s.data + s.size - p)))); ++p)
         ++line_count;
-    lines.texts.reserve(line_count);
-    if (records)
-        records->reserve(records->size() + line_count);
-    int start = 0;
-    while (start < size) {
-        const char *const newline = static_cast<const char *>(
-            std::memchr(data + start, '\n', size_t(size - start)));
-        const int end = newline ? int(newline - data) : size;
-        int line_size = end - start;
-        // A CR before the LF (or at the end of the last line) is part of
-        // the line end.
-        if (line_size > 0 && data[end - 1] == '\r')
-            --line_size;
-        const int skip = start == 0 ? qMin(shown_from, line_size) : 0;
-        const char *const shown = data + start + skip;
-        const int shown_size = line_size - skip;
-        Line_decoder::Line line = decoder.decode(shown, shown_size);
-        if (records) {
-            const uchar *const ascii = reinterpret_cast<const uchar *>(shown);
-            records->append(record_of(line.plain_ascii ? parse_line(ascii, ascii + shown_size)
-                                                       : parse_lst_line(line.text)));
-        }
-        if (!line.exact || skip > 0) {
-            if (lines.own_bytes.isEmpty())
-                lines.own_bytes.resize(lines.texts.size());
-            lines.own_bytes.append(QByteArray(data + start, line_size));
-        } else if (!lines.own_bytes.isEmpty()) {
-            lines.own_bytes.append(QByteArray());
-        }
-        lines.longest = qMax(lines.longest, int(line.text.size()));
-        lines.texts.append(std::move(line.text));
-        lines.saved_size += line_size + 1;
-        start = end + 1;
+    s.lines.texts.reserve(line_count);
+    if (with_records)
+        s.records.reserve(line_count);
+}
+
+Lst_reader::~Lst_reader()
+{
+    qDeleteAll(state->records);
+}
+
+void Lst_reader::State::read_text_line()
+{
+    int end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0)
+        end = text.size();
+    QString line = text.mid(start, end - start);
+    start = end + 1;
+    finished = start > text.size();
+    if (line.contains(QLatin1Char('\r')) || line.contains(QChar(0)))
+        drop_cr_and_nul(&line);
+    lines.saved_size += locale_bytes_size(line) + 1;
+    lines.longest = qMax(lines.longest, int(line.size()));
+    if (with_records)
+        records.append(record_of(parse_lst_line(line)));
+    lines.texts.append(std::move(line));
+}
+
+void Lst_reader::State::read_byte_line()
+{
+    const char *const newline =
+        static_cast<const char *>(std::memchr(data + start, '\n', size_t(size - start)));
+    const int end = newline ? int(newline - data) : size;
+    int line_size = end - start;
+    // A CR before the LF (or at the end of the last line) is part of the
+    // line end.
+    if (line_size > 0 && data[end - 1] == '\r')
+        --line_size;
+    const int skip = start == 0 ? qMin(shown_from, line_size) : 0;
+    const char *const shown = data + start + skip;
+    const int shown_size = line_size - skip;
+    Line_decoder::Line line = decoder.decode(shown, shown_size);
+    if (with_records) {
+        const uchar *const ascii = reinterpret_cast<const uchar *>(shown);
+        records.append(record_of(line.plain_ascii ? parse_line(ascii, ascii + shown_size)
+                                                  : parse_lst_line(line.text)));
     }
-    return lines;
+    if (!line.exact || skip > 0) {
+        if (lines.own_bytes.isEmpty())
+            lines.own_bytes.resize(lines.texts.size());
+        lines.own_bytes.append(QByteArray(data + start, line_size));
+    } else if (!lines.own_bytes.isEmpty()) {
+        lines.own_bytes.append(QByteArray());
+    }
+    lines.longest = qMax(lines.longest, int(line.text.size()));
+    lines.texts.append(std::move(line.text));
+    lines.saved_size += line_size + 1;
+    start = end + 1;
+    finished = start >= size;
+}
+
+bool Lst_reader::read_more(int max_lines)
+{
+    State &s = *state;
+    if (s.finished)
+        return false;
+    // Whatever ran since the last lines may have set another locale.
+    Avrel_object::set_c_locale();
+    for (int n = 0; n < max_lines && !s.finished; ++n) {
+        if (s.as_text)
+            s.read_text_line();
+        else
+            s.read_byte_line();
+    }
+    return !s.finished;
+}
+
+bool Lst_reader::at_end() const
+{
+    return state->finished;
+}
+
+const Lst_lines &Lst_reader::lines() const
+{
+    return state->lines;
+}
+
+Lst_lines Lst_reader::take_lines()
+{
+    return std::exchange(state->lines, Lst_lines());
+}
+
+Avrel_objects Lst_reader::take_records()
+{
+    return std::exchange(state->records, Avrel_objects());
+}
+
+Lst_lines lst_split_lines(const QByteArray &bytes, Avrel_objects *records)
+{
+    Lst_reader reader(bytes, records != nullptr);
+    while (reader.read_more(std::numeric_limits<int>::max())) {
+    }
+    if (records)
+        *records += reader.take_records();
+    return reader.take_lines();
 }
 
 QStringList lst_lines_from_bytes(const QByteArray &bytes)
@@ -621,8 +709,7 @@ QStringList lst_lines_from_bytes(const QByteArray &bytes)
     return lst_split_lines(bytes).texts;
 }
 
-Lst_read read_lst_file(const QString &path, Lst_lines *lines, qint64 size_limit,
-                       Avrel_objects *records)
+Lst_read read_lst_bytes(const QString &path, QByteArray *bytes, qint64 size_limit)
 {
     // Only regular files: a directory cannot be read, and a device or a
     // pipe could block or never end.
@@ -636,15 +723,25 @@ Lst_read read_lst_file(const QString &path, Lst_lines *lines, qint64 size_limit,
         return Lst_read::not_read;
     // Read at its size, so that the bytes are not copied once more; the
     // file may have grown since it was looked at.
-    QByteArray bytes = file.read(qMin(size_limit, info.size()) + 1);
-    if (bytes.size() > info.size() && bytes.size() <= size_limit)
-        bytes += file.read(size_limit + 1 - bytes.size());
+    QByteArray read = file.read(qMin(size_limit, info.size()) + 1);
+    if (read.size() > info.size() && read.size() <= size_limit)
+        read += file.read(size_limit + 1 - read.size());
     if (file.error() != QFileDevice::NoError)
         return Lst_read::not_read;
-    if (bytes.size() > size_limit)
+    if (read.size() > size_limit)
         return Lst_read::too_large;
-    *lines = lst_split_lines(bytes, records);
+    *bytes = std::move(read);
     return Lst_read::done;
+}
+
+Lst_read read_lst_file(const QString &path, Lst_lines *lines, qint64 size_limit,
+                       Avrel_objects *records)
+{
+    QByteArray bytes;
+    const Lst_read read = read_lst_bytes(path, &bytes, size_limit);
+    if (read == Lst_read::done)
+        *lines = lst_split_lines(bytes, records);
+    return read;
 }
 
 Lst_read read_lst_lines(const QString &path, QStringList *lines, qint64 size_limit)

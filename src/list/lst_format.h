@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 // The .lst objects list format: one line per entry, either an object line
 // (three blank-separated numbers at the start, then columns separated by
 // ':' ';' '#') or a comment line (everything else, blank lines included).
@@ -81,6 +83,32 @@ struct Lst_lines
     int longest = 0;               // characters of the longest text
 };
 
+// Reads the lines of a file's bytes a few at a time, so that a long list
+// can be read in pieces with other work in between: together the pieces
+// are what lst_split_lines gives.
+class Lst_reader
+{
+public:
+    // With records, each line also gives a record, kept here until taken.
+    Lst_reader(const QByteArray &bytes, bool with_records);
+    // Deletes the records not taken.
+    ~Lst_reader();
+    Lst_reader(const Lst_reader &) = delete;
+    Lst_reader &operator=(const Lst_reader &) = delete;
+
+    // Reads up to max_lines more lines; false once every line is read.
+    bool read_more(int max_lines);
+    bool at_end() const;
+    // The lines read so far.
+    const Lst_lines &lines() const;
+    Lst_lines take_lines();
+    Avrel_objects take_records();
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
 // With records, each line also gives a record, appended to them, as
 // parse_lst_line and apply_lst_line would make it.
 Lst_lines lst_split_lines(const QByteArray &bytes, Avrel_objects *records = nullptr);
@@ -99,6 +127,9 @@ enum class Lst_read {
 // holds, and saves, reads back.
 constexpr qint64 lst_list_size_limit = 256ll * 1024 * 1024;
 
+// The bytes of a whole .lst file; bytes stay untouched unless done.
+Lst_read read_lst_bytes(const QString &path, QByteArray *bytes,
+                        qint64 size_limit = lst_list_size_limit);
 // Reads a whole .lst file; lines stay untouched unless done.
 Lst_read read_lst_file(const QString &path, Lst_lines *lines,
                        qint64 size_limit = lst_list_size_limit, Avrel_objects *records = nullptr);

@@ -6,13 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-Avrel_horizontal equatorial_to_horizontal(double ra, double dec)
-{
-    if (sidereal_time < 0.0)
-        return {};
-    return equatorial_to_horizontal_at(ra, dec, sidereal_time);
-}
-
 Avrel_horizontal equatorial_to_horizontal_at(double ra, double dec, double sidereal)
 {
     double hour_angle = (sidereal - ra) * 15.0;
@@ -29,6 +22,22 @@ Avrel_horizontal equatorial_to_horizontal_at(double ra, double dec, double sider
     return {a * site::arcsec_per_pi / site::pi, z * site::arcsec_per_pi / site::pi};
 }
 
+namespace {
+
+Avrel_horizontal horizontal_at(double sidereal, double ra, double dec)
+{
+    if (sidereal < 0.0)
+        return {};
+    return equatorial_to_horizontal_at(ra, dec, sidereal);
+}
+
+} // namespace
+
+Avrel_horizontal equatorial_to_horizontal(double ra, double dec)
+{
+    return horizontal_at(sidereal_time, ra, dec);
+}
+
 Avrel_horizontal_detail horizontal_detail(double azimuth, double zenith_distance)
 {
     Avrel_horizontal_detail detail;
@@ -43,9 +52,7 @@ Avrel_horizontal_detail horizontal_detail(double azimuth, double zenith_distance
 
 Avrel_horizontal_detail horizontal_detail_at(double sidereal, double ra, double dec)
 {
-    if (sidereal < 0.0)
-        return horizontal_detail(0.0, 0.0);
-    const Avrel_horizontal plain = equatorial_to_horizontal_at(ra, dec, sidereal);
+    const Avrel_horizontal plain = horizontal_at(sidereal, ra, dec);
     return horizontal_detail(plain.azimuth, plain.zenith_distance);
 }
 

@@ -128,11 +128,11 @@ private:
                     const std::vector<Avrel_grid_segment> &hadec_lines);
     void paint_hadec_grid(QPainter &painter, const std::vector<Avrel_grid_segment> &lines, Chart_pens &pens);
     void paint_az_grid(QPainter &painter, int centre);
-    void paint_object_circles(QPainter &painter, const Chart_frame &frame);
-    void paint_selection(QPainter &painter, const Chart_frame &frame, Chart_pens &pens);
     // Sends the reverse horizon request held back while the direct one was
     // pending.
     void send_waiting_horizon();
+    void paint_object_circles(QPainter &painter, const Chart_frame &frame);
+    void paint_selection(QPainter &painter, const Chart_frame &frame, Chart_pens &pens);
 
     Ui_Avrel_sky *form = nullptr;
     Avrel_list *list_window = nullptr;

@@ -53,6 +53,24 @@ QByteArray file_bytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Object lines of several forms, comments and blank lines, in turn.
+QByteArray generated_list(int line_count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < line_count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 5) {
+        case 0: bytes += QByteArray::number(i % 24) + " 10 20.5 ; +" + QByteArray::number(i % 90) + " 30 40 # Star " + n; break;
+        case 1: bytes += "05 14 32.27 ; -08 12 05.9 ; 15-Mar-2024 # Rigel " + n; break;
+        case 2: bytes += "# comment " + n; break;
+        case 3: break;
+        case 4: bytes += "12:34:56 ; +45:12:34 # colons make comment " + n; break;
+        }
+        bytes += '\n';
+    }
+    return bytes;
+}
+
 const QByteArray sample_list =
     "# Bright stars\n"
     " 18 36 56.34 : +38 47 01.3 ; 2000.0 # Vega\n"
@@ -86,6 +104,9 @@ private slots:
     void read_every_form_of_line_as_before();
     void windows_1251_file_saved_byte_for_byte();
     void read_past_the_list_limit_warns();
+    void timers_run_while_a_long_list_is_read();
+    void calls_during_a_read_are_refused();
+    void window_closed_during_a_read();
 
     void insert_object_row();
     void insert_rejected_coordinates_makes_a_comment_data();
@@ -606,6 +627,129 @@ void Test_avrel_list::read_past_the_list_limit_warns()
     QCOMPARE(rows()->count(), 1 + int(limit - 7));
     QCOMPARE(rows()->item(0)->text(), QStringLiteral("# kept"));
     QCOMPARE(driver.box_texts.size(), 2);
+}
+
+// A long read lets a timer run between its pieces, and the list stays as
+// it was, row i for entry i, until it is whole; the rows and entries then
+// are those of a read at once.
+void Test_avrel_list::timers_run_while_a_long_list_is_read()
+{
+    const QString path = folder.filePath(QStringLiteral("long.lst"));
+    const QByteArray bytes = generated_list(200000);
+    QVERIFY(write_file(path, bytes));
+    list->insert_comment(0, QStringLiteral("before"));
+    int ticks = 0;
+    int inconsistent = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++ticks;
+        if (rows()->count() != objects.size() || rows()->count() != 1 || !list->is_reading())
+            ++inconsistent;
+    });
+    timer.start(1);
+    sidereal_time = 30000.0;
+    read_file(path);
+    timer.stop();
+    QVERIFY2(ticks > 3, qPrintable(QStringLiteral("%1 ticks").arg(ticks)));
+    QCOMPARE(inconsistent, 0);
+    QVERIFY(!list->is_reading());
+
+    Avrel_objects whole_records;
+    const Lst_lines whole = lst_split_lines(bytes, &whole_records);
+    sidereal_time = -1.0;
+    QCOMPARE(rows()->count(), 1 + whole.texts.size());
+    check_one_to_one("long read");
+    for (int i = 0; i < whole.texts.size(); ++i) {
+        const Avrel_object &a = *objects.at(1 + i);
+        const Avrel_object &b = *whole_records.at(i);
+        const QByteArray where = "line " + QByteArray::number(i);
+        QVERIFY2(rows()->item(1 + i)->text() == whole.texts.at(i), where);
+        QVERIFY2(a.no_coords == b.no_coords && a.name == b.name && a.ra_text == b.ra_text
+                     && a.dec_text == b.dec_text && a.epoch_text == b.epoch_text && a.azimuth == b.azimuth
+                     && a.zenith_distance == b.zenith_distance,
+                 where);
+    }
+    qDeleteAll(whole_records);
+    QCOMPARE(list->windowTitle(), QStringLiteral("Avrel List - long.lst*"));
+}
+
+// Code that runs between the pieces of a read (a timer here) cannot read,
+// clear, edit or save the list: those calls return at once and the list
+// ends as the read alone makes it.
+void Test_avrel_list::calls_during_a_read_are_refused()
+{
+    const QString path = folder.filePath(QStringLiteral("long.lst"));
+    QVERIFY(write_file(path, generated_list(200000)));
+    const QString saved = folder.filePath(QStringLiteral("during_read.lst"));
+    int asked = 0;
+    list->set_open_file_asker([&](QWidget *, const QString &, const QString &, const QString &) {
+        ++asked;
+        return path;
+    });
+    list->insert_comment(0, QStringLiteral("before"));
+    QVERIFY(list->write_list_file(folder.filePath(QStringLiteral("before.lst"))));
+    int calls = 0;
+    int changed = 0;
+    bool wrote = false;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (!list->is_reading())
+            return;
+        ++calls;
+        list->clear_list();
+        list->read_list_file();
+        list->insert_comment(0, QStringLiteral("inserted"));
+        list->remove_row(0);
+        list->save_list_file();
+        wrote = wrote || list->write_list_file(saved);
+        if (rows()->count() != 1 || objects.size() != 1 || rows()->item(0)->text() != QStringLiteral("# before"))
+            ++changed;
+    });
+    timer.start(1);
+    list->read_list_file();
+    timer.stop();
+    QVERIFY2(calls > 3, qPrintable(QStringLiteral("%1 calls").arg(calls)));
+    QCOMPARE(changed, 0);
+    QCOMPARE(asked, 1);
+    QVERIFY(!wrote);
+    QVERIFY(!QFile::exists(saved));
+    QCOMPARE(rows()->count(), 200001);
+    check_one_to_one("refused calls");
+    QCOMPARE(rows()->item(0)->text(), QStringLiteral("# before"));
+    QCOMPARE(rows()->item(1)->text(), QStringLiteral("0 10 20.5 ; +0 30 40 # Star 0"));
+    QCOMPARE(list->windowTitle(), QStringLiteral("Avrel List - long.lst*"));
+
+    // Once the read is over, the same calls work again.
+    list->clear_list();
+    QCOMPARE(rows()->count(), 0);
+    check_one_to_one("cleared after the read");
+}
+
+// The window may go while its read serves the event loop: the read stops
+// and the list of entries is left as it was.
+void Test_avrel_list::window_closed_during_a_read()
+{
+    const QString path = folder.filePath(QStringLiteral("long.lst"));
+    QVERIFY(write_file(path, generated_list(200000)));
+    list->insert_comment(0, QStringLiteral("before"));
+    bool closed = false;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (!list || !list->is_reading())
+            return;
+        sky->set_list_window(nullptr);
+        list.reset();
+        closed = true;
+    });
+    timer.start(1);
+    read_file(path);
+    timer.stop();
+    QVERIFY(closed);
+    QCOMPARE(objects.size(), 1);
+    QVERIFY(objects.first()->no_coords);
+    qDeleteAll(objects);
+    objects.clear();
+    init();
 }
 
 void Test_avrel_list::insert_object_row()

@@ -50,6 +50,8 @@ private slots:
     void lines_from_bytes();
     void utf_byte_order_mark();
     void records_from_bytes_as_from_text();
+    void reader_in_pieces_reads_as_a_whole_data();
+    void reader_in_pieces_reads_as_a_whole();
     void round_trip();
     void cyrillic_name_survives();
     void read_refuses_what_is_no_file();
@@ -397,6 +399,65 @@ void Test_lst_format::records_from_bytes_as_from_text()
     }
     QVERIFY2(objects > 5000, qPrintable(QString::number(objects)));
     qDeleteAll(records);
+    sidereal_time = -1.0;
+}
+
+void Test_lst_format::reader_in_pieces_reads_as_a_whole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QFile fixture(QStringLiteral(AVREL_SOURCE_DIR "/tests/list/data/every_line_form.lst"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray every_form = fixture.readAll();
+    QTextCodec *const utf16 = QTextCodec::codecForName("UTF-16LE");
+
+    QTest::newRow("every form of line") << every_form;
+    QTest::newRow("every form, UTF-8 mark")
+        << QByteArray("\xef\xbb\xbf") + every_form;
+    QTest::newRow("every form, UTF-16")
+        << QByteArray("\xff\xfe") + utf16->fromUnicode(QString::fromUtf8(every_form));
+    QTest::newRow("Windows-1251, NUL, CR")
+        << QByteArray("# \xd1\xef\xe8\xf1\xee\xea\n\0\na\rb\r\n18 36 56 ; +38 47 01 # \xc2\xe5\xe3\xe0", 40);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("mark alone") << QByteArray("\xef\xbb\xbf");
+    QTest::newRow("one line end") << QByteArray("\n");
+    QTest::newRow("UTF-16 line end") << QByteArray("\xff\xfe\n\0", 4);
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xff\xfe");
+}
+
+// A read in pieces of any size gives the rows, saved bytes and records of
+// a read at once.
+void Test_lst_format::reader_in_pieces_reads_as_a_whole()
+{
+    QFETCH(QByteArray, bytes);
+    sidereal_time = 30000.0;
+    Avrel_objects whole_records;
+    const Lst_lines whole = lst_split_lines(bytes, &whole_records);
+    for (const int piece : {1, 3, 50}) {
+        Lst_reader reader(bytes, true);
+        int calls = 0;
+        while (reader.read_more(piece))
+            ++calls;
+        QVERIFY(reader.at_end());
+        QVERIFY(!reader.read_more(piece));
+        QVERIFY2(calls + 1 >= whole.texts.size() / piece, qPrintable(QString::number(calls)));
+        const Avrel_objects records = reader.take_records();
+        const Lst_lines lines = reader.take_lines();
+        QCOMPARE(lines.texts, whole.texts);
+        QCOMPARE(lines.own_bytes, whole.own_bytes);
+        QCOMPARE(lines.saved_size, whole.saved_size);
+        QCOMPARE(lines.longest, whole.longest);
+        QCOMPARE(records.size(), whole_records.size());
+        for (int i = 0; i < records.size(); ++i) {
+            const Avrel_object &a = *records.at(i);
+            const Avrel_object &b = *whole_records.at(i);
+            QVERIFY2(a.no_coords == b.no_coords && a.name == b.name && a.ra_text == b.ra_text
+                         && a.dec_text == b.dec_text && a.epoch_text == b.epoch_text && a.ra == b.ra
+                         && a.dec == b.dec && a.azimuth == b.azimuth,
+                     qPrintable(QStringLiteral("piece %1, line %2: %3").arg(piece).arg(i).arg(lines.texts.at(i))));
+        }
+        qDeleteAll(records);
+    }
+    qDeleteAll(whole_records);
     sidereal_time = -1.0;
 }
 

@@ -18,11 +18,13 @@ private slots:
 
 private:
     // Runs the tool for an hour of simulated time; the report's JSON.
-    QJsonObject rehearse(const QString &plan_text, const QString &schedule_text);
+    QJsonObject rehearse(const QString &plan_text, const QString &schedule_text,
+                         const QStringList &more = QStringList());
     QTemporaryDir dir;
 };
 
-QJsonObject Test_rehearsal_night::rehearse(const QString &plan_text, const QString &schedule_text)
+QJsonObject Test_rehearsal_night::rehearse(const QString &plan_text, const QString &schedule_text,
+                                           const QStringList &more)
 {
     static int night = 0;
     const QString folder = dir.filePath(QStringLiteral("night%1").arg(++night));
@@ -43,10 +45,11 @@ QJsonObject Test_rehearsal_night::rehearse(const QString &plan_text, const QStri
     tool.setProcessChannelMode(QProcess::ForwardedChannels);
     // A winter evening: the plan's stars stand where the test expects them.
     tool.start(QStringLiteral(AVREL_NIGHT_REHEARSAL),
-               {QStringLiteral("--list"), plan, QStringLiteral("--hours"), QStringLiteral("1"),
+               QStringList{QStringLiteral("--list"), plan, QStringLiteral("--hours"), QStringLiteral("1"),
                 QStringLiteral("--time-scale"), QStringLiteral("60"), QStringLiteral("--faults"),
                 QStringLiteral("schedule:") + schedule.fileName(), QStringLiteral("--utc"),
-                QStringLiteral("2026-12-21T16:00:00"), QStringLiteral("--report"), folder});
+                QStringLiteral("2026-12-21T16:00:00"), QStringLiteral("--report"), folder}
+                   + more);
     if (!tool.waitForFinished(200000)) {
         tool.kill();
         return {};
@@ -66,7 +69,10 @@ QJsonObject Test_rehearsal_night::rehearse(const QString &plan_text, const QStri
 void Test_rehearsal_night::short_night_with_a_failed_poll()
 {
     // HTTP 500 on the state script for 5 s from the 20th second.
-    const QJsonObject report = rehearse(QString(), QStringLiteral("20 5 state status=500\n"));
+    // Brisk slews and short dwells, so that an hour holds a stopped slew.
+    const QJsonObject report = rehearse(QString(), QStringLiteral("20 5 state status=500\n"),
+                                        {QStringLiteral("--slew-speed"), QStringLiteral("6"),
+                                         QStringLiteral("--dwell"), QStringLiteral("2")});
     QVERIFY2(!report.isEmpty(), "no report");
     QVERIFY2(report.value(QStringLiteral("errors")).toArray().isEmpty(),
              QJsonDocument(report.value(QStringLiteral("errors")).toArray()).toJson().constData());

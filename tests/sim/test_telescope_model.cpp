@@ -76,6 +76,7 @@ private slots:
     void slew_below_the_profile_is_refused();
     void tracking_stops_at_the_profile_data();
     void tracking_stops_at_the_profile();
+    void tracking_below_a_new_profile_stops();
     void precession_to_j2000();
     void coordinate_texts_data();
     void coordinate_texts();
@@ -409,6 +410,29 @@ void Test_telescope_model::slew_below_the_profile_is_refused()
     QCOMPARE(s.mode, accepted ? Avrel_tel_mode::slewing : Avrel_tel_mode::stopped);
     QCOMPARE(s.target.name, accepted ? QStringLiteral("T") : QStringLiteral("Park"));
     QCOMPARE(s.flipped, accepted && flipped);
+}
+
+// A profile loaded above a tracked star stops the telescope where it
+// stands, rather than letting it track below the skyline.
+void Test_telescope_model::tracking_below_a_new_profile_stops()
+{
+    const double t0 = utc_of(reference_instant);
+    Avrel_telescope_model model(t0);
+    model.set_horizon(flat_profile(0.0), flat_profile(0.0));
+    // An equator star two hours west stands about 39 degrees high.
+    const double ra = sim_wrap_24(sim_local_sidereal_hours(t0) - 2.0);
+    QVERIFY(model.slew(make_sim_target(QStringLiteral("High"), ra, 0.0, 2000.0)));
+    model.advance_to(t0 + 60.0);
+    QCOMPARE(model.state().mode, Avrel_tel_mode::tracking);
+    const double zenith = model.state().zenith_deg;
+    model.set_horizon(flat_profile(45.0), flat_profile(45.0));
+    model.advance_to(t0 + 120.0);
+    const Avrel_telescope_state s = model.state();
+    QCOMPARE(s.mode, Avrel_tel_mode::stopped);
+    QVERIFY(model.has_limit_stop());
+    // Stopped at once: it moved no more than the sky turns in a minute.
+    QVERIFY2(std::fabs(s.zenith_deg - zenith) < 0.3,
+             qPrintable(QStringLiteral("Z %1, was %2 (within 0.3 deg)").arg(s.zenith_deg).arg(zenith)));
 }
 
 void Test_telescope_model::tracking_stops_at_the_profile_data()

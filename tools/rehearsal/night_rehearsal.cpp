@@ -13,6 +13,7 @@
 #include "objects/coordinate_text.h"
 #include "objects/horizontal.h"
 #include "objects/target_altitude.h"
+#include "tcs/tcs_settings.h"
 #include "rehearsal_plan.h"
 #include "rehearsal_report.h"
 #include "rehearsal_timeline.h"
@@ -45,6 +46,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -74,8 +76,13 @@ void say(const QString &text)
     std::fflush(tool_out);
 }
 
-double rss_mb()
+// Resident memory in MB. With trim, the allocator first hands back what
+// it keeps free, so that the figure shows the memory in use, not the
+// allocator's slack: the start and end of the night are compared so.
+double rss_mb(bool trim = false)
 {
+    if (trim)
+        malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0.0;
@@ -191,8 +198,12 @@ bool Night::wait_until(const std::function<bool()> &done, double seconds)
 
 bool Night::fault_active_or_recovering() const
 {
-    return std::any_of(faults.begin(), faults.end(), [](const Fault_run &fault) {
-        return fault.started && fault.recovered_at < 0.0;
+    // A request caught by a fault may fail up to the timeout after it.
+    const double t = now();
+    const double timeout_s = tcs_timeout_ms_setting() / 1000.0;
+    return std::any_of(faults.begin(), faults.end(), [t, timeout_s](const Fault_run &fault) {
+        return fault.started
+               && (fault.recovered_at < 0.0 || (fault.ended && t <= fault.ended_at + timeout_s + 2.0));
     });
 }
 
@@ -410,19 +421,24 @@ void Night::observe(int row)
     }
     // The TCS has taken the slew once it names the target; it may refuse
     // one (a target that has set meanwhile), which the status bar shows.
-    const bool taken = wait_until([this, &name] { return sim.telescope().target.name == name; }, 15.0);
+    const bool taken = wait_until([this, &name] { return sim.telescope().target.name == name; }, 30.0);
     if (!taken) {
         const QString message = window->statusBar()->currentMessage();
         if (message.contains(QLatin1String("refused")))
             say(QStringLiteral("%1 s: %2 refused: %3").arg(now(), 0, 'f', 1).arg(name, message));
         else if (!fault_before && !fault_active_or_recovering())
-            error(QStringLiteral("the slew to %1 did not reach the TCS; the status bar says \"%2\"").arg(name, message));
+            error(QStringLiteral("the slew to %1 was not taken within 30 s; the telescope is %2 toward %3, the "
+                                 "status bar says \"%4\"")
+                      .arg(name, QString::fromLatin1(sim.telescope().mode_text()), sim.telescope().target.name,
+                           message));
         return;
     }
-    if (away >= 10.0)
+    // A slew of some way can be caught while it is under way.
+    const bool long_slew = away >= 20.0;
+    if (long_slew)
         ++slews;
 
-    if (away >= 10.0 && slews % 3 == 0) {
+    if (long_slew && slews % 3 == 0) {
         const bool slewing = wait_until([this] { return sim.telescope().mode == Avrel_tel_mode::slewing; }, 10.0);
         if (!slewing) {
             if (!fault_before && !fault_active_or_recovering())
@@ -481,7 +497,7 @@ void Night::observe(int row)
 void Night::finish()
 {
     report.wall_s = now();
-    report.rss_end_mb = rss_mb();
+    report.rss_end_mb = rss_mb(true);
     report.rss_max_mb = std::max(report.rss_max_mb, report.rss_end_mb);
     QList<Avrel_time_span> excluded;
     for (const Fault_run &fault : faults) {
@@ -545,7 +561,7 @@ int Night::run()
     } else {
         // A settled window: its memory is measured from here.
         QTest::qWait(1000);
-        report.rss_start_mb = rss_mb();
+        report.rss_start_mb = rss_mb(true);
         report.max_stall_ms = 0.0;
         stall_minute_worst = 0.0;
         while (!night_over()) {

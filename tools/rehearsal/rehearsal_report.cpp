@@ -95,7 +95,7 @@ QString Avrel_rehearsal_report::to_markdown() const
         {QStringLiteral("longest recovery"), figure(max_recovery_s, 1) + QStringLiteral(" s")},
         {QStringLiteral("longest poll gap outside faults"), figure(max_poll_gap_s, 1) + QStringLiteral(" s")},
         {QStringLiteral("longest event-loop stall"), figure(max_stall_ms, 1) + QStringLiteral(" ms")},
-        {QStringLiteral("RSS start / end / max"),
+        {QStringLiteral("RSS start / end / max (start and end after malloc_trim)"),
          QStringLiteral("%1 / %2 / %3 MB").arg(figure(rss_start_mb, 1), figure(rss_end_mb, 1), figure(rss_max_mb, 1))},
         {QStringLiteral("password leaks"), QString::number(password_leaks)},
         {QStringLiteral("most warning boxes open at once"), QString::number(boxes_open_max)},
