@@ -12,8 +12,9 @@
 // computed once per object (Avrel_equatorial_terms) and once per sidereal
 // time (Avrel_sidereal_terms), and the two arc tangents are taken by a
 // table and a short series instead of the library's atan2 and acos. The
-// results agree with equatorial_to_horizontal to about 1e-11 degrees, and
-// exactly at the zenith, where the plain formula is taken.
+// results agree with equatorial_to_horizontal to about 1e-10 degrees, and
+// exactly within 20 arcseconds of the zenith, where the plain formula is
+// taken.
 // Values beyond any real sky (not finite, RA or sidereal time beyond 1e6
 // seconds, Dec beyond 1e7 arcseconds) go through the plain formula, so
 // that they give exactly what it gives.
