@@ -35,6 +35,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -46,6 +47,87 @@ namespace {
 
 std::FILE *table = stdout;
 
+// Times every event that the loop hands out and tells, for the longest
+// gap of the heartbeat, the event that took most of it: a read served in
+// pieces runs a loop of its own, so only the time since the last tick
+// counts for an event.
+class Watched_application : public QApplication
+{
+public:
+    Watched_application(int &argc, char **argv) : QApplication(argc, argv), gui_thread(QThread::currentThread())
+    {
+        clock.start();
+    }
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        // The network access manager's own thread passes through here too;
+        // only the GUI thread's events count, and only it may touch these
+        // members.
+        if (QThread::currentThread() != gui_thread)
+            return QApplication::notify(receiver, event);
+        starts.push_back(clock.nsecsElapsed());
+        const int type = event->type();
+        const char *name = receiver->metaObject()->className();
+        const bool result = QApplication::notify(receiver, event);
+        const qint64 spent = clock.nsecsElapsed() - std::max(starts.back(), last_tick);
+        starts.pop_back();
+        if (spent > since_tick) {
+            since_tick = spent;
+            since_tick_name = name;
+            since_tick_type = type;
+        }
+        return result;
+    }
+    // A heartbeat tick at now, gap after the one before.
+    void ticked(qint64 gap, qint64 now)
+    {
+        if (gap > longest_gap) {
+            longest_gap = gap;
+            culprit = QStringLiteral("%1 %2, %3 ms")
+                          .arg(QLatin1String(since_tick_name))
+                          .arg(event_name(since_tick_type))
+                          .arg(static_cast<double>(since_tick) / 1e6, 0, 'f', 1);
+        }
+        since_tick = 0;
+        last_tick = now;
+    }
+    void restart()
+    {
+        longest_gap = 0;
+        culprit.clear();
+    }
+    QString longest_event() const { return culprit; }
+
+    QElapsedTimer clock;
+
+private:
+    static QString event_name(int type)
+    {
+        switch (type) {
+        case QEvent::Timer: return QStringLiteral("timer");
+        case QEvent::MetaCall: return QStringLiteral("queued call");
+        case QEvent::UpdateRequest: return QStringLiteral("repaint");
+        case QEvent::Paint: return QStringLiteral("paint");
+        case QEvent::LayoutRequest: return QStringLiteral("layout");
+        case QEvent::SockAct: return QStringLiteral("socket");
+        case QEvent::DeferredDelete: return QStringLiteral("deletion");
+        default: return QStringLiteral("event %1").arg(type);
+        }
+    }
+
+    QThread *gui_thread;
+    std::vector<qint64> starts;
+    qint64 last_tick = 0;
+    qint64 since_tick = 0;
+    const char *since_tick_name = "";
+    int since_tick_type = 0;
+    qint64 longest_gap = 0;
+    QString culprit;
+};
+
+Watched_application *watched = nullptr;
+
 // The heartbeat: how long the event loop last kept it waiting.
 class Heartbeat : public QObject
 {
@@ -55,30 +137,30 @@ public:
         timer.setTimerType(Qt::PreciseTimer);
         timer.setInterval(1);
         connect(&timer, &QTimer::timeout, this, &Heartbeat::tick);
-        clock.start();
         timer.start();
         restart();
     }
     void restart()
     {
         longest = 0;
-        last = clock.nsecsElapsed();
+        last = watched->clock.nsecsElapsed();
     }
     double longest_ms() const { return static_cast<double>(longest) / 1e6; }
 
 private:
     void tick()
     {
-        const qint64 now = clock.nsecsElapsed();
+        const qint64 now = watched->clock.nsecsElapsed();
         longest = std::max(longest, now - last);
+        watched->ticked(now - last, now);
         last = now;
     }
 
     QTimer timer;
-    QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
 };
+
 
 // Runs the event loop for the time given, without the 10 ms sleeps of
 // QTest::qWait, which the heartbeat would count as stalls.
@@ -99,6 +181,7 @@ private:
     double measure(const std::function<void()> &action, int settle_ms)
     {
         heartbeat->restart();
+        watched->restart();
         QTimer::singleShot(0, action);
         run_for(settle_ms);
         return heartbeat->longest_ms();
@@ -106,6 +189,7 @@ private:
     void report(const QString &name, double ms)
     {
         std::fprintf(table, "phase|%s|%.3f\n", qPrintable(name), ms);
+        std::fprintf(table, "event|%s|%s\n", qPrintable(name), qPrintable(watched->longest_event()));
         std::fflush(table);
     }
 
@@ -216,6 +300,8 @@ int Run::exec()
 struct Samples
 {
     QMap<QString, std::vector<double>> phases;
+    // Of the run with the longest stall of each phase: its longest event.
+    QMap<QString, QPair<double, QString>> worst_events;
     std::vector<double> add_items;
     std::vector<double> longest;
 };
@@ -241,7 +327,12 @@ bool run_child(const QString &kind, double slew_seconds, Samples *samples)
         if (parts.size() != 3)
             continue;
         const double value = parts.at(2).toDouble();
-        if (parts.at(0) == "phase") {
+        if (parts.at(0) == "event") {
+            const QString phase = QString::fromUtf8(parts.at(1));
+            const double stall = samples->phases.value(phase).empty() ? 0.0 : samples->phases.value(phase).back();
+            if (!samples->worst_events.contains(phase) || stall > samples->worst_events.value(phase).first)
+                samples->worst_events.insert(phase, {stall, QString::fromUtf8(parts.at(2))});
+        } else if (parts.at(0) == "phase") {
             samples->phases[QString::fromUtf8(parts.at(1))].push_back(value);
             if (parts.at(1) != "idle")
                 longest = std::max(longest, value);
@@ -319,6 +410,12 @@ int drive(int runs, double slew_seconds)
     row("longest of all phases but the 10^6 read", longest, median_of(empty.longest), 50.0, "<= 50");
     std::printf("worst single run, all phases but the 10^6 read: %.1f ms\n",
                 *std::max_element(objects.longest.begin(), objects.longest.end()));
+    std::printf("longest single event (receiver's class, event) in each phase's worst run:\n");
+    for (const Samples *samples : {&objects, &million}) {
+        for (auto it = samples->worst_events.cbegin(); it != samples->worst_events.cend(); ++it)
+            std::printf("   %-10s %-28s stall %7.1f ms; %s\n", samples == &million ? "10^6" : "100 000",
+                        qPrintable(it.key()), it.value().first, qPrintable(it.value().second));
+    }
     std::fflush(stdout);
 
     char add_items_text[64];
@@ -363,7 +460,8 @@ int main(int argc, char *argv[])
     dup2(null_device, 1);
     close(null_device);
 
-    QApplication app(argc, argv);
+    Watched_application app(argc, argv);
+    watched = &app;
     // The translation and the manuals lie beside this program under the
     // program's own name.
     QCoreApplication::setApplicationName(QStringLiteral("avrel_obj_list"));

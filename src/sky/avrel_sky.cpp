@@ -130,8 +130,12 @@ void Avrel_sky::list_changed()
     }
     if (selected >= objects->size())
         selected = objects->size() - 1;
+    // Asked for on the loop's next turn rather than at once: a long read
+    // ends in this call, and the first repaint with its entries is long as
+    // well; a click on Stop or a state reply waiting meanwhile comes in
+    // between instead of after both.
     if (!telescope->no_coords && sidereal_time >= 0.0)
-        update();
+        QTimer::singleShot(0, this, [this] { update(); });
 }
 
 void Avrel_sky::select_object(int index)
