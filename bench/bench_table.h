@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The lines by which a benchmark hands its figures to bench/run_benchmarks,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading .lst files into the list window, each figure printed beside the
 // plainest way of doing the same job in the same run, and their ratio:
 //  - the longest event-loop stall of the first read in a fresh process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Repaint time of the sky chart (HA/Dec grid, the simulator's 360-point
 // horizon, the telescope, a selected entry) for the two repaints that
 // matter while the telescope moves: the view timer's, which only moves the

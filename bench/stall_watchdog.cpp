@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The longest event-loop stall of the real program: the main window with
 // its list and sky windows, against the simulator in a process of its own,
 // watched by a 1 ms precise timer on the GUI thread. A stall is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU load of the client while it follows a slewing telescope: the main
 // window, built and driven as an observer would (user chosen, password
 // typed, Set and Send-and-Slew pressed), against a simulator in another

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU load of the client following a slewing telescope for 60 s, with an
 # empty list (the baseline) and with 100 000 objects on the chart: for each
 # run starts the simulator on a free loopback port with a slow slew, runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // avrel_tcs_sim: the simulated TCS web host as a program, for ./run and for
 // observers who rehearse a night. Prints the bound address as its only line
 // on standard output, then serves until SIGINT or SIGTERM.

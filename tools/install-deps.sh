@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages and locales that building, running and
 # testing need, and only those that are missing. Sourced by ./run and ./test.
 set -euo pipefail

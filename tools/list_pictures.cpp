@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the pictures of the list window under docs/: the window holding
 // examples/bright_stars.lst with Vega chosen, and the same list beside the
 // sky chart. Run by hand: make_list_pictures [folder].

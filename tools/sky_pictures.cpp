@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the four pictures of the sky chart under docs/ (default or KRV
 // view, HA/Dec or A/Z grid) with the simulator's horizon, the telescope
 // and some thirty bright stars. Run by hand: make_sky_pictures [folder].

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "avrel_help.h"
 
 #include "tcs/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telescope commands: the coordinates form's buttons, the command request
 // and the TCS's answer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About and Help windows as the main window creates and shows them,
 // and the window icon read from beside the executable.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Observer identity: the users list, the chosen user, the password and the
 // Set button that starts the state polling.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up translator sequence and the language switch of the main
 // window. Every step reports on standard output: the observer reads there
 // why the interface stayed English.

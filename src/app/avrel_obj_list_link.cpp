@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's telescope link: construction, requests and their
 // release, and the common failure report.
 

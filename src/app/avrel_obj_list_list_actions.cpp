@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's objects-list actions: they read the coordinates form
 // and hand the work to the list window.
 

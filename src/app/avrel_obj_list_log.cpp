@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TCS log: the daily file and the log window, fed by the console.
 
 #include "app/avrel_obj_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State polling: the get timer, the state reply and its display, and the
 // view timer that moves the telescope's marker between polls.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quit, and the window manager's close of the last window: both end the
 // program, so both ask first while the objects list has unsaved rows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeps the observer informed before and while the TCS is asked: the
 // question before a slew below the horizon and the waiting notice.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tcs_box.h"
 
 #include <QMessageBox>
@@ -17,7 +18,10 @@ bool Avrel_tcs_box::show(QWidget *parent, const QString &host, const QString &ti
     if (kind == Kind::horizon && current_phase == Phase::starting)
         return false;
     box_open = true;
-    QMessageBox::warning(parent, title, naming_host(host, text), QMessageBox::Ok);
+    // The text comes from the TCS: shown as it is, never read as markup.
+    QMessageBox box(QMessageBox::Warning, title, naming_host(host, text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
     box_open = false;
     return true;
 }

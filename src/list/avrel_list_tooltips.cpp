@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tooltip of an object row: where the object stands now, against the
 // horizon of the telescope's present side.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the list window knows of its unsaved rows: the flag, the window's
 // title, and the question before the rows are dropped.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lst_writer.h"
 
 #include "list/lst_row_bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "object_row_tooltip.h"
 
 #include "objects/target_altitude.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sky_pick.h"
 
 int pick_object(const Avrel_objects &objects, int x, int y, int chart_size, int second_size)

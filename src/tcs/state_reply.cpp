@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "state_reply.h"
 
 #include "objects/number_text.h"

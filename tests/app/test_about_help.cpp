@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About and Help windows on their own: forms, button placement, the
 // About page and its rebuild, loading manuals and their failures.
 

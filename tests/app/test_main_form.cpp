@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/named_child.h"
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
@@ -13,8 +14,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
@@ -470,6 +473,23 @@ void Test_main_form::tcs_box_names_the_host()
     const QString with_url =
         QStringLiteral("Error transferring http://tcs.example.org:8642/tcs/atcs_get.cgi - server replied: Not Found");
     QCOMPARE(Avrel_tcs_box::naming_host(host, with_url), with_url);
+
+    // Markup from a hostile TCS is shown as the characters it is.
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(50, [&shown, &format] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
+                shown = box->text();
+                format = box->textFormat();
+                box->accept();
+            }
+        }
+    });
+    QVERIFY(Avrel_tcs_box::show(nullptr, host, QStringLiteral("HTTP error"), QStringLiteral("<h1>Moved</h1>"),
+                                Avrel_tcs_box::Kind::link));
+    QCOMPARE(shown, QStringLiteral("TCS web host tcs.example.org:8642: <h1>Moved</h1>"));
+    QCOMPARE(format, Qt::PlainText);
 }
 
 QTEST_MAIN(Test_main_form)

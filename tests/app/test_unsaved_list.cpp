@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
 #include "common/named_child.h"
 #include "list/avrel_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language switch and the manuals when their files are bad: Qt's
 // translations folder does not exist (qt.conf beside this test points it
 // elsewhere), the program's translation is not a translation, the English

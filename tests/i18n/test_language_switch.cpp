@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language switch of the main window, run once per system locale
 // (ru_RU, en_US, de_DE: ctest sets LC_ALL and LANG). The test program lies
 // in a folder of its own with the translation, the manuals and the icons

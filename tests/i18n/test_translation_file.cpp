@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped Russian translation: its source, the compiled file beside the
 // executable, the embedded copy, and whether it still covers every
 // translatable text of the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "list/avrel_list.h"
 #include "list/lst_format.h"
 #include "common/stdout_capture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "list/lst_format.h"
 #include "list/lst_writer.h"
 #include "objects/avrel_object.h"

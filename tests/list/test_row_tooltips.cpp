@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tooltip of an object row: hour angle, zenith distance, altitude and
 // airmass now, or "below the horizon" against the profile that the TCS
 // simulator serves for the telescope's present side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/avrel_object.h"
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"

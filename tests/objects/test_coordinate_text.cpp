@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/coordinate_text.h"
 
 #include "common/verify_close.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/verify_close.h"
 #include "objects/horizontal.h"
 #include "objects/target_altitude.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short nights of the rehearsal tool: the real main window against the
 // simulator at 60x, each asserting what an observer relies on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "rehearsal_plan.h"
 #include "rehearsal_report.h"
 #include "sim_faults.h"

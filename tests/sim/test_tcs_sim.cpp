@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated TCS over real HTTP on loopback: the reply forms, a slew to its
 // end, the horizon limits, the levels, the faults as a client receives them
 // and on a schedule, the request log, and the program itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's pure parts: sidereal time and horizontal coordinates, the
 // telescope's slews, modes and horizon limits, coordinate texts, queries,
 // faults and their schedules, users.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart keeps its disc, grid, circles and positions between repaints.
 // Through a sequence of what happens in a night (list reads and edits,
 // picks, state replies with and without the flip, failed reads, resizes,

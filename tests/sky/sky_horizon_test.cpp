@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The horizon exchange of the sky window against the TCS simulator: the
 // start-up requests, the console lines, the reverse request held back
 // behind a slow direct one, the error box, the deadline and damaged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sky window's painting, rendered into images and checked at pixels
 // that the projection computes, and its mouse picking.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pure parts of the sky chart: projection, entry positions, marker sizes,
 // texts, horizon replies and picking.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TCS log without a window: the console's subscription, line texts,
 // masking for the file, the daily files and their removal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
 #include "sky/avrel_sky.h"

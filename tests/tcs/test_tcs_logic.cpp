@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tcs/command_form.h"
 #include "tcs/poll_interval.h"
 #include "tcs/state_display.h"

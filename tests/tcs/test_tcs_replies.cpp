@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tcs/command_reply.h"
 #include "tcs/state_reply.h"
 #include "tcs/users_reply.h"

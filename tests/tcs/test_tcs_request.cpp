@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tcs/command_form.h"
 #include "tcs/tcs_request.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim_faults.h"
 #include "sim_users.h"
 #include "tcs_replies.h"

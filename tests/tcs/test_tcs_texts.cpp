@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tcs/command_form.h"
 #include "tcs/command_reply.h"
 #include "tcs/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // night_rehearsal: plays an observer's night through the real main window
 // against the simulator on an accelerated clock, switches faults on and off
 // while it runs, and writes what an observer would have felt to

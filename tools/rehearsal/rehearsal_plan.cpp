@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "rehearsal_plan.h"
 
 #include "sim_schedule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "rehearsal_timeline.h"
 
 #include <QPainter>
