@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "sky/horizon_reply.h"
+#include "objects/horizon_profile.h"
 
 // Where a target stands for the one site at a given sidereal time: what an
 // object row's tooltip shows and what a slew is checked against. The

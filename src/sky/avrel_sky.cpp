@@ -2,14 +2,13 @@
 #include "avrel_sky.h"
 
 #include "app/tcs_box.h"
-#include "list/avrel_list.h"
 #include "objects/horizontal.h"
+#include "objects/number_text.h"
 #include "objects/target_altitude.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky_form.h"
 #include "sky/sky_grid.h"
 #include "sky/sky_markers.h"
-#include "sky/sky_pick.h"
 #include "sky/sky_texts.h"
 #include "tcs/console.h"
 #include "tcs/tcs_reply.h"
@@ -26,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -70,7 +68,7 @@ Avrel_sky::~Avrel_sky()
     delete form;
 }
 
-void Avrel_sky::set_list_window(Avrel_list *list)
+void Avrel_sky::set_list_window(Avrel_chart_list *list)
 {
     list_window = list;
 }
@@ -159,7 +157,24 @@ Avrel_sky_point Avrel_sky::sky_to_widget(double azimuth, double zenith_distance)
 
 void Avrel_sky::update_object_positions()
 {
-    positions.update(*objects, chart_size, krv_view, sidereal_time);
+    if (!positions.update(*objects, chart_size, krv_view, sidereal_time))
+        return;
+    // The grid follows small moves; after more it is built again when the
+    // next press needs it.
+    if (pick_grid_revision + 1 == positions.revision() && !positions.moved_all() && !positions.list_revised()) {
+        for (const Avrel_sky_positions::Move &move : positions.moves())
+            pick_grid.move(move.index, move.from, move.to);
+    } else {
+        pick_grid.make_stale();
+    }
+    pick_grid_revision = positions.revision();
+}
+
+Avrel_sky_pixel Avrel_sky::object_pixel(int index) const
+{
+    if (index < 0 || index >= positions.count())
+        return Avrel_sky_pixel();
+    return positions.circles()[static_cast<std::size_t>(index)];
 }
 
 bool Avrel_sky::Grid_key::operator==(const Grid_key &other) const
@@ -276,7 +291,7 @@ void Avrel_sky::paint_disc_and_grid(QPainter &painter, const Chart_frame &frame,
         // for rounding; the layer is drawn again only if a line moved.
         const bool same_lines = !grid_layer.isNull() && !grid_layer_key.az && grid_layer_key.size == key.size
                                 && grid_layer_key.krv == key.krv
-                                && std::memcmp(&grid_layer_sidereal, &sidereal_time, sizeof sidereal_time) == 0;
+                                && same_bits(grid_layer_sidereal, sidereal_time);
         key.hadec_lines = same_lines ? grid_layer_key.hadec_lines : hadec_grid_segments(frame.size, krv_view);
     }
     if (grid_layer.isNull() || !(key == grid_layer_key)) {
@@ -398,9 +413,7 @@ void Avrel_sky::paint_object_circles(QPainter &painter, const Chart_frame &frame
         }
     }
     if (circle_layer.reset(painter, radius, area)) {
-        for (const Avrel_sky_positions::Pixel &centre : circles)
-            if (centre.x > 0)
-                circle_layer.add(QPoint(centre.x, centre.y));
+        circle_layer.add_all(circles);
         circle_layer_revision = positions.revision();
         circle_layer.draw(painter);
         return;
@@ -418,7 +431,17 @@ void Avrel_sky::paint_selection(QPainter &painter, const Chart_frame &frame, Cha
 {
     if (selected < 0 || selected >= objects->size() || objects->at(selected)->no_coords)
         return;
-    const Avrel_object &entry = *objects->at(selected);
+    // Computed afresh with the plain formula: its texts show three
+    // decimals, which the kept pixels say nothing of.
+    Avrel_object &entry = *objects->at(selected);
+    const Avrel_horizontal at = equatorial_to_horizontal(entry.ra, entry.dec);
+    entry.azimuth = at.azimuth;
+    entry.zenith_distance = at.zenith_distance;
+    Avrel_sky_point point;
+    if (!(entry.zenith_distance >= sky_hidden_zenith))
+        point = sky_to_widget(entry.azimuth, entry.zenith_distance);
+    entry.screen_x = point.ok ? point.x : -1;
+    entry.screen_y = point.ok ? point.y : -1;
     if (is_visible(entry)) {
         pens.gray.setColor(QColor(QStringLiteral("Blue")));
         painter.setPen(pens.gray);
@@ -451,7 +474,9 @@ void Avrel_sky::mousePressEvent(QMouseEvent *event)
     const int x = qRound(event->localPos().x());
     const int y = qRound(event->localPos().y());
     if (!objects->isEmpty() && !telescope->no_coords && sidereal_time >= 0.0) {
-        const int index = pick_object(*objects, x, y, chart_size, second_size);
+        if (pick_grid.is_stale())
+            pick_grid.build(positions.circles());
+        const int index = pick_grid.pick(positions.circles(), x, y, chart_size, second_size);
         if (index >= 0) {
             selected = index;
             if (list_window)

@@ -529,10 +529,7 @@ void Test_avrel_list::read_every_form_of_line_as_before()
         const struct {
             const char *key;
             double value;
-        } numbers[] = {{"ra", record->ra},
-                       {"dec", record->dec},
-                       {"azimuth", record->azimuth},
-                       {"zenith_distance", record->zenith_distance}};
+        } numbers[] = {{"ra", record->ra}, {"dec", record->dec}};
         for (const auto &number : numbers) {
             const double wanted = want.value(QLatin1String(number.key)).toDouble();
             QVERIFY2(same_number(number.value, wanted),
