@@ -7,8 +7,11 @@
 // seconds over wall seconds; the program runs all night, so the target is
 // at most 1 % of a core with an empty list and 1.5 % with 100 000 objects.
 //
-// Usage: tcs_cpu_usage [seconds [objects]]   (default 60 and 0; run through
-// tcs_cpu_usage.sh)
+// With "track" the telescope is sent near the pole, which it reaches in
+// seconds; the measurement starts once it tracks (polls every 3 to 5 s).
+//
+// Usage: tcs_cpu_usage [seconds [objects [slew|track]]]   (default 60, 0,
+// slew; run through tcs_cpu_usage.sh)
 
 #include "app/avrel_obj_list.h"
 #include "bench_client.h"
@@ -55,6 +58,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 60.0;
     const int objects = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+    const bool tracking = argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("track");
     if (qEnvironmentVariable("AVREL_TCS_HOST").isEmpty()) {
         std::fprintf(stderr, "AVREL_TCS_HOST must name the simulator (see tcs_cpu_usage.sh)\n");
         return 1;
@@ -77,7 +81,10 @@ int main(int argc, char *argv[])
         Avrel_list *list = top_level<Avrel_list>();
         list->set_open_file_asker([name](QWidget *, const QString &, const QString &, const QString &) { return name; });
         list->read_list_file();
-        if (list->findChild<QListWidget *>()->count() != objects) {
+        // The read may go on in slices from the event loop.
+        auto *rows = list->findChild<QListWidget *>();
+        (void)QTest::qWaitFor([rows, objects] { return rows->count() == objects; }, 60000);
+        if (rows->count() != objects) {
             std::fprintf(stderr, "read %d rows of %d\n", list->findChild<QListWidget *>()->count(), objects);
             return 1;
         }
@@ -85,9 +92,14 @@ int main(int argc, char *argv[])
         QTest::qWait(1000);
     }
 
-    if (!start_slew(&window))
+    if (!start_slew(&window, tracking ? QStringLiteral("+88:00:00") : QStringLiteral("-10:00:00")))
         return 1;
     auto *state = child<QLabel>(&window, "avrel_state_lab");
+    const QLatin1String mode(tracking ? "Track" : "Slew");
+    if (tracking && !QTest::qWaitFor([state] { return state->text().startsWith(QLatin1String("Track")); }, 60000)) {
+        std::fprintf(stderr, "the telescope did not track: %s\n", qPrintable(state->text()));
+        return 1;
+    }
 
     int slewing_samples = 0;
     int samples = 0;
@@ -101,21 +113,23 @@ int main(int argc, char *argv[])
         QTimer::singleShot(1000, &idle, &QEventLoop::quit);
         idle.exec();
         ++samples;
-        if (state->text().startsWith(QLatin1String("Slew")))
+        if (state->text().startsWith(mode))
             ++slewing_samples;
     }
     const double cpu = cpu_seconds() - cpu_start;
     const double wall_s = static_cast<double>(wall.elapsed()) / 1000.0;
     const double ratio = cpu / wall_s;
-    const double target = objects > 0 ? 0.015 : 0.01;
+    const double target = objects > 0 ? (tracking ? 0.003 : 0.006) : 0.01;
 
     std::fprintf(table, "   %-36s %10s %10s %10s %8s\n", "case", "cpu s", "wall s", "cpu/wall", "target");
     char name[64];
-    std::snprintf(name, sizeof name, "slewing, 1 s polls, %d objects", objects);
+    std::snprintf(name, sizeof name, tracking ? "tracking, 3-5 s polls, %d objects" : "slewing, 1-2 s polls, %d objects",
+                  objects);
     std::fprintf(table, "   %-36s %10.3f %10.1f %10.4f %8.3f %s\n", name, cpu, wall_s, ratio, target,
                  ratio <= target ? "ok" : "MISSED");
-    std::fprintf(table, "   slewing during %d of %d one-second samples\n", slewing_samples, samples);
-    std::fprintf(table, "cpu|%d|%.6f\n", objects, ratio);
+    std::fprintf(table, "   %s during %d of %d one-second samples\n", tracking ? "tracking" : "slewing", slewing_samples,
+                 samples);
+    std::fprintf(table, "cpu|%s|%d|%.6f\n", tracking ? "track" : "slew", objects, ratio);
     std::fflush(table);
     return ratio <= target ? 0 : 2;
 }

@@ -166,6 +166,16 @@ void Avrel_sky::update_object_positions()
             pick_grid.move(move.index, move.from, move.to);
     } else {
         pick_grid.make_stale();
+        // Built on the loop's next turn rather than by the next press,
+        // which should answer at once.
+        if (!pick_grid_queued) {
+            pick_grid_queued = true;
+            QTimer::singleShot(0, this, [this] {
+                pick_grid_queued = false;
+                if (pick_grid.is_stale())
+                    pick_grid.build(positions.circles());
+            });
+        }
     }
     pick_grid_revision = positions.revision();
 }

@@ -174,6 +174,7 @@ private:
     Avrel_sky_positions positions;
     Avrel_pick_grid pick_grid;
     std::uint64_t pick_grid_revision = 0;
+    bool pick_grid_queued = false;
     Avrel_circle_layer circle_layer;
     std::uint64_t circle_layer_revision = 0;
     QImage grid_layer;
