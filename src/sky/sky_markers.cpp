@@ -196,17 +196,23 @@ void Avrel_circle_layer::add_all(const std::vector<Avrel_sky_pixel> &centres)
         return;
     const QRgb pen_colour = colour;
     const int height = area.height();
-    // Each band writes only its own rows, so the bands share nothing.
+    const int width = area.width();
+    // Each band writes only its own rows, so the bands share nothing. The
+    // counts alone are stamped; the band's pixels follow from them at the
+    // end, one write each instead of one per circle covering them.
     const int bands = sky_parts_for(centres.size(), 100000);
     sky_run_parts(bands, [&](int band) {
         const int first_row = static_cast<int>(sky_part_begin(static_cast<std::size_t>(height), band, bands));
         const int end_row = static_cast<int>(sky_part_begin(static_cast<std::size_t>(height), band + 1, bands));
         for (const Avrel_sky_pixel &centre : centres) {
             if (centre.x > 0)
-                visit(QPoint(centre.x, centre.y), first_row, end_row, [pen_colour](QRgb &pixel, std::uint32_t &count) {
-                    pixel = pen_colour;
-                    ++count;
-                });
+                visit(QPoint(centre.x, centre.y), first_row, end_row, [](QRgb &, std::uint32_t &count) { ++count; });
+        }
+        for (int y = first_row; y < end_row; ++y) {
+            const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * stride;
+            for (int x = 0; x < width; ++x)
+                if (counts[static_cast<std::size_t>(row + x)] != 0)
+                    bits[row + x] = pen_colour;
         }
     });
 }

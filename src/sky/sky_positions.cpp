@@ -55,15 +55,75 @@ double distance_to_whole(double value)
 
 } // namespace
 
-void Avrel_sky_positions::note_move(std::vector<Move> &moves, const Pixel &from, const Pixel &to, int index) const
+bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
 {
-    if (from == to || moves.size() > move_limit)
-        return;
-    moves.push_back({from, to, index});
+    // The list window changes one row at a time: the same list, or one
+    // entry inserted or removed. The arrays then move by one where it
+    // happened and keep the rest.
+    const std::size_t count = static_cast<std::size_t>(objects.size());
+    const std::size_t old_count = records.size();
+    std::size_t k = 0;
+    const std::size_t shorter = std::min(count, old_count);
+    while (k < shorter && records[k] == objects.at(static_cast<int>(k)))
+        ++k;
+    const auto rest_equal = [&](std::size_t from_new, std::size_t from_old) {
+        return count - from_new == old_count - from_old
+               && std::equal(objects.cbegin() + static_cast<int>(from_new), objects.cend(),
+                             records.cbegin() + static_cast<std::ptrdiff_t>(from_old));
+    };
+    const auto at = [](auto &array, std::size_t index) { return array.begin() + static_cast<std::ptrdiff_t>(index); };
+    std::size_t inserted = count;
+    if (count == old_count && k == count) {
+        // The same entries; their values may have changed.
+    } else if (count == old_count + 1 && rest_equal(k + 1, k)) {
+        records.insert(at(records, k), objects.at(static_cast<int>(k)));
+        ra.insert(at(ra, k), 0.0);
+        dec.insert(at(dec, k), 0.0);
+        terms.insert(at(terms, k), Avrel_equatorial_terms());
+        kinds.insert(at(kinds, k), new_object);
+        pixels.insert(at(pixels, k), Pixel());
+        valid_until.insert(at(valid_until, k), -never);
+        inserted = k;
+    } else if (count + 1 == old_count && rest_equal(k, k + 1)) {
+        note_move(changed, pixels[k], Pixel(), -1);
+        records.erase(at(records, k));
+        ra.erase(at(ra, k));
+        dec.erase(at(dec, k));
+        terms.erase(at(terms, k));
+        kinds.erase(at(kinds, k));
+        pixels.erase(at(pixels, k));
+        valid_until.erase(at(valid_until, k));
+    } else {
+        return false;
+    }
+
+    // Each record against what its entry was computed from; the records
+    // are only read meanwhile.
+    const int parts = sky_parts_for(count, entries_per_part);
+    sky_run_parts(parts, [&](int part) {
+        const std::size_t end = sky_part_begin(count, part + 1, parts);
+        for (std::size_t i = sky_part_begin(count, part, parts); i < end; ++i) {
+            const Avrel_object &record = *records[i];
+            const bool moved = i == inserted || !same_bits(ra[i], record.ra) || !same_bits(dec[i], record.dec);
+            if (!moved && (kinds[i] == comment) == record.no_coords)
+                continue;
+            if (moved || kinds[i] == comment) {
+                ra[i] = record.ra;
+                dec[i] = record.dec;
+                kinds[i] = new_object;
+            }
+            if (record.no_coords)
+                kinds[i] = comment;
+            valid_until[i] = -never;
+        }
+    });
+    return true;
 }
 
 void Avrel_sky_positions::take_list(const Avrel_objects &objects)
 {
+    if (take_list_in_place(objects))
+        return;
     // Each record is matched with the entry it had, which an insertion or
     // a removal before it has shifted by one. What is matched keeps its
     // terms and, if its values are the same, its pixel and time; what is
@@ -139,17 +199,25 @@ std::size_t Avrel_sky_positions::compute_range(std::size_t begin, std::size_t en
             terms[i] = equatorial_terms(ra[i], dec[i]);
             kinds[i] = object;
         }
-        const Avrel_horizontal_detail at = horizontal_from_terms(now, terms[i], ra[i], dec[i]);
+        // Along a great circle the point moves at most this fast; the cut
+        // at 86 degrees is a distance along the sky, a pixel edge one on
+        // the chart.
+        const double speed = sky_rate * std::fabs(terms[i].cos_dec);
+        const Avrel_zenith_terms zenith = zenith_from_terms(now, terms[i], ra[i], dec[i]);
+        if (zenith.fast && zenith.zenith_distance >= sky_hidden_zenith) {
+            // Below the cut, as about half a list is: no azimuth needed.
+            pixels[i] = Pixel();
+            const double wait = (zenith.zenith_distance - sky_hidden_zenith) / speed;
+            valid_until[i] = wait >= 0.0 ? clock + wait : clock;
+            note_move(moves, was, pixels[i], static_cast<int>(i));
+            continue;
+        }
+        const Avrel_horizontal_detail at = horizontal_from_zenith(now, terms[i], ra[i], dec[i], zenith);
         const Avrel_sky_plane plane = sky_plane(chart, krv, at);
         const Avrel_sky_point point = sky_point(chart, plane);
         // A NaN zenith distance is caught by the projection.
         const bool shown = point.ok && !(at.zenith_distance >= sky_hidden_zenith);
         pixels[i] = shown && point.x > 0 && point.y > 0 ? Pixel{point.x, point.y} : Pixel();
-
-        // Along a great circle the point moves at most this fast; the cut
-        // at 86 degrees is a distance along the sky, a pixel edge one on
-        // the chart.
-        const double speed = sky_rate * std::fabs(terms[i].cos_dec);
         double wait = std::fabs(at.zenith_distance - sky_hidden_zenith) / speed;
         if (shown) {
             const double edge = std::min(distance_to_whole(plane.u), distance_to_whole(plane.v)) - edge_margin;

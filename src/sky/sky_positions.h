@@ -65,10 +65,17 @@ private:
     enum Kind : unsigned char { object, comment, new_object };
 
     void take_list(const Avrel_objects &objects);
+    bool take_list_in_place(const Avrel_objects &objects);
     // Computes the entries from begin to end, all or only those whose time
     // has passed, and notes their moves.
     std::size_t compute_range(std::size_t begin, std::size_t end, bool all, std::vector<Move> &moves);
-    void note_move(std::vector<Move> &moves, const Pixel &from, const Pixel &to, int index) const;
+    // Inline: called for every entry computed.
+    void note_move(std::vector<Move> &moves, const Pixel &from, const Pixel &to, int index) const
+    {
+        if (from == to || moves.size() > move_limit)
+            return;
+        moves.push_back({from, to, index});
+    }
 
     // Per entry, in list order.
     std::vector<const Avrel_object *> records;
