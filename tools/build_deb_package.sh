@@ -61,7 +61,7 @@ build_in() {
     mkdir -p "$folder/$source_name-$version"
     git ls-files -z --cached | while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done \
         | tar --null -T - -cf - | tar -xf - -C "$folder/$source_name-$version"
-    (cd "$folder/$source_name-$version" && dpkg-buildpackage -us -uc -j"$(nproc)")
+    (cd "$folder/$source_name-$version" && dpkg-buildpackage -us -uc -j"${AVREL_JOBS:-$(nproc)}")
 }
 
 mkdir -p "$output"
