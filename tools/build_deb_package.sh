@@ -110,11 +110,11 @@ if [ "$reproducible" -eq 1 ]; then
     for deb in "$output/first/"*.deb; do
         name=$(basename "$deb")
         other="$output/second-build-folder/$name"
-        if cmp -s "$deb" "$other"; then
-            echo "identical: $name $(sha256sum "$deb" | cut -d' ' -f1)"
+        # diffoscope prints nothing and exits 0 when the two are the same.
+        if diffoscope "$deb" "$other"; then
+            echo "identical (diffoscope): $name $(sha256sum "$deb" | cut -d' ' -f1)"
         else
             echo "DIFFERENT: $name" >&2
-            diffoscope "$deb" "$other" || true
             differ=1
         fi
     done
