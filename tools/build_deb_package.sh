@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
 done
 
 source tools/install-deps.sh
-package_tools=(dpkg-dev debhelper devscripts lintian fakeroot)
+package_tools=(dpkg-dev debhelper devscripts lintian fakeroot desktop-file-utils appstream)
 [ "$reproducible" -eq 1 ] && package_tools+=(diffoscope-minimal)
 missing=()
 for package in "${package_tools[@]}"; do
@@ -43,6 +43,10 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 step() { printf '\n== %s\n' "$*"; }
+
+step "desktop-file-validate, appstreamcli validate --no-net"
+desktop-file-validate resources/avrel_obj_list.desktop
+appstreamcli validate --no-net resources/net.avrel.avrel_obj_list.metainfo.xml
 
 step "apt-get build-dep ./"
 avrel_as_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq ./ >/dev/null
