@@ -443,10 +443,12 @@ void Sky_projection_test::kept_pixels_follow_small_steps()
         plain.add(ra, dec, comment);
     }
     Avrel_sky_positions positions;
-    double lst = 86000.0;
+    // Small steps across the day's wrap come first.
+    double lst = 86390.0;
     positions.update(kept.list, size, krv, lst);
     std::size_t small_computed = 0;
     int small_steps = 0;
+    bool wrapped_small = false;
     for (int step = 0; step < 120; ++step) {
         double by = 0.01 + random.bounded(4.0);
         if (step % 30 == 29)
@@ -454,9 +456,14 @@ void Sky_projection_test::kept_pixels_follow_small_steps()
         else if (step % 40 == 39)
             by = 3600.0;
         const bool small = by > 0.0 && by <= Avrel_sky_positions::small_step;
+        const double was = lst;
         lst = std::fmod(lst + by + 86400.0, 86400.0);
+        wrapped_small = wrapped_small || (small && lst < was);
         QVERIFY(positions.update(kept.list, size, krv, lst));
         if (small) {
+            // The day's wrap too is a small step.
+            QVERIFY2(positions.computed() < static_cast<std::size_t>(kept.list.size()) / 2,
+                     qPrintable(QStringLiteral("step %1: %2 computed").arg(step).arg(positions.computed())));
             small_computed += positions.computed();
             ++small_steps;
         } else {
@@ -473,6 +480,7 @@ void Sky_projection_test::kept_pixels_follow_small_steps()
                                      .arg(wanted.x).arg(wanted.y)));
         }
     }
+    QVERIFY(wrapped_small);
     // The point of keeping times: a small step looks at few entries.
     const double share = static_cast<double>(small_computed) / small_steps / kept.list.size();
     qDebug("a small step computed %.1f %% of the entries", 100.0 * share);
