@@ -200,8 +200,11 @@ void Avrel_circle_layer::add_all(const std::vector<Avrel_sky_pixel> &centres)
     // Each band writes only its own rows, so the bands share nothing. The
     // counts alone are stamped; the band's pixels follow from them at the
     // end, one write each instead of one per circle covering them.
-    const int bands = sky_parts_for(centres.size(), 100000);
-    sky_run_parts(bands, [&](int band) {
+    // Each band looks at every centre, so there are no more than threads
+    // (twice as many cost a third more on two cores).
+    const int threads = sky_parts_for(centres.size(), 100000);
+    const int bands = threads;
+    sky_run_parts(bands, threads, [&](int band) {
         const int first_row = static_cast<int>(sky_part_begin(static_cast<std::size_t>(height), band, bands));
         const int end_row = static_cast<int>(sky_part_begin(static_cast<std::size_t>(height), band + 1, bands));
         for (const Avrel_sky_pixel &centre : centres) {

@@ -47,6 +47,9 @@ constexpr double edge_margin = 1.0e-6;
 
 // Below this many entries to compute, one thread is quicker than several.
 constexpr std::size_t entries_per_part = 50000;
+// Smaller parts than threads: a thread that the machine holds back then
+// delays only a small part.
+constexpr int parts_per_thread = 6;
 
 double distance_to_whole(double value)
 {
@@ -99,8 +102,9 @@ bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
 
     // Each record against what its entry was computed from; the records
     // are only read meanwhile.
-    const int parts = sky_parts_for(count, entries_per_part);
-    sky_run_parts(parts, [&](int part) {
+    const int threads = sky_parts_for(count, entries_per_part);
+    const int parts = threads > 1 ? threads * parts_per_thread : 1;
+    sky_run_parts(parts, threads, [&](int part) {
         const std::size_t end = sky_part_begin(count, part + 1, parts);
         for (std::size_t i = sky_part_begin(count, part, parts); i < end; ++i) {
             const Avrel_object &record = *records[i];
@@ -274,10 +278,11 @@ bool Avrel_sky_positions::update(const Avrel_objects &objects, int chart_size, b
 
     // The records are not read here, so the threads share nothing but
     // their own ranges of the arrays.
-    const int parts = sky_parts_for(all ? count : count / 8, entries_per_part);
+    const int threads = sky_parts_for(all ? count : count / 8, entries_per_part);
+    const int parts = threads > 1 ? threads * parts_per_thread : 1;
     std::vector<std::vector<Move>> part_moves(static_cast<std::size_t>(parts));
     std::vector<std::size_t> part_computed(static_cast<std::size_t>(parts), 0);
-    sky_run_parts(parts, [&](int part) {
+    sky_run_parts(parts, threads, [&](int part) {
         const auto at = static_cast<std::size_t>(part);
         part_computed[at] = compute_range(sky_part_begin(count, part, parts), sky_part_begin(count, part + 1, parts),
                                           all, part == 0 ? changed : part_moves[at]);

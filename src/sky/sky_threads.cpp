@@ -6,17 +6,19 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace {
 
-constexpr int most_parts = 8;
+constexpr int most_threads = 8;
 
 QThreadPool &chart_pool()
 {
     // Its own pool, so that waiting for its jobs never waits on others'.
     static QThreadPool *const pool = [] {
         auto *made = new QThreadPool;
-        made->setMaxThreadCount(std::max(1, std::min(most_parts, QThread::idealThreadCount()) - 1));
+        made->setMaxThreadCount(std::max(1, std::min(most_threads, QThread::idealThreadCount()) - 1));
         return made;
     }();
     return *pool;
@@ -26,23 +28,43 @@ QThreadPool &chart_pool()
 
 int sky_parts_for(std::size_t work, std::size_t per_part)
 {
-    const int cores = std::min(most_parts, std::max(1, QThread::idealThreadCount()));
+    const int cores = std::min(most_threads, std::max(1, QThread::idealThreadCount()));
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(cores), work / per_part + 1));
 }
 
-void sky_run_parts(int parts, const std::function<void(int part)> &job)
+void sky_run_parts(int parts, int threads, const std::function<void(int part)> &job)
 {
-    if (parts <= 1) {
-        job(0);
+    const int helpers = std::min(threads, parts) - 1;
+    if (helpers <= 0) {
+        for (int part = 0; part < parts; ++part)
+            job(part);
         return;
     }
+    std::atomic<int> next{0};
     QSemaphore finished;
-    for (int part = 1; part < parts; ++part) {
-        chart_pool().start(QRunnable::create([&job, &finished, part] {
+    const auto work = [&next, parts, &job] {
+        for (int part = next.fetch_add(1); part < parts; part = next.fetch_add(1))
             job(part);
+    };
+    QThreadPool &pool = chart_pool();
+    std::vector<QRunnable *> started;
+    for (int i = 0; i < helpers; ++i) {
+        QRunnable *runnable = QRunnable::create([&work, &finished] {
+            work();
             finished.release();
-        }));
+        });
+        started.push_back(runnable);
+        pool.start(runnable);
     }
-    job(0);
-    finished.acquire(parts - 1);
+    work();
+    // A helper still in the queue is taken back rather than waited for;
+    // one that has run has deleted itself and is no longer in the queue.
+    int waiting = helpers;
+    for (QRunnable *runnable : started) {
+        if (pool.tryTake(runnable)) {
+            delete runnable;
+            --waiting;
+        }
+    }
+    finished.acquire(waiting);
 }
