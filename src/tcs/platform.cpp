@@ -114,7 +114,9 @@ Avrel_stop_signals::Avrel_stop_signals(QObject *parent)
 
 Avrel_stop_signals::~Avrel_stop_signals()
 {
-    if (!notifier)
+    // After a request the process is ending: the rest of that request (the
+    // group's signal from timeout(1)) must not kill it in its last steps.
+    if (!notifier || signalled)
         return;
     set_handlers(SIG_DFL);
     ::close(signal_pair[0]);
