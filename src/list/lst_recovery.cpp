@@ -25,7 +25,7 @@ QString recovery_folder()
 QString recovery_file_name(const QDateTime &utc, qint64 pid)
 {
     return utc.toUTC().toString(QStringLiteral("yyyy-MM-ddThh-mm-ssZ-")) + QString::number(pid)
-           + QStringLiteral(".lst");
+        + QStringLiteral(".lst");
 }
 
 QStringList kept_recovery_files(const QString &folder, const QDate &today)
@@ -51,7 +51,7 @@ QString recovery_files_line(const QStringList &files, const QString &folder)
         shown.append(QDir::toNativeSeparators(files.at(i)));
     QString line = QStringLiteral("Unsaved objects lists kept at an earlier stop (Read and Add list reads them "
                                   "back): ")
-                   + shown.join(QStringLiteral(", "));
+        + shown.join(QStringLiteral(", "));
     if (files.size() > named)
         line += QStringLiteral(", and %1 older in %2").arg(files.size() - named).arg(QDir::toNativeSeparators(folder));
     return line;

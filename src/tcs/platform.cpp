@@ -56,7 +56,7 @@ extern "C" void on_stop_signal(int number)
 
 void set_handlers(void (*handler)(int))
 {
-    struct sigaction action{};
+    struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     for (int number : stop_signals)
@@ -70,14 +70,10 @@ void set_handlers(void (*handler)(int))
 QString signal_name(int number)
 {
     switch (number) {
-    case SIGTERM:
-        return QStringLiteral("SIGTERM");
-    case SIGINT:
-        return QStringLiteral("SIGINT");
-    case SIGHUP:
-        return QStringLiteral("SIGHUP");
-    default:
-        return QStringLiteral("signal %1").arg(number);
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    default: return QStringLiteral("signal %1").arg(number);
     }
 }
 
@@ -89,7 +85,7 @@ int open_no_follow(const QString &path, int flags)
 
 bool set_mode(int fd, mode_t mode)
 {
-    struct stat status{};
+    struct stat status = {};
     if (fstat(fd, &status) != 0)
         return false;
     return (status.st_mode & 07777) == mode || fchmod(fd, mode) == 0;
@@ -97,8 +93,7 @@ bool set_mode(int fd, mode_t mode)
 
 } // namespace
 
-Avrel_stop_signals::Avrel_stop_signals(QObject *parent)
-    : QObject(parent)
+Avrel_stop_signals::Avrel_stop_signals(QObject *parent) : QObject(parent)
 {
     if (signal_pair[0] >= 0)
         return;
@@ -149,14 +144,14 @@ bool make_private_folder(const QString &path)
 
 bool make_private_file(const QString &path)
 {
-    struct stat seen{};
+    struct stat seen = {};
     if (lstat(QFile::encodeName(path).constData(), &seen) != 0 || !S_ISREG(seen.st_mode))
         return false;
     const int fd = open_no_follow(path, 0);
     if (fd < 0)
         return false;
     // The same file that lstat saw, not one put in its place since.
-    struct stat opened{};
+    struct stat opened = {};
     const bool same = fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino;
     const bool done = same && set_mode(fd, 0600);
     ::close(fd);
@@ -165,14 +160,11 @@ bool make_private_file(const QString &path)
 
 #else // no POSIX signals or modes
 
-Avrel_stop_signals::Avrel_stop_signals(QObject *parent)
-    : QObject(parent)
-{
-}
+Avrel_stop_signals::Avrel_stop_signals(QObject *parent) : QObject(parent) { }
 
 Avrel_stop_signals::~Avrel_stop_signals() = default;
 
-void Avrel_stop_signals::take_signals() {}
+void Avrel_stop_signals::take_signals() { }
 
 bool make_private_folder(const QString &path)
 {

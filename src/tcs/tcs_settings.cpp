@@ -49,14 +49,13 @@ QString shown_value(const QString &value)
 {
     constexpr int shown = 100;
     return QLatin1Char('"') + (value.size() > shown ? value.left(shown) + QStringLiteral("...") : value)
-           + QLatin1Char('"');
+        + QLatin1Char('"');
 }
 
 QString refusal(const Setting_key &key, const QString &source, const QString &value, const QString &fault)
 {
     const bool from_file = !source.isEmpty();
-    QString line = QStringLiteral("Setting refused: ")
-                   + QLatin1String(from_file ? key.key : key.variable);
+    QString line = QStringLiteral("Setting refused: ") + QLatin1String(from_file ? key.key : key.variable);
     if (!key.secret)
         line += QLatin1Char(' ') + shown_value(value);
     if (from_file)
@@ -109,9 +108,8 @@ Settings_file read_settings_file(const QString &path, QStringList *refusals)
 
 // The first value that check accepts, from the variable, then the files;
 // false when none does.
-bool take_first(const Setting_key &key, const QProcessEnvironment &environment,
-                const QVector<Settings_file> &files, const Value_check &check, QString *value, QString *source,
-                QStringList *refusals)
+bool take_first(const Setting_key &key, const QProcessEnvironment &environment, const QVector<Settings_file> &files,
+                const Value_check &check, QString *value, QString *source, QStringList *refusals)
 {
     const QString variable = QLatin1String(key.variable);
     if (environment.contains(variable)) {
@@ -154,8 +152,7 @@ bool take_first(const Setting_key &key, const QProcessEnvironment &environment,
 QString timeout_fault(const QString &value)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    const QString fault =
-        QStringLiteral("not a whole number of milliseconds from 1 to %1").arg(tcs_timeout_ms_limit);
+    const QString fault = QStringLiteral("not a whole number of milliseconds from 1 to %1").arg(tcs_timeout_ms_limit);
     if (!digits.match(value).hasMatch())
         return fault;
     const int ms = value.toInt();
@@ -165,7 +162,7 @@ QString timeout_fault(const QString &value)
 bool is_blank_or_control(QChar c)
 {
     return c.unicode() <= 0x20 || c.isSpace() || c.category() == QChar::Other_Control
-           || c.category() == QChar::Other_Format;
+        || c.category() == QChar::Other_Format;
 }
 
 } // namespace
@@ -238,8 +235,8 @@ Avrel_tcs_settings read_tcs_settings(const QProcessEnvironment &environment, con
     for (const QString &path : files)
         read_files.append(read_settings_file(path, &settings.refusals));
 
-    if (!take_first(host_key, environment, read_files, host_setting_fault, &settings.host,
-                    &settings.host_source, &settings.refusals)) {
+    if (!take_first(host_key, environment, read_files, host_setting_fault, &settings.host, &settings.host_source,
+                    &settings.refusals)) {
         settings.host = QStringLiteral(AVREL_TCS_HOST_DEFAULT);
     }
     QString timeout;

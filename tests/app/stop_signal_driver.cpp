@@ -36,9 +36,10 @@ void make_unsaved_rows()
     const QString path = qEnvironmentVariable("AVREL_TEST_LIST");
     list->set_open_file_asker([path](QWidget *, const QString &, const QString &, const QString &) { return path; });
     main_window->findChild<QAction *>(QStringLiteral("actionRead_and_Add_list"))->trigger();
-    const QList<QPair<const char *, const char *>> fields{
-        {"avrel_obj_edt", "Added"}, {"avrel_ra_edt", "12:34:56.7"}, {"avrel_decl_edt", "-01:02:03"},
-        {"avrel_epoch_edt", "2000.0"}};
+    const QList<QPair<const char *, const char *>> fields{{"avrel_obj_edt", "Added"},
+                                                          {"avrel_ra_edt", "12:34:56.7"},
+                                                          {"avrel_decl_edt", "-01:02:03"},
+                                                          {"avrel_epoch_edt", "2000.0"}};
     for (const auto &field : fields)
         main_window->findChild<QLineEdit *>(QLatin1String(field.first))->setText(QLatin1String(field.second));
     main_window->findChild<QAction *>(QStringLiteral("actionAdd_Object"))->trigger();

@@ -18,12 +18,10 @@ namespace {
 
 const QString child_program = QStringLiteral(AVREL_STOP_CHILD);
 
-const QFileDevice::Permissions owner_file =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
-const QFileDevice::Permissions owner_folder =
-    owner_file | QFileDevice::ExeOwner | QFileDevice::ExeUser;
-const QFileDevice::Permissions all_read =
-    owner_file | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+const QFileDevice::Permissions owner_file = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+    | QFileDevice::WriteUser;
+const QFileDevice::Permissions owner_folder = owner_file | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+const QFileDevice::Permissions all_read = owner_file | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 bool write_file(const QString &path, const QByteArray &bytes)
 {
@@ -40,7 +38,7 @@ QByteArray read_file(const QString &path)
 QString recovery_name(const QDate &date, const char *time, qint64 pid)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') + QLatin1String(time)
-           + QStringLiteral("Z-%1.lst").arg(pid);
+        + QStringLiteral("Z-%1.lst").arg(pid);
 }
 
 } // namespace
@@ -144,7 +142,8 @@ void Test_stop_signals::signal_keeps_unsaved_rows()
     QByteArray out;
     QByteArray err;
     QVERIFY2(wait_for(&program, &out, &err, "ready unsaved\n", "TCS web host "), out + err);
-    const QRegularExpressionMatch row = QRegularExpression(QStringLiteral("^row: (.*)$"), QRegularExpression::MultilineOption)
+    const QRegularExpressionMatch row = QRegularExpression(QStringLiteral("^row: (.*)$"),
+                                                           QRegularExpression::MultilineOption)
                                             .match(QString::fromUtf8(out));
     QVERIFY2(row.hasMatch(), out.constData());
     const qint64 pid = program.processId();
@@ -158,9 +157,9 @@ void Test_stop_signals::signal_keeps_unsaved_rows()
 
     QVERIFY2(err.contains("Stopping on " + signal_name.toLatin1() + '\n'), err.constData());
     QCOMPARE(err.count("Stopping on "), 1);
-    const QRegularExpressionMatch kept =
-        QRegularExpression(QStringLiteral("^Unsaved objects list kept in (.*)$"), QRegularExpression::MultilineOption)
-            .match(QString::fromUtf8(err));
+    const QRegularExpressionMatch kept = QRegularExpression(QStringLiteral("^Unsaved objects list kept in (.*)$"),
+                                                            QRegularExpression::MultilineOption)
+                                             .match(QString::fromUtf8(err));
     QVERIFY2(kept.hasMatch(), err.constData());
     QCOMPARE(err.count("Unsaved objects list kept in "), 1);
     const QString folder = home.filePath(QStringLiteral("data/avrel_obj_list/recovery"));
@@ -201,7 +200,8 @@ void Test_stop_signals::next_start_names_recovery_files_and_closes_modes()
     const QString old_file = QDir(recovery).filePath(recovery_name(today.addDays(-61), "01-02-03", 11));
     const QString kept_file = QDir(recovery).filePath(recovery_name(today.addDays(-59), "04-05-06", 22));
     const QString other = QDir(recovery).filePath(QStringLiteral("notes.txt"));
-    const QString yesterday_log = QDir(logs).filePath(today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+    const QString yesterday_log = QDir(logs).filePath(today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))
+                                                      + QStringLiteral(".log"));
     const QString outside = home.filePath(QStringLiteral("outside.txt"));
     const QString link = QDir(logs).filePath(QStringLiteral("link.log"));
     for (const QString &path : {old_file, kept_file, other, yesterday_log, outside}) {
@@ -210,15 +210,16 @@ void Test_stop_signals::next_start_names_recovery_files_and_closes_modes()
     }
     QVERIFY(QFile::link(outside, link));
     for (const QString &folder : {recovery, logs})
-        QVERIFY(QFile::setPermissions(folder, owner_folder | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(folder,
+                                      owner_folder | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
 
     QProcess program;
     start(&program, home);
     QByteArray out;
     QByteArray err;
     const QByteArray line = "Unsaved objects lists kept at an earlier stop (Read and Add list reads them back): "
-                            + QDir::toNativeSeparators(kept_file).toUtf8() + '\n';
+        + QDir::toNativeSeparators(kept_file).toUtf8() + '\n';
     QVERIFY2(wait_for(&program, &out, &err, "Avrel_Obj_List start ", line), out + err);
     program.terminate();
     QVERIFY(program.waitForFinished(30000));
@@ -240,8 +241,8 @@ void Test_stop_signals::next_start_names_recovery_files_and_closes_modes()
     QCOMPARE(QFile::permissions(outside), all_read);
 
     // After the three start lines, as the log shows the two streams.
-    const QString today_log =
-        QDir(logs).filePath(today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+    const QString today_log = QDir(logs).filePath(today.toString(QStringLiteral("yyyy-MM-dd"))
+                                                  + QStringLiteral(".log"));
     QCOMPARE(QFile::permissions(today_log), owner_file);
     const QByteArray log = read_file(today_log);
     const int start_at = log.indexOf(" out Avrel_Obj_List start ");

@@ -83,14 +83,15 @@ void Test_tcs_settings::order_data()
     const QString host = QStringLiteral(AVREL_TCS_HOST_DEFAULT);
     const int timeout = AVREL_TCS_TIMEOUT_MS_DEFAULT;
     const QString password = QStringLiteral(AVREL_GUEST_PASSWORD_DEFAULT);
-    QTest::newRow("nothing set: the defaults") << QStringList{} << QByteArrayList{{}, {}, {}} << host << 3 << timeout
-                                               << 3 << password << 0;
-    QTest::newRow("second system file")
-        << QStringList{} << QByteArrayList{{}, {}, "[tcs]\nhost=s2:1\ntimeout_ms=2000\nguest_password=pw2\n"}
-        << QStringLiteral("s2:1") << 2 << 2000 << 2 << QStringLiteral("pw2") << 0;
+    QTest::newRow("nothing set: the defaults")
+        << QStringList{} << QByteArrayList{{}, {}, {}} << host << 3 << timeout << 3 << password << 0;
+    QTest::newRow("second system file") << QStringList{}
+                                        << QByteArrayList{{},
+                                                          {},
+                                                          "[tcs]\nhost=s2:1\ntimeout_ms=2000\nguest_password=pw2\n"}
+                                        << QStringLiteral("s2:1") << 2 << 2000 << 2 << QStringLiteral("pw2") << 0;
     QTest::newRow("first system file over the second")
-        << QStringList{}
-        << QByteArrayList{{}, "[tcs]\nhost=s1:1\n", "[tcs]\nhost=s2:1\ntimeout_ms=2000\n"}
+        << QStringList{} << QByteArrayList{{}, "[tcs]\nhost=s1:1\n", "[tcs]\nhost=s2:1\ntimeout_ms=2000\n"}
         << QStringLiteral("s1:1") << 1 << 2000 << 2 << password << 0;
     QTest::newRow("user's file over the system's")
         << QStringList{} << QByteArrayList{"[tcs]\ntimeout_ms=3000\n", "[tcs]\nhost=s1:1\ntimeout_ms=2000\n", {}}
@@ -101,24 +102,26 @@ void Test_tcs_settings::order_data()
         << timeout << 3 << QStringLiteral("envpass7") << 0;
     QTest::newRow("bad variable: the user's file")
         << QStringList{QStringLiteral("AVREL_TCS_HOST=http://env"), QStringLiteral("AVREL_TCS_TIMEOUT_MS=0")}
-        << QByteArrayList{"[tcs]\nhost=user:1\ntimeout_ms=4000\n", {}, {}} << QStringLiteral("user:1") << 0
-        << 4000 << 0 << password << 2;
+        << QByteArrayList{"[tcs]\nhost=user:1\ntimeout_ms=4000\n", {}, {}} << QStringLiteral("user:1") << 0 << 4000 << 0
+        << password << 2;
     QTest::newRow("bad user's values: the system file")
         << QStringList{}
         << QByteArrayList{"[tcs]\nhost=\ntimeout_ms=600001\n", "[tcs]\nhost=s1:1/tcs\ntimeout_ms=600000\n", {}}
         << QStringLiteral("s1:1/tcs") << 1 << 600000 << 1 << password << 2;
     QTest::newRow("every source bad: the defaults")
         << QStringList{QStringLiteral("AVREL_TCS_TIMEOUT_MS=5 s")}
-        << QByteArrayList{"[tcs]\ntimeout_ms=-5\n", "[tcs]\ntimeout_ms=1e3\n", "[tcs]\nhost=a b\ntimeout_ms=\n"}
-        << host << 3 << timeout << 3 << password << 5;
+        << QByteArrayList{"[tcs]\ntimeout_ms=-5\n", "[tcs]\ntimeout_ms=1e3\n", "[tcs]\nhost=a b\ntimeout_ms=\n"} << host
+        << 3 << timeout << 3 << password << 5;
     QTest::newRow("comma unquoted refused, quoted kept")
-        << QStringList{} << QByteArrayList{"[tcs]\nguest_password=a,b\n", "[tcs]\nguest_password=\"c,d\"\n", {}}
-        << host << 3 << timeout << 3 << QStringLiteral("c,d") << 1;
+        << QStringList{} << QByteArrayList{"[tcs]\nguest_password=a,b\n", "[tcs]\nguest_password=\"c,d\"\n", {}} << host
+        << 3 << timeout << 3 << QStringLiteral("c,d") << 1;
     QTest::newRow("a file in UTF-8")
-        << QStringList{} << QByteArrayList{"[tcs]\nguest_password=\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c\n", {}, {}}
-        << host << 3 << timeout << 3 << QString::fromUtf8("\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c") << 0;
+        << QStringList{}
+        << QByteArrayList{"[tcs]\nguest_password=\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c\n", {}, {}} << host
+        << 3 << timeout << 3 << QString::fromUtf8("\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c") << 0;
     QTest::newRow("comments and another group")
-        << QStringList{} << QByteArrayList{"; host=no:1\n[other]\nhost=no:2\n[tcs]\n;timeout_ms=1\nhost=yes:3\n", {}, {}}
+        << QStringList{}
+        << QByteArrayList{"; host=no:1\n[other]\nhost=no:2\n[tcs]\n;timeout_ms=1\nhost=yes:3\n", {}, {}}
         << QStringLiteral("yes:3") << 0 << timeout << 3 << password << 1;
 }
 
@@ -154,10 +157,11 @@ void Test_tcs_settings::order()
     QCOMPARE(settings.host_file, host_from >= 0 && host_from < 3 ? files.at(host_from) : files.first());
 
     const QString line = tcs_settings_line(settings);
-    QCOMPARE(line, QStringLiteral("TCS web host %1 from %2, timeout %3 ms from %4")
-                       .arg(host, host_from == 3 ? QStringLiteral("the build-time default") : settings.host_source)
-                       .arg(timeout)
-                       .arg(timeout_from == 3 ? QStringLiteral("the build-time default") : settings.timeout_source));
+    QCOMPARE(line,
+             QStringLiteral("TCS web host %1 from %2, timeout %3 ms from %4")
+                 .arg(host, host_from == 3 ? QStringLiteral("the build-time default") : settings.host_source)
+                 .arg(timeout)
+                 .arg(timeout_from == 3 ? QStringLiteral("the build-time default") : settings.timeout_source));
     // No password, used or refused, in any line.
     for (const QString &text : settings.refusals + QStringList{line}) {
         for (const QString &secret : {password, QStringLiteral("userpw"), QStringLiteral("a,b")})
@@ -194,8 +198,8 @@ void Test_tcs_settings::files_refused_whole_data()
     large += QByteArray(settings_file_limit, ';');
     QTest::newRow("over 64 KiB") << large << false << QStringLiteral("Settings file refused: %1: larger than 64 KiB")
                                  << false;
-    QTest::newRow("a folder in its place") << QByteArray() << true
-                                           << QStringLiteral("Settings file refused: %1: not a regular file") << false;
+    QTest::newRow("a folder in its place")
+        << QByteArray() << true << QStringLiteral("Settings file refused: %1: not a regular file") << false;
     // Qt still reads the lines around one it cannot read.
     QTest::newRow("a '#' comment") << QByteArray("# The client's settings\n[tcs]\nhost=big:1\n") << false
                                    << QStringLiteral("Settings file %1: a line that is neither [group] nor key=value "
@@ -227,8 +231,8 @@ void Test_tcs_settings::host_faults_data()
     QTest::addColumn<QString>("fault");
     const QString alone = QStringLiteral(": write host[:port] alone");
     const QString port = QStringLiteral("the port is not a number from 1 to 65535");
-    for (const char *good : {"tcs.example.org", "tcs:8642", "127.0.0.1:1", "[::1]:8642", "[::1]", "tcs:65535",
-                             "127.0.0.1:8642/sub/dir"})
+    for (const char *good :
+         {"tcs.example.org", "tcs:8642", "127.0.0.1:1", "[::1]:8642", "[::1]", "tcs:65535", "127.0.0.1:8642/sub/dir"})
         QTest::newRow(good) << QString::fromLatin1(good) << QString();
     QTest::newRow("empty") << QString() << QStringLiteral("empty");
     QTest::newRow("scheme") << QStringLiteral("http://tcs") << QStringLiteral("a scheme") + alone;
@@ -244,8 +248,8 @@ void Test_tcs_settings::host_faults_data()
     QTest::newRow("port 65536") << QStringLiteral("tcs:65536") << port;
     QTest::newRow("port not a number") << QStringLiteral("tcs:http") << port;
     QTest::newRow("no port after ':'") << QStringLiteral("tcs:") << QStringLiteral("no port after ':'");
-    QTest::newRow("IPv6 without brackets") << QStringLiteral("::1")
-                                           << QStringLiteral("not host[:port] (an IPv6 address goes in brackets)");
+    QTest::newRow("IPv6 without brackets")
+        << QStringLiteral("::1") << QStringLiteral("not host[:port] (an IPv6 address goes in brackets)");
     QTest::newRow("no name") << QStringLiteral(":8642") << QStringLiteral("no host name");
     QTest::newRow("unclosed bracket") << QStringLiteral("[::1") << QStringLiteral("not host[:port]");
     QTest::newRow("bad character") << QStringLiteral("tc<s>") << QStringLiteral("not a host name or address");
