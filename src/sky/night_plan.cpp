@@ -17,11 +17,6 @@ namespace {
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Avrel_night_plan", text);
-}
-
 double altitude_at(double ra, double dec, double sidereal)
 {
     return target_altitude(ra, dec, sidereal).altitude;
@@ -84,13 +79,13 @@ enum class Event { rises, sets };
 QString event_word(const Avrel_night_row &night, Event event)
 {
     if (never_up(night))
-        return tr("does not rise");
+        return QCoreApplication::translate("Avrel_night_plan", "does not rise");
     if (up_all_night(night))
-        return tr("up all night");
+        return QCoreApplication::translate("Avrel_night_plan", "up all night");
     if (event == Event::rises && night.up.front().from_sunset)
-        return tr("up at sunset");
+        return QCoreApplication::translate("Avrel_night_plan", "up at sunset");
     if (event == Event::sets && night.up.back().to_sunrise)
-        return tr("up at sunrise");
+        return QCoreApplication::translate("Avrel_night_plan", "up at sunrise");
     return QString();
 }
 
@@ -286,9 +281,9 @@ bool is_now_column(Plan_column column)
 
 QStringList plan_header_texts()
 {
-    return {tr("Name"),          tr("R.A."),         tr("Decl."),          tr("HA now"),
-            tr("Z now"),         tr("Airmass now"),  tr("Rises"),          tr("Transits"),
-            tr("Sets"),          tr("Time left"),    tr("Highest in dark"), tr("Moon angle")};
+    return {QCoreApplication::translate("Avrel_night_plan", "Name"),          QCoreApplication::translate("Avrel_night_plan", "R.A."),         QCoreApplication::translate("Avrel_night_plan", "Decl."),          QCoreApplication::translate("Avrel_night_plan", "HA now"),
+            QCoreApplication::translate("Avrel_night_plan", "Z now"),         QCoreApplication::translate("Avrel_night_plan", "Airmass now"),  QCoreApplication::translate("Avrel_night_plan", "Rises"),          QCoreApplication::translate("Avrel_night_plan", "Transits"),
+            QCoreApplication::translate("Avrel_night_plan", "Sets"),          QCoreApplication::translate("Avrel_night_plan", "Time left"),    QCoreApplication::translate("Avrel_night_plan", "Highest in dark"), QCoreApplication::translate("Avrel_night_plan", "Moon angle")};
 }
 
 QString plan_cell_text(const Avrel_plan_row &row, Plan_column column)
@@ -303,7 +298,7 @@ QString plan_cell_text(const Avrel_plan_row &row, Plan_column column)
     case Plan_column::zenith: return degrees_text(row.now.where.zenith_distance);
     case Plan_column::airmass:
         if (row.now.below)
-            return tr("below the horizon");
+            return QCoreApplication::translate("Avrel_night_plan", "below the horizon");
         return row.now.where.airmass > 0.0 ? QString::number(row.now.where.airmass, 'f', 2) : QStringLiteral("—");
     case Plan_column::rises:
     case Plan_column::sets: {
@@ -376,7 +371,7 @@ QByteArray plan_csv_row(const Avrel_plan_row &row, const QByteArray &line_end)
     if (row.now_known) {
         fields << QString::number(row.now.where.hour_angle, 'f', 4)
                << QString::number(row.now.where.zenith_distance, 'f', 2)
-               << (row.now.below ? tr("below the horizon") : csv_number(row.now.where.airmass, 3));
+               << (row.now.below ? QCoreApplication::translate("Avrel_night_plan", "below the horizon") : csv_number(row.now.where.airmass, 3));
     } else {
         fields << QString() << QString() << QString();
     }
