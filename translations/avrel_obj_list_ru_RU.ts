@@ -560,6 +560,10 @@
         <translation>Горизонт: прямой профиль (текущая сторона) на всю ночь.</translation>
     </message>
     <message>
+        <source>Dashed: the horizon&apos;s altitude at the chosen object&apos;s azimuth.</source>
+        <translation>Пунктир: высота горизонта на азимуте выбранного объекта.</translation>
+    </message>
+    <message>
         <source>Times in UTC+3 (UTC in the tooltips).</source>
         <translation>Время UTC+3 (UTC во всплывающих подсказках).</translation>
     </message>

@@ -122,7 +122,7 @@ Avrel_night_plan::Avrel_night_plan(QWidget *parent, Avrel_objects *objects_list)
     , clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     setObjectName(QStringLiteral("Avrel_night_plan"));
-    resize(960, 640);
+    resize(1480, 720);
 
     chart = new Avrel_night_chart(this);
     chart->setObjectName(QStringLiteral("avrel_plan_chart"));
@@ -145,11 +145,10 @@ Avrel_night_plan::Avrel_night_plan(QWidget *parent, Avrel_objects *objects_list)
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table->horizontalHeader()->setDefaultSectionSize(84);
-    table->setColumnWidth(static_cast<int>(Plan_column::name), 150);
-    table->setColumnWidth(static_cast<int>(Plan_column::airmass), 130);
-    table->setColumnWidth(static_cast<int>(Plan_column::rises), 110);
-    table->setColumnWidth(static_cast<int>(Plan_column::sets), 110);
+    const int digit = table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int widths[plan_column_count] = {11, 11, 11, 9, 7, 15, 13, 8, 13, 9, 14, 11};
+    for (int column = 0; column < plan_column_count; ++column)
+        table->setColumnWidth(column, widths[column] * digit);
     // List order until a header is clicked.
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setSortingEnabled(true);
@@ -401,6 +400,9 @@ void Avrel_night_plan::choose_row(int shown_row)
     if (entry >= objects->size())
         return;
     chosen = entry;
+    const QModelIndex shown = model->index(shown_row, 0);
+    if (table->currentIndex().row() != shown_row)
+        table->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     show_chosen_track();
     // As a pick on the sky chart: the chart highlights the entry, and the
     // list window selects it and, picked twice, hands it to the main window.
@@ -434,6 +436,7 @@ void Avrel_night_plan::show_legend()
         parts << tr("Horizon: the reverse profile, the side in force now, for the whole night.");
     else
         parts << tr("Horizon: the direct profile, the side in force now, for the whole night.");
+    parts << tr("Dashed: the horizon's altitude at the chosen object's azimuth.");
     parts << tr("Times in UTC+3 (UTC in the tooltips).");
     legend->setText(parts.join(QLatin1Char(' ')));
 }

@@ -111,6 +111,7 @@ const QStringList added_entries = {
     QStringLiteral("Avrel_night_plan|No horizon profile read: the mathematical horizon (Z = 90°)."),
     QStringLiteral("Avrel_night_plan|Horizon: the reverse profile, the side in force now, for the whole night."),
     QStringLiteral("Avrel_night_plan|Horizon: the direct profile, the side in force now, for the whole night."),
+    QStringLiteral("Avrel_night_plan|Dashed: the horizon's altitude at the chosen object's azimuth."),
     QStringLiteral("Avrel_night_plan|Times in UTC+3 (UTC in the tooltips)."),
     QStringLiteral("Avrel_night_plan|Save plan"),
     QStringLiteral("Avrel_night_plan|CSV files (*.csv);;All files(*.*)"),
