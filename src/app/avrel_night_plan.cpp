@@ -202,7 +202,7 @@ void Avrel_night_plan::set_windows(Avrel_list *list, Avrel_sky *sky)
     sky_window = sky;
     // Row i of the list widget is entry i: its model says when entries
     // come and go, whoever adds or removes them.
-    if (auto *rows_widget = list->findChild<QListWidget *>(QStringLiteral("avrel_obj_lst"))) {
+    if (auto *rows_widget = list ? list->findChild<QListWidget *>(QStringLiteral("avrel_obj_lst")) : nullptr) {
         QAbstractItemModel *list_model = rows_widget->model();
         connect(list_model, &QAbstractItemModel::rowsInserted, this, &Avrel_night_plan::schedule_recompute);
         connect(list_model, &QAbstractItemModel::rowsRemoved, this, &Avrel_night_plan::schedule_recompute);
