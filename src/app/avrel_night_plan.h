@@ -4,6 +4,7 @@
 #include "objects/avrel_object.h"
 #include "sky/night_plan.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -88,8 +89,10 @@ private:
     void finish_save(bool written);
 
     Avrel_objects *objects = nullptr;
-    Avrel_list *list_window = nullptr;
-    Avrel_sky *sky_window = nullptr;
+    // Guarded: whoever tidies up the top-level windows (a test) may delete
+    // them before this one.
+    QPointer<Avrel_list> list_window;
+    QPointer<Avrel_sky> sky_window;
     std::function<bool()> flip_source;
     std::function<double()> sidereal_source;
     std::function<qint64()> clock;
