@@ -86,12 +86,12 @@ int main(int argc, char **argv)
     QRandomGenerator random(24);
     for (int i = 0; i < object_count; ++i) {
         auto *record = new Avrel_object;
-        record->set_object(QStringLiteral("Object %1").arg(i),
-                           QString::asprintf("%02d:%02d:%05.2f", random.bounded(24), random.bounded(60),
-                                             random.bounded(60.0)),
-                           QString::asprintf("%c%02d:%02d:%04.1f", random.bounded(3) ? '+' : '-', random.bounded(90),
-                                             random.bounded(60), random.bounded(60.0)),
-                           QStringLiteral("2000.0"));
+        record->set_object(
+            QStringLiteral("Object %1").arg(i),
+            QString::asprintf("%02d:%02d:%05.2f", random.bounded(24), random.bounded(60), random.bounded(60.0)),
+            QString::asprintf("%c%02d:%02d:%04.1f", random.bounded(3) ? '+' : '-', random.bounded(90),
+                              random.bounded(60), random.bounded(60.0)),
+            QStringLiteral("2000.0"));
         record->no_coords = false;
         objects.append(record);
     }
@@ -127,7 +127,7 @@ int main(int argc, char **argv)
                             "ms", stall_target_ms, "50 ms");
     met = print_figure(stdout, "longest stall, night plan minute refresh, 100 000 objects",
                        std::max(median_of(minute), median_of(sorted_minute)), -1.0, "ms", stall_target_ms, "50 ms")
-          && met;
+        && met;
     qDeleteAll(objects);
     return met ? 0 : 2;
 }

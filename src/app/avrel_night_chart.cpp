@@ -22,8 +22,7 @@ const QColor dark_colour(0x20, 0x28, 0x48);
 
 } // namespace
 
-Avrel_night_chart::Avrel_night_chart(QWidget *parent)
-    : QWidget(parent)
+Avrel_night_chart::Avrel_night_chart(QWidget *parent) : QWidget(parent)
 {
     setMinimumSize(300, 160);
 }

@@ -44,11 +44,7 @@ QByteArray platform_line_end()
 class Avrel_night_plan_model : public QAbstractTableModel
 {
 public:
-    explicit Avrel_night_plan_model(Avrel_night_plan *plan)
-        : QAbstractTableModel(plan)
-        , plan(plan)
-    {
-    }
+    explicit Avrel_night_plan_model(Avrel_night_plan *plan) : QAbstractTableModel(plan), plan(plan) { }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -117,9 +113,7 @@ private:
 };
 
 Avrel_night_plan::Avrel_night_plan(QWidget *parent, Avrel_objects *objects_list)
-    : QWidget(parent)
-    , objects(objects_list)
-    , clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+    : QWidget(parent), objects(objects_list), clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     setObjectName(QStringLiteral("Avrel_night_plan"));
     resize(1480, 720);
@@ -402,7 +396,8 @@ void Avrel_night_plan::choose_row(int shown_row)
     chosen = entry;
     const QModelIndex shown = model->index(shown_row, 0);
     if (table->currentIndex().row() != shown_row)
-        table->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        table->selectionModel()->setCurrentIndex(shown,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     show_chosen_track();
     // As a pick on the sky chart: the chart highlights the entry, and the
     // list window selects it and, picked twice, hands it to the main window.
@@ -443,8 +438,8 @@ void Avrel_night_plan::show_legend()
 
 void Avrel_night_plan::on_avrel_plan_save_btn_clicked()
 {
-    const QString file_name =
-        save_file_asker(this, tr("Save plan"), QDir::homePath(), tr("CSV files (*.csv);;All files(*.*)"));
+    const QString file_name = save_file_asker(this, tr("Save plan"), QDir::homePath(),
+                                              tr("CSV files (*.csv);;All files(*.*)"));
     if (!file_name.isEmpty())
         save_plan(file_name);
 }

@@ -137,8 +137,7 @@ QByteArray csv_field(QString text, bool may_be_formula)
 {
     // A spreadsheet runs a cell that begins like a formula; an object's
     // name is the observer's text, never a formula.
-    if (may_be_formula && !text.isEmpty()
-        && QStringLiteral("=+-@\t\r").contains(text.front()))
+    if (may_be_formula && !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()))
         text.prepend(QLatin1Char('\''));
     if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
         || text.contains(QLatin1Char('\r'))) {
@@ -222,11 +221,11 @@ Avrel_night_row night_row(double ra, double dec, const Avrel_night_context &cont
         const qint64 dawn = *night.astronomical_dawn;
         // Over less than a day the altitude has one maximum, at the transit.
         const qint64 highest_at = row.transit >= dusk && row.transit <= dawn
-                                      ? row.transit
-                                      : (altitude_at(ra, dec, clock_sidereal_estimate_ms(dusk))
-                                                 >= altitude_at(ra, dec, clock_sidereal_estimate_ms(dawn))
-                                             ? dusk
-                                             : dawn);
+            ? row.transit
+            : (altitude_at(ra, dec, clock_sidereal_estimate_ms(dusk))
+                       >= altitude_at(ra, dec, clock_sidereal_estimate_ms(dawn))
+                   ? dusk
+                   : dawn);
         row.darkness_altitude = altitude_at(ra, dec, clock_sidereal_estimate_ms(highest_at));
     } else {
         row.darkness_altitude = not_a_number;
@@ -276,14 +275,23 @@ Avrel_altitude_track altitude_track(double ra, double dec, const Avrel_night_con
 bool is_now_column(Plan_column column)
 {
     return column == Plan_column::hour_angle || column == Plan_column::zenith || column == Plan_column::airmass
-           || column == Plan_column::time_left;
+        || column == Plan_column::time_left;
 }
 
 QStringList plan_header_texts()
 {
-    return {QCoreApplication::translate("Avrel_night_plan", "Name"),          QCoreApplication::translate("Avrel_night_plan", "R.A."),         QCoreApplication::translate("Avrel_night_plan", "Decl."),          QCoreApplication::translate("Avrel_night_plan", "HA now"),
-            QCoreApplication::translate("Avrel_night_plan", "Z now"),         QCoreApplication::translate("Avrel_night_plan", "Airmass now"),  QCoreApplication::translate("Avrel_night_plan", "Rises"),          QCoreApplication::translate("Avrel_night_plan", "Transits"),
-            QCoreApplication::translate("Avrel_night_plan", "Sets"),          QCoreApplication::translate("Avrel_night_plan", "Time left"),    QCoreApplication::translate("Avrel_night_plan", "Highest in dark"), QCoreApplication::translate("Avrel_night_plan", "Moon angle")};
+    return {QCoreApplication::translate("Avrel_night_plan", "Name"),
+            QCoreApplication::translate("Avrel_night_plan", "R.A."),
+            QCoreApplication::translate("Avrel_night_plan", "Decl."),
+            QCoreApplication::translate("Avrel_night_plan", "HA now"),
+            QCoreApplication::translate("Avrel_night_plan", "Z now"),
+            QCoreApplication::translate("Avrel_night_plan", "Airmass now"),
+            QCoreApplication::translate("Avrel_night_plan", "Rises"),
+            QCoreApplication::translate("Avrel_night_plan", "Transits"),
+            QCoreApplication::translate("Avrel_night_plan", "Sets"),
+            QCoreApplication::translate("Avrel_night_plan", "Time left"),
+            QCoreApplication::translate("Avrel_night_plan", "Highest in dark"),
+            QCoreApplication::translate("Avrel_night_plan", "Moon angle")};
 }
 
 QString plan_cell_text(const Avrel_plan_row &row, Plan_column column)
@@ -371,7 +379,8 @@ QByteArray plan_csv_row(const Avrel_plan_row &row, const QByteArray &line_end)
     if (row.now_known) {
         fields << QString::number(row.now.where.hour_angle, 'f', 4)
                << QString::number(row.now.where.zenith_distance, 'f', 2)
-               << (row.now.below ? QCoreApplication::translate("Avrel_night_plan", "below the horizon") : csv_number(row.now.where.airmass, 3));
+               << (row.now.below ? QCoreApplication::translate("Avrel_night_plan", "below the horizon")
+                                 : csv_number(row.now.where.airmass, 3));
     } else {
         fields << QString() << QString() << QString();
     }

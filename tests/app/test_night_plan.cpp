@@ -152,7 +152,8 @@ void Test_night_plan::rows_follow_the_list()
     QCOMPARE(cell(4, Plan_column::rises), QStringLiteral("does not rise"));
     QCOMPARE(cell(4, Plan_column::airmass), QStringLiteral("below the horizon"));
     // Sirius at 22:00 in January: east of the meridian, up.
-    QVERIFY2(cell(1, Plan_column::hour_angle).startsWith(QLatin1Char('-')), qPrintable(cell(1, Plan_column::hour_angle)));
+    QVERIFY2(cell(1, Plan_column::hour_angle).startsWith(QLatin1Char('-')),
+             qPrintable(cell(1, Plan_column::hour_angle)));
     QVERIFY(cell(1, Plan_column::airmass).toDouble() > 1.0);
 
     list->remove_row(0);
@@ -185,11 +186,11 @@ void Test_night_plan::flip_switches_the_profile()
     // The row's verdict now is the tooltips' rule against the reverse profile.
     const Avrel_plan_row &row = plan->plan_rows()[size_t(sirius)];
     const double horizon = sky->horizon_count(false) > 0
-                               ? horizon_zenith_at(sky->horizon_points(false), sky->horizon_count(false),
-                                                   row.now.where.azimuth)
-                               : 90.0;
+        ? horizon_zenith_at(sky->horizon_points(false), sky->horizon_count(false), row.now.where.azimuth)
+        : 90.0;
     QCOMPARE(row.now.below, below_horizon(row.now.where, horizon));
-    QVERIFY(plan->findChild<QLabel *>(QStringLiteral("avrel_plan_legend_lab"))->text().contains(QStringLiteral("reverse")));
+    QVERIFY(
+        plan->findChild<QLabel *>(QStringLiteral("avrel_plan_legend_lab"))->text().contains(QStringLiteral("reverse")));
 }
 
 void Test_night_plan::sort_by_time_left_and_the_minute()
@@ -249,9 +250,11 @@ void Test_night_plan::language_switch()
     QCOMPARE(plan->windowTitle(), QStringLiteral("План ночи"));
     QCOMPARE(plan->findChild<QPushButton *>(QStringLiteral("avrel_plan_save_btn"))->text(),
              QStringLiteral("Сохранить план…"));
-    QCOMPARE(table()->model()->headerData(int(Plan_column::rises), Qt::Horizontal).toString(), QStringLiteral("Восход"));
+    QCOMPARE(table()->model()->headerData(int(Plan_column::rises), Qt::Horizontal).toString(),
+             QStringLiteral("Восход"));
     QCOMPARE(cell(2, Plan_column::rises), QStringLiteral("над горизонтом всю ночь"));
-    QVERIFY(plan->findChild<QLabel *>(QStringLiteral("avrel_plan_legend_lab"))->text().startsWith(QStringLiteral("Луна")));
+    QVERIFY(
+        plan->findChild<QLabel *>(QStringLiteral("avrel_plan_legend_lab"))->text().startsWith(QStringLiteral("Луна")));
 
     QCoreApplication::removeTranslator(&russian);
     plan->retranslate();

@@ -61,8 +61,8 @@ double reference_sun_altitude(qint64 ms)
     double ra, dec;
     eraC2s(sun, &ra, &dec);
     double aob, zob, hob, dob, rob, eo;
-    eraAtco13(ra, dec, 0, 0, 0, 0, unix_epoch_jd, utc2, 0, 41.440 * ERFA_DD2R, std::asin(0.6902957888), 0, 0, 0,
-              0, 0, 0, 0.55, &aob, &zob, &hob, &dob, &rob, &eo);
+    eraAtco13(ra, dec, 0, 0, 0, 0, unix_epoch_jd, utc2, 0, 41.440 * ERFA_DD2R, std::asin(0.6902957888), 0, 0, 0, 0, 0,
+              0, 0.55, &aob, &zob, &hob, &dob, &rob, &eo);
     return 90.0 - zob * ERFA_DR2D;
 }
 
@@ -158,8 +158,8 @@ void Night_plan_test::moon()
     double ra, dec, distance;
     eraP2s(moon_pv[0], &ra, &dec, &distance);
     double aob, zob, hob, dob, rob, eo;
-    eraAtco13(ra, dec, 0, 0, 0, 0, unix_epoch_jd, utc2, 0, 41.440 * ERFA_DD2R, std::asin(0.6902957888), 0, 0, 0,
-              0, 0, 0, 0.55, &aob, &zob, &hob, &dob, &rob, &eo);
+    eraAtco13(ra, dec, 0, 0, 0, 0, unix_epoch_jd, utc2, 0, 41.440 * ERFA_DD2R, std::asin(0.6902957888), 0, 0, 0, 0, 0,
+              0, 0.55, &aob, &zob, &hob, &dob, &rob, &eo);
     // Geocentric to topocentric: the parallax in altitude.
     const double geocentric = ERFA_DPI / 2 - zob;
     const double parallax = std::asin(6378.137 / (distance * ERFA_DAU / 1000.0) * std::cos(geocentric));
@@ -173,7 +173,8 @@ void Night_plan_test::moon()
     eraSxp(-1.0, pvh[0], sun);
     const double elongation = eraSepp(sun, moon_pv[0]);
     const double sun_distance = eraPm(sun);
-    const double phase = std::atan2(sun_distance * std::sin(elongation), distance - sun_distance * std::cos(elongation));
+    const double phase = std::atan2(sun_distance * std::sin(elongation),
+                                    distance - sun_distance * std::cos(elongation));
     verify_close(moon_illuminated_fraction(at), (1 + std::cos(phase)) / 2, 0.02, "illuminated fraction");
 }
 
@@ -246,7 +247,8 @@ void Night_plan_test::rise_and_set()
     for (size_t i = 0; i < found.size(); ++i)
         QVERIFY2(std::llabs(found[i] - crossings[i]) <= 60000,
                  qPrintable(QStringLiteral("crossing %1: scan %2, plan %3 (tolerance 1 min)")
-                                .arg(i).arg(utc(crossings[i]), utc(found[i]))));
+                                .arg(i)
+                                .arg(utc(crossings[i]), utc(found[i]))));
 
     Avrel_plan_row plan;
     plan.night = row;
@@ -270,8 +272,8 @@ void Night_plan_test::rise_and_set()
     }
     if (flipped) {
         // The lower reverse horizon: up longer than on the direct side.
-        const Avrel_night_row direct_row =
-            night_row(ra, dec * 3600.0, night_context(*night, Avrel_horizon_lookup(direct, 360), false));
+        const Avrel_night_row direct_row = night_row(ra, dec * 3600.0,
+                                                     night_context(*night, Avrel_horizon_lookup(direct, 360), false));
         QVERIFY(row.up.front().rise < direct_row.up.front().rise - 30 * 60000);
         QVERIFY(row.up.back().set > direct_row.up.back().set + 30 * 60000);
     }
