@@ -8,14 +8,17 @@
 #include "objects/sidereal_time.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 void Avrel_Obj_List::create_night_plan()
 {
     night_plan_window = new Avrel_night_plan(nullptr, objects_list);
     night_plan_window->set_windows(list_window, sky_window);
-    night_plan_window->set_flip_source([this] { return tel_flip; });
+    // The plan, like the other secondary windows, may outlive this window.
+    const QPointer<Avrel_Obj_List> self(this);
+    night_plan_window->set_flip_source([self] { return self && self->tel_flip; });
     night_plan_window->set_sidereal_source(
-        [this] { return present_sidereal_time(state_ok, QDateTime::currentDateTime()); });
+        [self] { return present_sidereal_time(self && self->state_ok, QDateTime::currentDateTime()); });
     night_plan_window->recompute();
 }
 
