@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The night plan window with 100 000 objects and both horizon profiles:
 // the longest event-loop stall while the plan computes every row's night
-// and now columns, and at the minute's refresh of the now columns, in list
+// and now columns, after one object is added (the others keep their
+// night), and at the minute's refresh of the now columns, in list
 // order and sorted by time left (a now column, sorted again each minute).
 // Each figure is the median of three rounds. Not run by ctest.
 
@@ -103,13 +104,24 @@ int main(int argc, char **argv)
     plan.show();
     run_events(200);
 
-    std::vector<double> compute, minute, sorted_minute, compute_total;
+    std::vector<double> compute, minute, sorted_minute, compute_total, added, added_total;
     for (int round = 0; round < 3; ++round) {
         auto *table = plan.findChild<QTableView *>(QStringLiteral("avrel_plan_tbl"));
         table->sortByColumn(-1, Qt::AscendingOrder);
         const Measured computed = measure(plan, [&] { plan.recompute(); });
         compute.push_back(computed.longest_ms);
         compute_total.push_back(computed.total_ms);
+        // One more object: the others keep their night.
+        const Measured one_more = measure(plan, [&] {
+            auto *record = new Avrel_object;
+            record->set_object(QStringLiteral("Added %1").arg(round), QStringLiteral("12:00:00.00"),
+                               QStringLiteral("+10:00:00.0"), QStringLiteral("2000.0"));
+            record->no_coords = false;
+            objects.append(record);
+            plan.recompute();
+        });
+        added.push_back(one_more.longest_ms);
+        added_total.push_back(one_more.total_ms);
         now_ms += 60 * 1000;
         minute.push_back(measure(plan, [&] { plan.refresh_now(); }).longest_ms);
         table->sortByColumn(static_cast<int>(Plan_column::time_left), Qt::DescendingOrder);
@@ -120,11 +132,16 @@ int main(int argc, char **argv)
     std::printf("night plan, %d objects, both horizon profiles (median of 3 rounds)\n", object_count);
     std::printf("  %-62s %10.1f ms\n", "longest stall while the plan computes", median_of(compute));
     std::printf("  %-62s %10.1f ms\n", "whole time to compute every row", median_of(compute_total));
+    std::printf("  %-62s %10.1f ms\n", "longest stall after one object is added", median_of(added));
+    std::printf("  %-62s %10.1f ms\n", "whole time after one object is added", median_of(added_total));
     std::printf("  %-62s %10.1f ms\n", "longest stall at the minute refresh, list order", median_of(minute));
     std::printf("  %-62s %10.1f ms\n", "longest stall at the minute refresh, sorted by time left",
                 median_of(sorted_minute));
     bool met = print_figure(stdout, "longest stall, night plan computing 100 000 objects", median_of(compute), -1.0,
                             "ms", stall_target_ms, "50 ms");
+    met = print_figure(stdout, "longest stall, night plan after one object is added to 100 000", median_of(added), -1.0,
+                       "ms", stall_target_ms, "50 ms")
+        && met;
     met = print_figure(stdout, "longest stall, night plan minute refresh, 100 000 objects",
                        std::max(median_of(minute), median_of(sorted_minute)), -1.0, "ms", stall_target_ms, "50 ms")
         && met;

@@ -259,14 +259,18 @@ void Avrel_night_plan::recompute()
     now_ms = clock();
     now_sidereal = sidereal_source ? sidereal_source() : clock_sidereal_estimate_ms(now_ms);
     const std::optional<Avrel_night> night = night_at(now_ms);
+    bool same_night = false;
     if (night) {
         bool reverse = false;
         const Avrel_horizon_lookup horizon = present_horizon(&reverse);
-        context = night_context(*night, horizon, reverse);
+        same_night = context && context->night == *night && context->horizon == horizon
+            && context->reverse_side == reverse;
+        if (!same_night)
+            context = night_context(*night, horizon, reverse);
     } else {
         context.reset();
     }
-    take_rows();
+    take_rows(same_night);
     chart->set_context(context ? &*context : nullptr);
     chart->set_now(now_ms);
     show_chosen_track();
@@ -276,8 +280,17 @@ void Avrel_night_plan::recompute()
         slice_timer->start();
 }
 
-void Avrel_night_plan::take_rows()
+void Avrel_night_plan::take_rows(bool same_night)
 {
+    // A row's night depends on its coordinates alone: in the same night,
+    // against the same horizon, a row that was there keeps it. Entries
+    // inserted or removed leave the others in order, so the old rows are
+    // walked alongside, a few ahead at most.
+    constexpr size_t look_ahead = 8;
+    std::vector<Avrel_plan_row> previous;
+    if (same_night)
+        previous.swap(rows);
+    size_t next_previous = 0;
     rows.clear();
     rows.reserve(static_cast<size_t>(objects->size()));
     for (int i = 0; i < objects->size(); ++i) {
@@ -291,6 +304,15 @@ void Avrel_night_plan::take_rows()
         row.dec_text = entry->dec_text;
         row.ra = entry->ra;
         row.dec = entry->dec;
+        for (size_t j = next_previous; j < previous.size() && j < next_previous + look_ahead; ++j) {
+            Avrel_plan_row &old = previous[j];
+            if (old.night_known && old.ra == row.ra && old.dec == row.dec) {
+                row.night = std::move(old.night);
+                row.night_known = true;
+                next_previous = j + 1;
+                break;
+            }
+        }
         rows.push_back(std::move(row));
     }
     order.resize(rows.size());
@@ -318,8 +340,10 @@ void Avrel_night_plan::compute_slice()
         for (size_t look = 0; look < rows_per_look && (night_cursor < count || now_cursor < count); ++look) {
             if (night_cursor < count) {
                 Avrel_plan_row &row = rows[night_cursor++];
-                row.night = night_row(row.ra, row.dec, *context);
-                row.night_known = true;
+                if (!row.night_known) {
+                    row.night = night_row(row.ra, row.dec, *context);
+                    row.night_known = true;
+                }
             } else {
                 Avrel_plan_row &row = rows[now_cursor++];
                 row.now = now_row(row.ra, row.dec, row.night, *context, now_sidereal, now_ms);

@@ -81,7 +81,8 @@ private slots:
 
 private:
     void schedule_recompute();
-    void take_rows();
+    // The list's objects as rows; same_night keeps the nights computed.
+    void take_rows(bool same_night);
     void sort_rows();
     void show_chosen_track();
     void show_legend();
