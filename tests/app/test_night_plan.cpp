@@ -161,6 +161,18 @@ void Test_night_plan::rows_follow_the_list()
     QCOMPARE(table()->model()->rowCount(), 4);
     QCOMPARE(cell(0, Plan_column::name), QStringLiteral("Sirius"));
     QCOMPARE(plan->plan_rows().front().entry, 0);
+
+    // Rows kept through an insertion and a removal have their own night.
+    list->insert_object(1, QStringLiteral("Betelgeuse"), QStringLiteral("05:55:10.31"), QStringLiteral("+07:24:25.4"),
+                        QStringLiteral("2000.0"));
+    list->remove_row(3);
+    QTRY_VERIFY(!plan->is_computing());
+    QCOMPARE(table()->model()->rowCount(), 4);
+    for (const Avrel_plan_row &row : plan->plan_rows()) {
+        const Avrel_night_row fresh = night_row(row.ra, row.dec, *plan->night());
+        QVERIFY2(row.night_known && row.night.transit == fresh.transit && row.night.up.size() == fresh.up.size(),
+                 qPrintable(row.name));
+    }
     list->clear_list();
     QTRY_VERIFY(!plan->is_computing());
     QCOMPARE(table()->model()->rowCount(), 0);
