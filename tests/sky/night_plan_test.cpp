@@ -110,6 +110,11 @@ void Night_plan_test::sun_events()
     const std::optional<Avrel_night> night = night_at(noon);
     QVERIFY(night);
     QVERIFY2(night->sunset > noon, qPrintable(utc(night->sunset)));
+    // After midnight it is still the same night; after sunrise the next.
+    QCOMPARE(night_at(night->sunset + 6 * 3600000LL)->sunset, night->sunset);
+    const std::optional<Avrel_night> next = night_at(night->sunrise + 60000);
+    QVERIFY(next && next->sunset > night->sunrise + 6 * 3600000LL
+            && next->sunset < night->sunset + 86400000LL + 600000);
     struct Event
     {
         const char *what;
