@@ -170,7 +170,10 @@ Avrel_night_plan::Avrel_night_plan(QWidget *parent, Avrel_objects *objects_list)
     connect(list_timer, &QTimer::timeout, this, &Avrel_night_plan::recompute);
     minute_timer = new QTimer(this);
     minute_timer->setInterval(60 * 1000);
-    connect(minute_timer, &QTimer::timeout, this, &Avrel_night_plan::refresh_now);
+    connect(minute_timer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            refresh_now();
+    });
     minute_timer->start();
     // Neither the sky window nor the state polling says when a profile
     // arrives or the flip changes; a look every two seconds costs a sort
@@ -239,7 +242,24 @@ void Avrel_night_plan::schedule_recompute()
     // run on the rows taken from them until they are taken again.
     slice_timer->stop();
     night_cursor = now_cursor = 0;
-    list_timer->start();
+    // A hidden plan costs nothing: it is taken again when shown.
+    if (isVisible())
+        list_timer->start();
+    else
+        stale = true;
+}
+
+void Avrel_night_plan::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (stale || !context) {
+        stale = false;
+        list_timer->start();
+        return;
+    }
+    check_horizon();
+    if (!list_timer->isActive())
+        refresh_now();
 }
 
 Avrel_horizon_lookup Avrel_night_plan::present_horizon(bool *reverse) const
@@ -254,6 +274,7 @@ Avrel_horizon_lookup Avrel_night_plan::present_horizon(bool *reverse) const
 
 void Avrel_night_plan::recompute()
 {
+    stale = false;
     list_timer->stop();
     slice_timer->stop();
     now_ms = clock();
@@ -382,7 +403,7 @@ void Avrel_night_plan::refresh_now()
 
 void Avrel_night_plan::check_horizon()
 {
-    if (!context || list_timer->isActive())
+    if (!context || list_timer->isActive() || !isVisible())
         return;
     bool reverse = false;
     const Avrel_horizon_lookup horizon = present_horizon(&reverse);

@@ -15,6 +15,7 @@
 class QLabel;
 class QPushButton;
 class QSaveFile;
+class QShowEvent;
 class QTableView;
 class QTimer;
 class Avrel_list;
@@ -27,7 +28,7 @@ class Avrel_sky;
 // column and a chart of the chosen object's altitude. The rows compute
 // their night in slices from the event loop, once per night and again
 // when the list, the horizon or the flip changes; the now columns once a
-// minute.
+// minute. A hidden plan follows nothing and is taken again when shown.
 class Avrel_night_plan : public QWidget
 {
     Q_OBJECT
@@ -72,6 +73,10 @@ public:
     // Rows computed in one slice before the event loop gets its turn, at
     // most this long.
     static constexpr int slice_ms = 8;
+
+protected:
+    // Takes the list again when it changed while hidden.
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void compute_slice();
@@ -121,6 +126,8 @@ private:
     double now_sidereal = -1.0;
     qint64 now_ms = 0;
     int chosen = -1;
+    // The list, horizon or flip changed while the window was hidden.
+    bool stale = false;
 
     // A save under way: the rows as they were when it began.
     std::unique_ptr<QSaveFile> save_file;

@@ -30,6 +30,7 @@ private slots:
     void init();
     void cleanup();
     void rows_follow_the_list();
+    void hidden_plan_catches_up_when_shown();
     void flip_switches_the_profile();
     void sort_by_time_left_and_the_minute();
     void click_picks_then_hands_over();
@@ -100,7 +101,8 @@ void Test_night_plan::init()
     plan->set_windows(list.get(), sky.get());
     plan->set_flip_source([this] { return flipped; });
     plan->set_clock([this] { return now_ms; });
-    plan->recompute();
+    plan->show();
+    QVERIFY(QTest::qWaitForWindowExposed(plan.get()));
 
     list->insert_object(0, QStringLiteral("Vega"), QStringLiteral("18:36:56.34"), QStringLiteral("+38:47:01.3"),
                         QStringLiteral("2000.0"));
@@ -176,6 +178,19 @@ void Test_night_plan::rows_follow_the_list()
     list->clear_list();
     QTRY_VERIFY(!plan->is_computing());
     QCOMPARE(table()->model()->rowCount(), 0);
+}
+
+void Test_night_plan::hidden_plan_catches_up_when_shown()
+{
+    plan->hide();
+    list->remove_row(0);
+    QTest::qWait(20);
+    QVERIFY(!plan->is_computing());
+    QCOMPARE(cell(0, Plan_column::name), QStringLiteral("Vega"));
+    plan->show();
+    QTRY_VERIFY(!plan->is_computing());
+    QCOMPARE(table()->model()->rowCount(), 4);
+    QCOMPARE(cell(0, Plan_column::name), QStringLiteral("Sirius"));
 }
 
 void Test_night_plan::flip_switches_the_profile()
