@@ -459,7 +459,7 @@ void Avrel_night_plan::show_chosen_track()
         return;
     }
     const Avrel_object *entry = objects->at(chosen);
-    chart->set_track(altitude_track(entry->ra, entry->dec, *context), entry->name);
+    chart->set_track(altitude_track(entry->ra, entry->dec, *context), plan_shown_name(entry->name));
 }
 
 void Avrel_night_plan::show_legend()

@@ -272,6 +272,12 @@ Avrel_altitude_track altitude_track(double ra, double dec, const Avrel_night_con
     return track;
 }
 
+QString plan_shown_name(const QString &name)
+{
+    constexpr int shown_characters = 200;
+    return name.size() <= shown_characters ? name : name.left(shown_characters) + QChar(0x2026);
+}
+
 bool is_now_column(Plan_column column)
 {
     return column == Plan_column::hour_angle || column == Plan_column::zenith || column == Plan_column::airmass
@@ -299,7 +305,7 @@ QString plan_cell_text(const Avrel_plan_row &row, Plan_column column)
     if (!known(row, column))
         return QStringLiteral("…");
     switch (column) {
-    case Plan_column::name: return row.name;
+    case Plan_column::name: return plan_shown_name(row.name);
     case Plan_column::ra: return row.ra_text;
     case Plan_column::dec: return row.dec_text;
     case Plan_column::hour_angle: return hour_angle_text(row.now.where.hour_angle);

@@ -122,6 +122,9 @@ constexpr int plan_column_count = static_cast<int>(Plan_column::count);
 bool is_now_column(Plan_column column);
 
 QStringList plan_header_texts();
+// A name as the table and the chart show it: a list row may be megabytes
+// long, laying out which would stall every repaint. The CSV keeps it whole.
+QString plan_shown_name(const QString &name);
 // The cell's text; times in the site's zone (UTC+3).
 QString plan_cell_text(const Avrel_plan_row &row, Plan_column column);
 // The cell's tooltip: its time in UTC; empty for other cells.
