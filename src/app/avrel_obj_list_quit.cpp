@@ -6,6 +6,7 @@
 
 #include "app/avrel_about.h"
 #include "app/avrel_help.h"
+#include "app/avrel_night_plan.h"
 #include "app/avrel_obj_list.h"
 #include "app/tcs_box.h"
 #include "list/avrel_list.h"
@@ -73,8 +74,8 @@ void Avrel_Obj_List::on_actionQuit_triggered()
 void Avrel_Obj_List::close_every_window()
 {
     // The main window first: with the others still open its close does not
-    // end the program, and the sky window's, the last, does.
-    const QList<QWidget *> windows{this, about_window, help_window, list_window, sky_window};
+    // end the program, and the last one's does.
+    const QList<QWidget *> windows{this, about_window, help_window, list_window, sky_window, night_plan_window};
     for (QWidget *window : windows)
         window->close();
 }
