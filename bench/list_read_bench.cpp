@@ -237,18 +237,12 @@ void run_until_done(Avrel_list &list)
         run_events(5);
 }
 
-// The heap in use, from the allocator itself.
+// The heap in use, from the allocator itself: its arena and the large
+// blocks it maps apart.
 double heap_mb()
 {
-    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
-}
-
-// What the allocator hands out for a QByteArray of this many bytes:
-// its header, the bytes, the terminator, rounded as glibc's malloc rounds.
-double byte_array_heap(int size)
-{
-    const int wanted = int(sizeof(QArrayData)) + size + 1 + 8;
-    return double(std::max(32, (wanted + 15) / 16 * 16));
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Prints what the list holds per line, after the chart's first paint.
@@ -264,9 +258,9 @@ int run_memory(Windows &windows, double rss_before, double heap_before)
     const double heap = heap_mb() - heap_before;
     double kept = 0.0;
     for (int i = 0; i < windows.rows()->count(); ++i)
-        kept += byte_array_heap(Avrel_list_row_item::of(windows.rows()->item(i)).row().bytes.size());
-    // Taken apart in the other order than made: records, then rows, then
-    // the chart's own arrays.
+        kept += Avrel_list_row_item::of(windows.rows()->item(i)).bytes().size();
+    // Taken apart: records, then rows; the rest is mostly the chart's own
+    // arrays and the view's layout.
     double step = heap_mb();
     qDeleteAll(windows.objects);
     windows.objects.clear();
@@ -274,13 +268,9 @@ int run_memory(Windows &windows, double rss_before, double heap_before)
     step = heap_mb();
     windows.rows()->clear();
     const double widget = step - heap_mb();
-    windows.sky.list_changed();
-    windows.sky.update();
-    run_events(300);
-    const double chart = heap_mb() - (step - widget);
     const double per = 1024.0 * 1024.0 / lines;
-    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", rss * per, heap * per, (widget * 1024.0 * 1024.0 - kept) / lines,
-                kept / lines, records * per, -chart * per);
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", rss * per, heap * per, widget * per - kept / lines, kept / lines,
+                records * per, (heap - widget - records) * per);
     std::fflush(stdout);
     _exit(0);
 }
@@ -525,10 +515,10 @@ int main(int argc, char **argv)
     std::printf("memory at 1000000 lines after the chart's first paint, bytes per line\n");
     print_row("resident memory per line", memory.at(0), 0.0, 0.0, "B", 450.0);
     print_row("  heap in use per line", memory.at(1), 0.0, 0.0, "B", 0.0);
-    print_row("  list widget: items", memory.at(2), 0.0, 0.0, "B", 0.0);
-    print_row("  list widget: the bytes each row keeps", memory.at(3), 0.0, 0.0, "B", 0.0);
+    print_row("  list widget: items, without their bytes", memory.at(2), 0.0, 0.0, "B", 0.0);
+    print_row("  list widget: the bytes each row keeps (inline)", memory.at(3), 0.0, 0.0, "B", 0.0);
     print_row("  records (Avrel_object) and the objects list", memory.at(4), 0.0, 0.0, "B", 0.0);
-    print_row("  the chart's own arrays", memory.at(5), 0.0, 0.0, "B", 0.0);
+    print_row("  the rest: the chart's arrays, the view's layout", memory.at(5), 0.0, 0.0, "B", 0.0);
     std::printf("12 MB row: baseline the same list with a 100-character row in its place\n");
     print_row("12 MB row: event-loop time beyond the read", long_row.at(0), median(short_row.at(0)), 0.0, "ms", 50.0);
     return all_met ? 0 : 2;

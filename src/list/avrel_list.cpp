@@ -98,7 +98,7 @@ void Avrel_list::recount_widest_row()
 {
     int widest = 0;
     for (int i = 0; i < form->avrel_obj_lst->count(); ++i)
-        widest = qMax(widest, Avrel_list_row_item::of(form->avrel_obj_lst->item(i)).row().text_size());
+        widest = qMax(widest, Avrel_list_row_item::of(form->avrel_obj_lst->item(i)).text_size());
     row_delegate->set_widest(widest);
 }
 
@@ -134,7 +134,7 @@ void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
     row_delegate->row_added(text);
     Avrel_lst_row text_row = lst_row_of_text(text);
     saved_size += text_row.bytes.size() + 1;
-    add_row(row, std::move(text_row), record);
+    add_row(row, text_row, record);
     form->avrel_obj_lst->setCurrentRow(row);
     last_row = row;
     if (sky_window)
@@ -155,9 +155,9 @@ void Avrel_list::remove_row(int row)
         return;
     delete objects_list->takeAt(row);
     QListWidgetItem *item = form->avrel_obj_lst->takeItem(row);
-    const Avrel_lst_row &text_row = Avrel_list_row_item::of(item).row();
-    saved_size -= text_row.bytes.size() + 1;
-    const bool was_widest = text_row.text_size() >= row_delegate->widest();
+    const Avrel_list_row_item &removed = Avrel_list_row_item::of(item);
+    saved_size -= removed.bytes().size() + 1;
+    const bool was_widest = removed.text_size() >= row_delegate->widest();
     delete item;
     if (was_widest)
         recount_widest_row();
@@ -286,7 +286,7 @@ Lst_write_result Avrel_list::write_rows_to(const QString &file_name) const
         return out.result();
     const QListWidget *rows_widget = form->avrel_obj_lst;
     for (int i = 0; i < rows_widget->count(); ++i)
-        if (!out.add_line(Avrel_list_row_item::of(rows_widget->item(i)).row().bytes))
+        if (!out.add_line(Avrel_list_row_item::of(rows_widget->item(i)).bytes()))
             return out.result();
     return out.finish();
 }

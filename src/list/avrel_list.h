@@ -80,6 +80,9 @@ public:
     // Told when a read or a save starts (true) and ends (false).
     using Busy_listener = std::function<void(bool busy)>;
     void set_busy_listener(Busy_listener listener) { busy_listener = std::move(listener); }
+    // A piece of a read or a save runs about this long before the event
+    // loop gets its turn; 0 makes every piece as short as it can be.
+    void set_piece_ms(int ms) { piece_ms = ms; }
     // The file dialog of read_list_file; the platform's open-file dialog
     // unless replaced.
     void set_open_file_asker(Open_file_asker asker);
@@ -128,7 +131,7 @@ private:
     void step_read();
     void step_save();
     QString ask_save_file_name();
-    void add_row(int row, Avrel_lst_row text_row, Avrel_object *record);
+    void add_row(int row, const Avrel_lst_row &text_row, Avrel_object *record);
     void hand_over(const Avrel_object *entry);
     void report_save_failure(const QString &file_name, const Lst_write_result &written);
     void report_too_large(const QString &file_name, bool file_alone);
@@ -160,4 +163,5 @@ private:
     bool read_appends = false;
     std::unique_ptr<Avrel_lst_writer> writer;
     int next_saved_row = 0;
+    int piece_ms = 8;
 };

@@ -22,18 +22,16 @@
 
 namespace {
 
-// A piece runs about this long before the event loop gets its turn.
-constexpr qint64 piece_ms = 8;
 // Lines read, or rows saved, between two looks at the clock.
 constexpr int lines_per_look = 256;
 constexpr int rows_per_look = 4096;
 
 } // namespace
 
-void Avrel_list::add_row(int row, Avrel_lst_row text_row, Avrel_object *record)
+void Avrel_list::add_row(int row, const Avrel_lst_row &text_row, Avrel_object *record)
 {
     objects_list->insert(row, record);
-    form->avrel_obj_lst->insertItem(row, new Avrel_list_row_item(std::move(text_row)));
+    form->avrel_obj_lst->insertItem(row, Avrel_list_row_item::make(text_row));
 }
 
 void Avrel_list::read_list_file()
@@ -107,12 +105,14 @@ void Avrel_list::step_read()
     bool more = true;
     do {
         more = reader->read_more(lines_per_look);
-        Avrel_lst_lines lines = reader->take_lines();
+        // The rows' bytes are copied into their items while the reader,
+        // which holds them, still lives.
+        const Avrel_lst_lines lines = reader->take_lines(Avrel_lst_reader::Bytes::views);
         Avrel_objects records = reader->take_records();
         row_delegate->set_widest(qMax(row_delegate->widest(), lines.longest));
         saved_size += lines.saved_size;
         for (int i = 0; i < records.size(); ++i)
-            add_row(objects_list->size(), std::move(lines.rows[i]), records.at(i));
+            add_row(objects_list->size(), lines.rows.at(i), records.at(i));
     } while (more && piece.elapsed() < piece_ms);
     if (more)
         return;
@@ -132,11 +132,11 @@ void Avrel_list::step_save()
     QElapsedTimer piece;
     piece.start();
     bool ok = true;
-    while (ok && next_saved_row < count && piece.elapsed() < piece_ms) {
+    do {
         const int end = qMin(count, next_saved_row + rows_per_look);
         for (; ok && next_saved_row < end; ++next_saved_row)
-            ok = writer->add_line(Avrel_list_row_item::of(rows_widget->item(next_saved_row)).row().bytes);
-    }
+            ok = writer->add_line(Avrel_list_row_item::of(rows_widget->item(next_saved_row)).bytes());
+    } while (ok && next_saved_row < count && piece.elapsed() < piece_ms);
     if (ok && next_saved_row < count)
         return;
 

@@ -118,30 +118,34 @@ void scan(const uchar *p, const uchar *end, bool *high, bool *odd)
 
 } // namespace
 
-QString Avrel_lst_row::text() const
+QString lst_row_text(const char *bytes, int size, Avrel_lst_text_form form, const QString &own_text)
 {
     switch (form) {
     case Avrel_lst_text_form::latin1:
-        return QString::fromLatin1(bytes);
+        return QString::fromLatin1(bytes, size);
     case Avrel_lst_text_form::utf8:
-        return QString::fromUtf8(bytes);
+        return QString::fromUtf8(bytes, size);
     case Avrel_lst_text_form::own:
         break;
     }
     return own_text;
 }
 
+int lst_row_text_size(const char *bytes, int size, Avrel_lst_text_form form, const QString &own_text)
+{
+    if (form == Avrel_lst_text_form::latin1)
+        return size;
+    return lst_row_text(bytes, size, form, own_text).size();
+}
+
+QString Avrel_lst_row::text() const
+{
+    return lst_row_text(bytes.constData(), bytes.size(), form, own_text);
+}
+
 int Avrel_lst_row::text_size() const
 {
-    switch (form) {
-    case Avrel_lst_text_form::latin1:
-        return bytes.size();
-    case Avrel_lst_text_form::utf8:
-        return text().size();
-    case Avrel_lst_text_form::own:
-        break;
-    }
-    return own_text.size();
+    return lst_row_text_size(bytes.constData(), bytes.size(), form, own_text);
 }
 
 bool Avrel_lst_row::operator==(const Avrel_lst_row &other) const

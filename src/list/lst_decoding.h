@@ -26,10 +26,15 @@ struct Avrel_lst_row
     Avrel_lst_text_form form = Avrel_lst_text_form::latin1;
 
     QString text() const;
-    // Characters of text(), without making it.
+    // Characters of text(), without making it where it need not.
     int text_size() const;
     bool operator==(const Avrel_lst_row &other) const;
 };
+
+// The shown text of a row kept as its bytes and form (and its own text,
+// for Avrel_lst_text_form::own).
+QString lst_row_text(const char *bytes, int size, Avrel_lst_text_form form, const QString &own_text);
+int lst_row_text_size(const char *bytes, int size, Avrel_lst_text_form form, const QString &own_text);
 
 // A row the program makes: saved as its text in the locale's encoding.
 Avrel_lst_row lst_row_of_text(const QString &text);

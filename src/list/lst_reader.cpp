@@ -167,7 +167,7 @@ void Avrel_lst_reader::State::read_byte_line()
     if (with_records)
         records.append(record_of(ascii ? parse_lst_ascii_line(shown, shown_size) : parse_lst_line(line.text)));
     Avrel_lst_row row;
-    row.bytes = QByteArray(data + start, line_size);
+    row.bytes = QByteArray::fromRawData(data + start, line_size);
     row.form = line.form;
     if (skip > 0 && ascii)
         line.text = QString::fromLatin1(shown, shown_size);
@@ -213,9 +213,13 @@ bool Avrel_lst_reader::at_end() const
     return state->finished;
 }
 
-Avrel_lst_lines Avrel_lst_reader::take_lines()
+Avrel_lst_lines Avrel_lst_reader::take_lines(Bytes bytes)
 {
-    return std::exchange(state->lines, Avrel_lst_lines());
+    Avrel_lst_lines taken = std::exchange(state->lines, Avrel_lst_lines());
+    if (bytes == Bytes::copies)
+        for (Avrel_lst_row &row : taken.rows)
+            row.bytes = QByteArray(row.bytes.constData(), row.bytes.size());
+    return taken;
 }
 
 Avrel_objects Avrel_lst_reader::take_records()

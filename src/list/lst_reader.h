@@ -46,8 +46,10 @@ public:
     // Reads up to max_lines more lines; false once every line is read.
     bool read_more(int max_lines);
     bool at_end() const;
-    // The lines and the records read since they were last taken.
-    Avrel_lst_lines take_lines();
+    // The lines and the records read since they were last taken. As
+    // views, the rows' bytes are the reader's own, valid while it lives.
+    enum class Bytes { copies, views };
+    Avrel_lst_lines take_lines(Bytes bytes = Bytes::copies);
     Avrel_objects take_records();
 
 private:

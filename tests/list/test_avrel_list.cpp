@@ -647,9 +647,11 @@ void Test_avrel_list::read_past_the_list_limit_warns()
 void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
 {
     const QString path = folder.filePath(QStringLiteral("long.lst"));
-    const QByteArray bytes = generated_list(400000);
+    const QByteArray bytes = generated_list(100000);
     QVERIFY(write_file(path, bytes));
     sidereal_time = 30000.0;
+    // The shortest pieces, so that many of them come whatever the machine.
+    list->set_piece_ms(0);
     Avrel_objects whole_records;
     const Avrel_lst_lines whole = lst_split_lines(bytes, &whole_records);
     list->insert_comment(0, QStringLiteral("before"));
@@ -750,8 +752,8 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
     wait_for_job();
     timer.stop();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join(QLatin1Char('\n'))));
-    QVERIFY2(counts_seen.size() > 5, qPrintable(QStringLiteral("%1 pieces seen").arg(counts_seen.size())));
-    QVERIFY2(replies > 1, qPrintable(QStringLiteral("%1 replies").arg(replies)));
+    QVERIFY2(counts_seen.size() > 20, qPrintable(QStringLiteral("%1 pieces seen").arg(counts_seen.size())));
+    QVERIFY2(replies > 3, qPrintable(QStringLiteral("%1 replies").arg(replies)));
     QCOMPARE(edits, 0);
     QVERIFY2(picks > 3, qPrintable(QStringLiteral("%1 picks").arg(picks)));
     QCOMPARE(asked, 1);
@@ -784,9 +786,10 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
 void Test_avrel_list::save_in_pieces_refuses_edits()
 {
     const QString path = folder.filePath(QStringLiteral("to_save.lst"));
-    const QByteArray bytes = generated_list(400000);
+    const QByteArray bytes = generated_list(100000);
     QVERIFY(write_file(path, bytes));
     read_file(path);
+    list->set_piece_ms(0);
     const QString target = folder.filePath(QStringLiteral("saved_in_pieces.lst"));
     const QByteArray previous("# previous\n");
     QVERIFY(write_file(target, previous));
@@ -808,12 +811,13 @@ void Test_avrel_list::save_in_pieces_refuses_edits()
         if (file_bytes(target) == previous)
             ++old_file_seen;
     });
-    timer.start(1);
+    // Every turn of the loop, between every two pieces.
+    timer.start(0);
     list->start_save(target);
     QVERIFY(list->is_busy());
     wait_for_job();
     timer.stop();
-    QVERIFY2(turns > 1, qPrintable(QStringLiteral("%1 turns").arg(turns)));
+    QVERIFY2(turns > 5, qPrintable(QStringLiteral("%1 turns").arg(turns)));
     QCOMPARE(old_file_seen, turns);
     QCOMPARE(changed, 0);
     QCOMPARE(file_bytes(target), bytes);
