@@ -500,18 +500,20 @@ int main(int argc, char **argv)
     const auto stall = [](std::map<std::string, Child_figures> &figures, const char *kind) {
         return median(figures[kind].at(0));
     };
-    print_row("longest stall, read of 100000 lines", small["read"].at(0), stall(small, "additems"),
-              stall(small, "read_floor"), "ms", 50.0);
-    print_row("  the read from its start to its end", small["read"].at(1), 0.0, 0.0, "ms", 0.0);
-    print_row("longest stall, read of 1000000 lines", large["read"].at(0), stall(large, "additems"),
-              stall(large, "read_floor"), "ms", 50.0);
-    print_row("  the read from its start to its end", large["read"].at(1), 0.0, 0.0, "ms", 0.0);
-    print_row("longest stall, save of 100000 rows", small["save"].at(0), stall(small, "write"),
-              stall(small, "save_floor"), "ms", 12.0);
-    print_row("  the save from its start to its end", small["save"].at(1), 0.0, 0.0, "ms", 0.0);
-    print_row("longest stall, save of 1000000 rows", large["save"].at(0), stall(large, "write"),
-              stall(large, "save_floor"), "ms", 50.0);
-    print_row("  the save from its start to its end", large["save"].at(1), 0.0, 0.0, "ms", 0.0);
+    struct Job_rows
+    {
+        const char *job, *baseline, *floor;
+        double target_small;
+    };
+    for (const Job_rows &job : {Job_rows{"read", "additems", "read_floor", 50.0}, Job_rows{"save", "write", "save_floor", 12.0}}) {
+        for (std::map<std::string, Child_figures> *figures : {&small, &large}) {
+            const bool is_large = figures == &large;
+            const std::string what = std::string("longest stall, ") + job.job + (is_large ? " of 1000000 lines" : " of 100000 lines");
+            print_row(what.c_str(), (*figures)[job.job].at(0), stall(*figures, job.baseline), stall(*figures, job.floor), "ms",
+                      is_large ? 50.0 : job.target_small);
+            print_row("  from its start to its end", (*figures)[job.job].at(1), 0.0, 0.0, "ms", 0.0);
+        }
+    }
     std::printf("memory at 1000000 lines after the chart's first paint, bytes per line\n");
     print_row("resident memory per line", memory.at(0), 0.0, 0.0, "B", 450.0);
     print_row("  heap in use per line", memory.at(1), 0.0, 0.0, "B", 0.0);

@@ -13,6 +13,7 @@ class QListWidgetItem;
 class QResizeEvent;
 class QTimer;
 class Avrel_list_row_delegate;
+class Avrel_lst_loader;
 class Avrel_lst_reader;
 struct Avrel_lst_row;
 class Avrel_lst_writer;
@@ -159,6 +160,7 @@ private:
     Job job = Job::none;
     QTimer *job_timer = nullptr;
     QString job_file;
+    std::unique_ptr<Avrel_lst_loader> loader;
     std::unique_ptr<Avrel_lst_reader> reader;
     bool read_appends = false;
     std::unique_ptr<Avrel_lst_writer> writer;

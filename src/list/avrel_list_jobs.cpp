@@ -25,6 +25,7 @@ namespace {
 // Lines read, or rows saved, between two looks at the clock.
 constexpr int lines_per_look = 256;
 constexpr int rows_per_look = 4096;
+constexpr qint64 bytes_per_piece = 4 << 20;
 
 } // namespace
 
@@ -47,19 +48,13 @@ void Avrel_list::read_list_file()
     // The dialog's own loop may have started a read or a save meanwhile.
     if (file_name.isNull() || !may_change())
         return;
-    QByteArray bytes;
-    const Lst_read read = read_lst_bytes(file_name, &bytes, list_size_limit);
-    if (read == Lst_read::too_large)
-        report_too_large(file_name, true);
-    if (read != Lst_read::done)
-        return;
-    auto file_reader = std::make_unique<Avrel_lst_reader>(bytes, true);
-    // Checked before any row is added: a refused read adds nothing.
-    if (saved_size + file_reader->saved_size() > list_size_limit) {
-        report_too_large(file_name, false);
+    auto file_loader = std::make_unique<Avrel_lst_loader>(file_name, list_size_limit);
+    if (!file_loader->is_loading()) {
+        if (file_loader->result() == Lst_read::too_large)
+            report_too_large(file_name, true);
         return;
     }
-    reader = std::move(file_reader);
+    loader = std::move(file_loader);
     // Rows read onto others make a list that no file holds.
     read_appends = !objects_list->isEmpty();
     start_job(Job::reading, file_name);
@@ -80,6 +75,7 @@ void Avrel_list::end_job()
 {
     job = Job::none;
     job_timer->stop();
+    loader.reset();
     reader.reset();
     writer.reset();
     form->avrel_clr_lst_btn->setEnabled(true);
@@ -102,6 +98,31 @@ void Avrel_list::step_read()
 {
     QElapsedTimer piece;
     piece.start();
+    // The file's bytes come first, a few megabytes at a time, then its
+    // lines are counted, then read; a short file is read at once.
+    if (loader) {
+        while (loader->load_more(bytes_per_piece))
+            if (piece.elapsed() >= piece_ms)
+                return;
+        const Lst_read read = loader->result();
+        const QByteArray bytes = loader->take_bytes();
+        loader.reset();
+        bool fits = false;
+        if (read == Lst_read::done) {
+            reader = std::make_unique<Avrel_lst_reader>(bytes, true);
+            // Checked before any row is added: a refused read adds nothing.
+            fits = saved_size + reader->saved_size() <= list_size_limit;
+        }
+        if (!fits) {
+            const QString file_name = job_file;
+            end_job();
+            if (read != Lst_read::not_read)
+                report_too_large(file_name, read == Lst_read::too_large);
+            return;
+        }
+        if (piece.elapsed() >= piece_ms)
+            return;
+    }
     bool more = true;
     do {
         more = reader->read_more(lines_per_look);

@@ -242,29 +242,71 @@ QStringList lst_lines_from_bytes(const QByteArray &bytes)
     return lst_split_lines(bytes).texts();
 }
 
-Lst_read read_lst_bytes(const QString &path, QByteArray *bytes, qint64 size_limit)
+Avrel_lst_loader::Avrel_lst_loader(const QString &path, qint64 size_limit) : file(path), limit(size_limit)
 {
     // Only regular files: a directory cannot be read, and a device or a
     // pipe could block or never end.
     const QFileInfo info(path);
-    if (!info.isFile())
-        return Lst_read::not_read;
-    if (info.size() > size_limit)
-        return Lst_read::too_large;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Lst_read::not_read;
+    if (!info.isFile()) {
+        outcome = Lst_read::not_read;
+        return;
+    }
+    if (info.size() > size_limit) {
+        outcome = Lst_read::too_large;
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        outcome = Lst_read::not_read;
+        return;
+    }
     // Read at its size, so that the bytes are not copied once more; the
     // file may have grown since it was looked at.
-    QByteArray read = file.read(qMin(size_limit, info.size()) + 1);
-    if (read.size() > info.size() && read.size() <= size_limit)
-        read += file.read(size_limit + 1 - read.size());
-    if (file.error() != QFileDevice::NoError)
-        return Lst_read::not_read;
-    if (read.size() > size_limit)
-        return Lst_read::too_large;
-    *bytes = std::move(read);
-    return Lst_read::done;
+    expected = info.size();
+    bytes.reserve(int(expected) + 1);
+    loading = true;
+}
+
+bool Avrel_lst_loader::load_more(qint64 max_bytes)
+{
+    if (!loading || max_bytes <= 0)
+        return loading;
+    const int had = bytes.size();
+    // One byte past the size looked at tells whether the file has grown;
+    // a grown file is read on in small steps, up to just past the limit.
+    const qint64 step = qMax<qint64>(expected + 1 - had, 64 * 1024);
+    const qint64 wanted = qMin(qMin(max_bytes, step), limit + 1 - had);
+    bytes.resize(had + int(wanted));
+    const qint64 read = file.read(bytes.data() + had, wanted);
+    bytes.resize(had + int(qMax<qint64>(read, 0)));
+    if (read < 0 || file.error() != QFileDevice::NoError) {
+        outcome = Lst_read::not_read;
+    } else if (bytes.size() > limit) {
+        outcome = Lst_read::too_large;
+    } else if (read == 0) {
+        outcome = Lst_read::done;
+    } else {
+        return true;
+    }
+    loading = false;
+    file.close();
+    if (outcome != Lst_read::done)
+        bytes = QByteArray();
+    return false;
+}
+
+QByteArray Avrel_lst_loader::take_bytes()
+{
+    return std::exchange(bytes, QByteArray());
+}
+
+Lst_read read_lst_bytes(const QString &path, QByteArray *bytes, qint64 size_limit)
+{
+    Avrel_lst_loader loader(path, size_limit);
+    while (loader.load_more(std::numeric_limits<int>::max() / 2)) {
+    }
+    if (loader.result() == Lst_read::done)
+        *bytes = loader.take_bytes();
+    return loader.result();
 }
 
 Lst_read read_lst_file(const QString &path, Avrel_lst_lines *lines, qint64 size_limit,

@@ -5,6 +5,7 @@
 #include "objects/avrel_object.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -74,6 +75,29 @@ enum class Lst_read {
 // a limit of the list, not of one file, so that every list the program
 // holds, and saves, reads back.
 constexpr qint64 lst_list_size_limit = 256ll * 1024 * 1024;
+
+// Reads the bytes of a whole .lst file a piece at a time.
+class Avrel_lst_loader
+{
+public:
+    Avrel_lst_loader(const QString &path, qint64 size_limit = lst_list_size_limit);
+    // Reads up to max_bytes more; false once the file is read, or cannot be.
+    bool load_more(qint64 max_bytes);
+    // False once the file is read, or when it cannot be.
+    bool is_loading() const { return loading; }
+    // Until load_more() has returned false: not_read.
+    Lst_read result() const { return loading ? Lst_read::not_read : outcome; }
+    // The file's bytes, once done.
+    QByteArray take_bytes();
+
+private:
+    QFile file;
+    qint64 limit;
+    qint64 expected = 0;
+    QByteArray bytes;
+    Lst_read outcome = Lst_read::not_read;
+    bool loading = false;
+};
 
 // The bytes of a whole .lst file; bytes stay untouched unless done.
 Lst_read read_lst_bytes(const QString &path, QByteArray *bytes,
