@@ -41,10 +41,8 @@ void Avrel_list::read_list_file()
         return;
     const QString start_dir = last_file.isNull() ? QDir::currentPath() : QString();
     const QString caption = QCoreApplication::translate("Avrel_list", "Choose objects list file");
-    const QString filter = QLatin1String(".lst(*.lst);;")
-                           + QCoreApplication::translate("Avrel_list", "All files(*.*)");
-    const QString file_name = open_file_asker ? open_file_asker(this, caption, start_dir, filter)
-                                              : QString();
+    const QString filter = QLatin1String(".lst(*.lst);;") + QCoreApplication::translate("Avrel_list", "All files(*.*)");
+    const QString file_name = open_file_asker ? open_file_asker(this, caption, start_dir, filter) : QString();
     // The dialog's own loop may have started a read or a save meanwhile.
     if (file_name.isNull() || !may_change())
         return;

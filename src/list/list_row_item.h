@@ -32,7 +32,10 @@ public:
 
 private:
     explicit Avrel_list_row_item(const Avrel_lst_row &row);
-    static void *operator new(std::size_t item_size, int bytes_size) { return ::operator new(item_size + std::size_t(bytes_size)); }
+    static void *operator new(std::size_t item_size, int bytes_size)
+    {
+        return ::operator new(item_size + std::size_t(bytes_size));
+    }
     // Only for a constructor that throws.
     void operator delete(void *memory, int) { ::operator delete(memory); }
     // The bytes follow the item.

@@ -28,7 +28,7 @@ bool ascii_as_ascii(QTextCodec *codec)
         for (int c = 1; c < 0x80; ++c)
             ascii.append(char(c));
         known_answer = codec->toUnicode(ascii) == QString::fromLatin1(ascii)
-                       && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii;
+            && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii;
         known = codec;
     }
     return known_answer;
@@ -121,12 +121,9 @@ void scan(const uchar *p, const uchar *end, bool *high, bool *odd)
 QString lst_row_text(const char *bytes, int size, Avrel_lst_text_form form, const QString &own_text)
 {
     switch (form) {
-    case Avrel_lst_text_form::latin1:
-        return QString::fromLatin1(bytes, size);
-    case Avrel_lst_text_form::utf8:
-        return QString::fromUtf8(bytes, size);
-    case Avrel_lst_text_form::own:
-        break;
+    case Avrel_lst_text_form::latin1: return QString::fromLatin1(bytes, size);
+    case Avrel_lst_text_form::utf8: return QString::fromUtf8(bytes, size);
+    case Avrel_lst_text_form::own: break;
     }
     return own_text;
 }

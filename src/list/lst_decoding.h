@@ -13,8 +13,8 @@ class QTextCodec;
 // keep their bytes alone.
 enum class Avrel_lst_text_form : quint8 {
     latin1, // plain ASCII: the bytes are the text
-    utf8,   // the bytes are the text in UTF-8
-    own     // the row keeps its text apart
+    utf8, // the bytes are the text in UTF-8
+    own // the row keeps its text apart
 };
 
 // One row of the list: what saving it writes (without the line end), and

@@ -302,8 +302,8 @@ QString lst_epoch_text(const QString &column)
     const double epoch = date.year() + double(date.dayOfYear()) / double(date.daysInYear());
     // Fixed, two decimals, rounded from the exact value, whatever the locale.
     char buffer[32];
-    const std::to_chars_result written =
-        std::to_chars(buffer, buffer + sizeof buffer, epoch, std::chars_format::fixed, 2);
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, epoch, std::chars_format::fixed,
+                                                       2);
     return QString::fromLatin1(buffer, int(written.ptr - buffer));
 }
 
@@ -316,23 +316,15 @@ Avrel_lst_line parse_lst_line(const QString &line)
 void apply_lst_line(const Avrel_lst_line &line, Avrel_object &record)
 {
     switch (line.setter) {
-    case Lst_setter::none:
-        return;
-    case Lst_setter::ra_dec:
-        record.set_object(line.ra_text, line.dec_text);
-        break;
-    case Lst_setter::name_ra_dec:
-        record.set_object(line.name, line.ra_text, line.dec_text);
-        break;
-    case Lst_setter::full:
-        record.set_object(line.name, line.ra_text, line.dec_text, line.epoch_text);
-        break;
+    case Lst_setter::none: return;
+    case Lst_setter::ra_dec: record.set_object(line.ra_text, line.dec_text); break;
+    case Lst_setter::name_ra_dec: record.set_object(line.name, line.ra_text, line.dec_text); break;
+    case Lst_setter::full: record.set_object(line.name, line.ra_text, line.dec_text, line.epoch_text); break;
     }
     record.no_coords = false;
 }
 
-QString lst_object_row_prefix(const QString &ra_text, const QString &dec_text,
-                              const QString &epoch_text)
+QString lst_object_row_prefix(const QString &ra_text, const QString &dec_text, const QString &epoch_text)
 {
     QString ra = ra_text;
     ra.replace(QLatin1Char(':'), QLatin1Char(' '));
@@ -340,12 +332,11 @@ QString lst_object_row_prefix(const QString &ra_text, const QString &dec_text,
     dec.replace(QLatin1Char(':'), QLatin1Char(' '));
     // Built piece by piece rather than with QString::arg, so that a '%' in
     // a typed text is never taken for a place marker.
-    return QLatin1Char(' ') + ra.leftJustified(11) + QLatin1String(" : ") + dec.leftJustified(11)
-           + QLatin1String(" ; ") + epoch_text.leftJustified(6) + QLatin1Char(' ');
+    return QLatin1Char(' ') + ra.leftJustified(11) + QLatin1String(" : ") + dec.leftJustified(11) + QLatin1String(" ; ")
+        + epoch_text.leftJustified(6) + QLatin1Char(' ');
 }
 
-QString lst_object_row(const QString &ra_text, const QString &dec_text,
-                       const QString &epoch_text, const QString &name)
+QString lst_object_row(const QString &ra_text, const QString &dec_text, const QString &epoch_text, const QString &name)
 {
     return lst_object_row_prefix(ra_text, dec_text, epoch_text) + lst_comment_row(name);
 }
@@ -362,8 +353,7 @@ bool lst_coordinates_accepted(const QString &ra_text, const QString &dec_text)
     if (!is_ascii_digit(ra_text.at(0)))
         return false;
     int pos = 0;
-    while (pos < dec_text.size()
-           && (dec_text.at(pos) == QLatin1Char('+') || dec_text.at(pos) == QLatin1Char('-')))
+    while (pos < dec_text.size() && (dec_text.at(pos) == QLatin1Char('+') || dec_text.at(pos) == QLatin1Char('-')))
         ++pos;
     return pos < dec_text.size() && is_ascii_digit(dec_text.at(pos));
 }

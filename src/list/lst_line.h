@@ -13,18 +13,18 @@
 // Which of the record's setters an object line calls; the shorter forms
 // fill in "Unknown" and "2000.0" themselves.
 enum class Lst_setter {
-    none,        // comment line: the record keeps its defaults
-    ra_dec,      // set_object(ra, dec)
+    none, // comment line: the record keeps its defaults
+    ra_dec, // set_object(ra, dec)
     name_ra_dec, // set_object(name, ra, dec)
-    full         // set_object(name, ra, dec, epoch)
+    full // set_object(name, ra, dec, epoch)
 };
 
 struct Avrel_lst_line
 {
     bool is_object = false;
     Lst_setter setter = Lst_setter::none;
-    QString name;     // "Unknown" when the line names nothing
-    QString ra_text;  // colon form: 12:34:56.78
+    QString name; // "Unknown" when the line names nothing
+    QString ra_text; // colon form: 12:34:56.78
     QString dec_text; // colon form: +45:12:34.5
     QString epoch_text;
 };
@@ -52,11 +52,9 @@ void apply_lst_line(const Avrel_lst_line &line, Avrel_object &record);
 
 // The row the list window shows for an object it inserts:
 // " 12 34 56.78 : +45 12 34.5 ; 2000.0 # Vega".
-QString lst_object_row(const QString &ra_text, const QString &dec_text,
-                       const QString &epoch_text, const QString &name);
+QString lst_object_row(const QString &ra_text, const QString &dec_text, const QString &epoch_text, const QString &name);
 // The object part of that row, without "# " and the name.
-QString lst_object_row_prefix(const QString &ra_text, const QString &dec_text,
-                              const QString &epoch_text);
+QString lst_object_row_prefix(const QString &ra_text, const QString &dec_text, const QString &epoch_text);
 // "# " followed by the text.
 QString lst_comment_row(const QString &text);
 

@@ -49,8 +49,7 @@ struct Avrel_lst_reader::State
 {
     explicit State(const QByteArray &file_bytes)
         : bytes(file_bytes), decoder(file_bytes), data(bytes.constData()), size(bytes.size())
-    {
-    }
+    { }
 
     QByteArray bytes;
     const Avrel_lst_decoder decoder;
@@ -71,8 +70,7 @@ struct Avrel_lst_reader::State
     void read_byte_line();
 };
 
-Avrel_lst_reader::Avrel_lst_reader(const QByteArray &bytes, bool with_records)
-    : state(std::make_unique<State>(bytes))
+Avrel_lst_reader::Avrel_lst_reader(const QByteArray &bytes, bool with_records) : state(std::make_unique<State>(bytes))
 {
     State &s = *state;
     s.with_records = with_records;
@@ -230,8 +228,7 @@ Avrel_objects Avrel_lst_reader::take_records()
 Avrel_lst_lines lst_split_lines(const QByteArray &bytes, Avrel_objects *records)
 {
     Avrel_lst_reader reader(bytes, records != nullptr);
-    while (reader.read_more(std::numeric_limits<int>::max())) {
-    }
+    while (reader.read_more(std::numeric_limits<int>::max())) { }
     if (records)
         *records += reader.take_records();
     return reader.take_lines();
@@ -302,15 +299,13 @@ QByteArray Avrel_lst_loader::take_bytes()
 Lst_read read_lst_bytes(const QString &path, QByteArray *bytes, qint64 size_limit)
 {
     Avrel_lst_loader loader(path, size_limit);
-    while (loader.load_more(std::numeric_limits<int>::max() / 2)) {
-    }
+    while (loader.load_more(std::numeric_limits<int>::max() / 2)) { }
     if (loader.result() == Lst_read::done)
         *bytes = loader.take_bytes();
     return loader.result();
 }
 
-Lst_read read_lst_file(const QString &path, Avrel_lst_lines *lines, qint64 size_limit,
-                       Avrel_objects *records)
+Lst_read read_lst_file(const QString &path, Avrel_lst_lines *lines, qint64 size_limit, Avrel_objects *records)
 {
     QByteArray bytes;
     const Lst_read read = read_lst_bytes(path, &bytes, size_limit);

@@ -20,8 +20,8 @@
 struct Avrel_lst_lines
 {
     QVector<Avrel_lst_row> rows; // one per line
-    qint64 saved_size = 0;       // what saving these rows writes
-    int longest = 0;             // characters of the longest text
+    qint64 saved_size = 0; // what saving these rows writes
+    int longest = 0; // characters of the longest text
 
     QStringList texts() const;
 };
@@ -100,11 +100,9 @@ private:
 };
 
 // The bytes of a whole .lst file; bytes stay untouched unless done.
-Lst_read read_lst_bytes(const QString &path, QByteArray *bytes,
-                        qint64 size_limit = lst_list_size_limit);
+Lst_read read_lst_bytes(const QString &path, QByteArray *bytes, qint64 size_limit = lst_list_size_limit);
 // Reads a whole .lst file; lines stay untouched unless done.
-Lst_read read_lst_file(const QString &path, Avrel_lst_lines *lines,
-                       qint64 size_limit = lst_list_size_limit, Avrel_objects *records = nullptr);
+Lst_read read_lst_file(const QString &path, Avrel_lst_lines *lines, qint64 size_limit = lst_list_size_limit,
+                       Avrel_objects *records = nullptr);
 // The shown texts alone.
-Lst_read read_lst_lines(const QString &path, QStringList *lines,
-                        qint64 size_limit = lst_list_size_limit);
+Lst_read read_lst_lines(const QString &path, QStringList *lines, qint64 size_limit = lst_list_size_limit);
