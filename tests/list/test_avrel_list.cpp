@@ -2,6 +2,7 @@
 #include "list/avrel_list.h"
 #include "list/lst_line.h"
 #include "list/lst_reader.h"
+#include "list/lst_writer.h"
 #include "common/stdout_capture.h"
 #include "list_test_support.h"
 #include "objects/sidereal_time.h"
@@ -686,6 +687,10 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
     };
     int edits = 0;
     int picks = 0;
+    const QString partial = folder.filePath(QStringLiteral("partial.lst"));
+    int partial_rows = 0;
+    bool partial_written = false;
+    QString partial_title;
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] {
         check("timer");
@@ -704,6 +709,13 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
         list->start_save(saved);
         if (list->write_list_file(saved) || rows()->count() != count)
             ++edits;
+        // The rows there can be written apart, as a recovery file would be,
+        // and nothing else changes.
+        if (!partial_rows) {
+            partial_rows = count;
+            partial_written = bool(list->write_rows_to(partial));
+            partial_title = list->windowTitle();
+        }
         // After a click on a comment, a pick and then a click on the same
         // object row hand it over, once.
         emit rows()->itemClicked(rows()->item(0));
@@ -758,6 +770,12 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
     QVERIFY2(picks > 3, qPrintable(QStringLiteral("%1 picks").arg(picks)));
     QCOMPARE(asked, 1);
     QVERIFY(!QFile::exists(saved));
+    QVERIFY(partial_written);
+    int partial_end = 0;
+    for (int i = 1; i < partial_rows; ++i)
+        partial_end = bytes.indexOf('\n', partial_end) + 1;
+    QCOMPARE(file_bytes(partial), "# before\n" + bytes.left(partial_end));
+    QCOMPARE(partial_title, QStringLiteral("Avrel List*"));
 
     QCOMPARE(rows()->count(), 1 + whole.rows.size());
     check_one_to_one("long read");
