@@ -142,6 +142,14 @@ void Avrel_Obj_List::create_list_and_sky_windows()
 
     list_window->set_sky_window(sky_window);
     list_window->set_receiver(this);
+    // While the list window reads or saves, the list cannot change, and
+    // Quit waits until it has.
+    list_window->set_busy_listener([this](bool busy) {
+        for (QAction *action : {form->actionClear_list, form->actionRead_and_Add_list, form->actionSave_list,
+                                form->actionInsert_Object, form->actionAdd_Object, form->actionRemove_Object,
+                                form->actionInsert_Comment, form->actionQuit})
+            action->setEnabled(!busy);
+    });
 
     list_window->show();
     place_window(list_window, QPoint(100, 10));
