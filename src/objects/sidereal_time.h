@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtGlobal>
+
 class QDateTime;
 
 // The process-wide local sidereal time in seconds; negative while unset.
@@ -17,3 +19,9 @@ void clock_sidereal_time();
 void clock_sidereal_time(const QDateTime &now);
 // The estimate itself, without touching sidereal_time.
 double clock_sidereal_estimate(const QDateTime &now);
+
+// Seconds of sidereal time brought into [0, 86400).
+double sidereal_within_day(double seconds);
+// A sidereal time read elapsed_ms ago, advanced at the sidereal rate to
+// now and brought into the day.
+double advanced_sidereal_time(double seconds, qint64 elapsed_ms);

@@ -2,6 +2,7 @@
 #include "state_reply.h"
 
 #include "objects/number_text.h"
+#include "objects/sidereal_time.h"
 #include "tcs/reply_lines.h"
 
 #include <cmath>
@@ -85,10 +86,12 @@ QString value_text(const char *line, int size, bool trimmed)
 // Beyond 2^53 a double holds no whole numbers exactly, and the sidereal
 // time's hours and the level go through whole-number steps: such a value
 // is no reading, as nan and inf are none.
-double state_number(const QString &text)
+double state_number(const QString &text, bool *ok)
 {
-    const double value = finite_number(text);
-    return std::fabs(value) < 9007199254740992.0 ? value : 0.0;
+    const double value = finite_number(text, ok);
+    const bool exact = std::fabs(value) < 9007199254740992.0;
+    *ok = *ok && exact;
+    return exact ? value : 0.0;
 }
 
 int integer_value(const QString &text)
@@ -122,42 +125,44 @@ Avrel_state_entry Avrel_state_reply::last(Avrel_state_key key) const
 
 bool Avrel_state_reply::valid() const
 {
-    return has(Avrel_state_key::state) && last(Avrel_state_key::state).value == QLatin1String("Ok");
+    return last_state_ok;
 }
 
 Avrel_state_reply read_state_reply(const QByteArray &body)
 {
     Avrel_state_reply reply;
-    const char *const data = body.constData();
-    const int size = body.size();
-    // The lines are looked at in place; only those that feed a key are
-    // copied, so a body of a million junk lines costs no million copies.
-    for (int start = 0; start < size;) {
-        const char *line = data + start;
-        const char *newline = static_cast<const char *>(std::memchr(line, '\n', static_cast<size_t>(size - start)));
-        const int raw_size = newline ? static_cast<int>(newline - line) : size - start;
-        const char *nul = static_cast<const char *>(std::memchr(line, '\0', static_cast<size_t>(raw_size)));
-        const int line_size = nul ? static_cast<int>(nul - line) : raw_size;
-        const bool first = start == 0;
-        start += raw_size + 1;
+    int applied = 0;
+    for (Avrel_reply_lines lines(body); lines.next();) {
+        const char *line = lines.data();
+        const int line_size = lines.size_before_nul();
+        const bool first = lines.count() == 1;
 
         if (first || (line_size >= 7 && std::memcmp(line, "Permiss", 7) == 0)) {
             reply.error_text = QString::fromUtf8(line, line_size);
             reply.error_text.replace(QLatin1Char('='), QLatin1Char(' '));
         }
 
-        if (reply.entries.size() >= state_reply_entry_limit)
-            continue;
         const Key_prefix *prefix = find_prefix(line, line_size);
         if (!prefix)
             continue;
+        // Past the cap only the verdict is looked at: a State line after a
+        // flood of key lines still decides, as in any reply within the
+        // size cap.
+        if (applied >= state_reply_entry_limit) {
+            if (prefix->key == Avrel_state_key::state)
+                reply.last_state_ok = value_text(line, line_size, prefix->trimmed) == QLatin1String("Ok");
+            continue;
+        }
         Avrel_state_entry entry;
         entry.key = prefix->key;
         entry.value = value_text(line, line_size, prefix->trimmed);
-        entry.number = state_number(entry.value);
+        entry.number = state_number(entry.value, &entry.finite);
         if (entry.key == Avrel_state_key::level)
             entry.integer = integer_value(entry.value);
+        if (entry.key == Avrel_state_key::state)
+            reply.last_state_ok = entry.value == QLatin1String("Ok");
         reply.entries.append(entry);
+        ++applied;
     }
     return reply;
 }
@@ -169,5 +174,6 @@ double stime_seconds(double hours)
     const double whole = std::trunc(hours);
     // fmod is exact, where whole - 24 * trunc(whole / 24) loses everything
     // for large values.
-    return (std::fmod(whole, 24.0) + (hours - whole)) * 3600.0;
+    // Within one day: a negative time would read as "unset".
+    return sidereal_within_day((std::fmod(whole, 24.0) + (hours - whole)) * 3600.0);
 }
