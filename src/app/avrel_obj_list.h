@@ -18,6 +18,7 @@
 class QLabel;
 class QTimer;
 struct Avrel_command_check;
+enum class Avrel_form_error;
 struct Avrel_command_texts;
 class Avrel_about;
 class Avrel_console_log;
@@ -139,7 +140,7 @@ private:
     // goes on a minute later if it ran, and the reply is let go if the
     // member still holds it. Returns whether it was let go here.
     bool finish_failed_request(QNetworkReply *&member, const QPointer<QNetworkReply> &failed, bool timer_ran);
-    void refuse_command(int error, const QString &refused_text);
+    void refuse_command(Avrel_form_error error, const QString &refused_text);
     // Sends a command the form check let through, or says why not.
     void send_checked_command(const Avrel_command_check &check);
     // The coordinates form's texts and the identity, for check_command.
@@ -205,6 +206,11 @@ private:
     bool want_offsets = false;
     bool want_object = false;
     bool state_ok = false;
+    // The sidereal time of the last good state reply that had one, and since
+    // when it stands, for the below-horizon question; invalid after a failed
+    // read (sidereal_time then holds the clock's estimate).
+    double reply_sidereal_time = 0.0;
+    QElapsedTimer reply_sidereal_clock;
     QTranslator app_translator;
     QTranslator qt_translator;
     QString app_dir;

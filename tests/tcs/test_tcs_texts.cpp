@@ -232,14 +232,15 @@ void Test_tcs_texts::command_lines_beyond_the_console()
     QCOMPARE(reply.lines.last(), QStringLiteral("line 99\n"));
     QCOMPARE(reply.left_out, 12);
     // The verdict of the last State line counts, shown or not.
-    QVERIFY(reply.left_out_verdict.has_value());
-    QCOMPARE(*reply.left_out_verdict, false);
+    QVERIFY(reply.verdict.has_value());
+    QCOMPARE(*reply.verdict, false);
 
     reply = read_command_reply(body + "State=Ok");
-    QCOMPARE(*reply.left_out_verdict, true);
-    reply = read_command_reply(body);
+    QCOMPARE(*reply.verdict, true);
+    // Without a State line among those left out, the second line decides.
+    reply = read_command_reply(body.replace("State=Ok", "State=Err"));
     QCOMPARE(reply.left_out, 10);
-    QVERIFY(!reply.left_out_verdict.has_value());
+    QCOMPARE(reply.verdict, std::optional<bool>(false));
     reply = read_command_reply("Stop accepted\nState=Ok\n");
     QCOMPARE(reply.left_out, 0);
     QCOMPARE(reply.lines.size(), 2);
