@@ -197,6 +197,13 @@ void Test_tcs_texts::console_escaping_data()
     QTest::newRow("Latin-1 letter as UTF-8") << QStringLiteral("obs\u00e9rver") << QByteArray("obs\xc3\xa9rver");
     QTest::newRow("C1 escape introducer") << QStringLiteral("\u009b31m") << QByteArray("\\xc2\\x9b31m");
     QTest::newRow("NBSP kept") << QStringLiteral("a\u00a0b") << QByteArray("a\xc2\xa0" "b");
+    QTest::newRow("right-to-left override") << QStringLiteral("list\u202etsl.exe") << QByteArray("list\\u202etsl.exe");
+    QTest::newRow("every embedding and isolate")
+        << QStringLiteral("\u202a\u202b\u202c\u202d\u2066\u2067\u2068\u2069")
+        << QByteArray("\\u202a\\u202b\\u202c\\u202d\\u2066\\u2067\\u2068\\u2069");
+    QTest::newRow("neighbours of the controls kept") << QStringLiteral("\u2029\u202f\u2065\u206a")
+                                                     << QByteArray("\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa");
+    QTest::newRow("beyond the BMP kept") << QStringLiteral("\U0001F52D") << QByteArray("\xf0\x9f\x94\xad");
 }
 
 void Test_tcs_texts::console_escaping()
