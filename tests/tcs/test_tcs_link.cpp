@@ -79,6 +79,7 @@ private slots:
     void no_box_over_the_question();
     void waiting_for_the_tcs();
     void log_window_and_file();
+    void full_log_disk();
     void docs_pictures();
     void docs_safety_pictures();
 
@@ -1719,6 +1720,38 @@ void Test_tcs_link::tcs_text_on_the_console()
 }
 
 // Pictures of the main window for the manual; written only on request.
+// A log file that cannot be written: one line, in the window too, and the
+// client works on.
+void Test_tcs_link::full_log_disk()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs /dev/full");
+#endif
+    delete window;
+    window = nullptr;
+    const QDir logs(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs"));
+    QVERIFY(logs.mkpath(QStringLiteral(".")));
+    const QString day = logs.filePath(QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"))
+                                      + QStringLiteral(".log"));
+    QFile::remove(day);
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), day));
+    Console_capture console;
+    window = make_window();
+    QVERIFY(window);
+    log_in_guest();
+    timer_poll();
+    console.restore();
+    QFile::remove(day);
+    QCOMPARE(console.err().count("Cannot write the TCS log "), 1);
+    QVERIFY2(console.err().contains("Cannot write the TCS log " + day.toUtf8() + ": No space left on device\n"),
+             console.err().constData());
+    QVERIFY(!child<QLabel>("avrel_state_lab")->text().startsWith(QStringLiteral("Unknown")));
+    Avrel_tcs_log *log = log_of_process();
+    QVERIFY(log);
+    QVERIFY2(log->toPlainText().contains(QStringLiteral(" err Cannot write the TCS log ")), qPrintable(log->toPlainText()));
+    QVERIFY2(log->toPlainText().contains(QStringLiteral(" out Avrel read Ok!")), qPrintable(log->toPlainText()));
+}
+
 void Test_tcs_link::docs_pictures()
 {
     if (qEnvironmentVariable("AVREL_WRITE_DOCS") != QLatin1String("1"))
