@@ -98,6 +98,9 @@ private:
     QList<Avrel_sim_request> requests(const char *path) const;
     void log_in(const QByteArray &user, const QByteArray &password);
     void log_in_guest() { log_in(user_of_level(1).name, user_of_level(1).password); }
+    // A new window on a server that gives every request the same body (a
+    // state reply with "TelMode=Stopped"), logged in with Set.
+    void log_in_at(Fixed_reply_server &tcs);
     // One timer-driven poll, waiting until its reply has restarted the timer.
     void timer_poll();
     Avrel_sim_user user_of_level(int lowest) const;
@@ -354,6 +357,19 @@ void Test_tcs_link::log_in(const QByteArray &user, const QByteArray &password)
     QTRY_VERIFY(requests("/tcs/atcs_get.cgi").size() > before);
     QTRY_VERIFY(!child<QLabel>("avrel_level_lab")->text().contains(QLatin1Char('?'))
                 || !status().isEmpty());
+}
+
+void Test_tcs_link::log_in_at(Fixed_reply_server &tcs)
+{
+    delete window;
+    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
+    window = new Avrel_Obj_List;
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    window->show();
+    QTRY_VERIFY(child<QComboBox>("avrel_user_cb")->count() > 0);
+    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral("pw"));
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTRY_COMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Stopped"));
 }
 
 void Test_tcs_link::timer_poll()
@@ -1227,16 +1243,8 @@ void Test_tcs_link::question_time()
     QFETCH(int, wait_ms);
     QFETCH(double, stime_hours);
 
-    delete window;
     Fixed_reply_server tcs("User=A\nLevel=3\n" + stime_line + "TelMode=Stopped\nState=Ok\n");
-    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
-    window = new Avrel_Obj_List;
-    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
-    window->show();
-    QTRY_VERIFY(child<QComboBox>("avrel_user_cb")->count() > 0);
-    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral("pw"));
-    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
-    QTRY_COMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Stopped"));
+    log_in_at(tcs);
     get_timer()->stop();
     QElapsedTimer since_reply;
     since_reply.start();
@@ -1283,17 +1291,9 @@ void Test_tcs_link::question_time()
 // handed over through Get, and a file name.
 void Test_tcs_link::outside_text_escaped_on_the_console()
 {
-    delete window;
     const QByteArray hostile = "\x1b]0;owned\x07\x1b[31m\xe2\x80\xae";
     Fixed_reply_server tcs("User=A\nLevel=3\nra2000=" + hostile + "\ndec2000=+10:00:00\nTelMode=Stopped\nState=Ok\n");
-    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
-    window = new Avrel_Obj_List;
-    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
-    window->show();
-    QTRY_VERIFY(child<QComboBox>("avrel_user_cb")->count() > 0);
-    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral("pw"));
-    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
-    QTRY_COMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Stopped"));
+    log_in_at(tcs);
     press("avrel_get_btn");
     QTRY_VERIFY(child<QLineEdit>("avrel_ra_edt")->text().startsWith(QLatin1Char('\x1b')));
 
