@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
+#include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
 #include "app/avrel_tcs_log.h"
 #include "objects/coordinate_text.h"
@@ -1303,6 +1304,23 @@ void Test_tcs_link::outside_text_escaped_on_the_console()
     const QByteArray err = console.err();
     QVERIFY2(err.contains("Wrong or Empty R.A. <\\x1b]0;owned\\x07\\x1b[31m\\u202e>\n"), err.constData());
     QVERIFY2(!err.contains('\x1b') && !err.contains('\x07') && !err.contains("\xe2\x80\xae"), err.constData());
+
+    // A list saved under a hostile name into a folder that is not there.
+    Avrel_list *list = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Avrel_list *>(widget))
+            list = found;
+    }
+    QVERIFY(list);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("gone/\x1b[31mlist\u202e.lst"));
+    Console_capture save_console;
+    QVERIFY(!list->write_list_file(name));
+    save_console.restore();
+    const QByteArray save_err = save_console.err();
+    QVERIFY2(save_err.contains("Cannot save the objects list to "), save_err.constData());
+    QVERIFY2(save_err.contains("gone/\\x1b[31mlist\\u202e.lst"), save_err.constData());
+    QVERIFY2(!save_err.contains('\x1b') && !save_err.contains("\xe2\x80\xae"), save_err.constData());
 }
 
 // Horizon failures before the users list has answered are held, then shown
