@@ -61,6 +61,8 @@ struct Avrel_state_reply
     // A "State" line with the value "Ok" came last of the State lines,
     // wherever it stood.
     bool valid() const;
+    // Set by the reader from every State line, also those past the entry
+    // limit, which are not entries.
     bool last_state_ok = false;
 };
 
