@@ -639,17 +639,9 @@ void Test_tcs_link::observer_scenario()
 
 void Test_tcs_link::level_zero_after_set_is_shown()
 {
-    delete window;
     Fixed_reply_server tcs("User=A\nLevel=4\nTelMode=Stopped\nState=Ok\n");
-    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
-    window = new Avrel_Obj_List;
-    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
-    window->show();
-    QTRY_VERIFY(child<QComboBox>("avrel_user_cb")->count() > 0);
-
-    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral("pw"));
-    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
-    QTRY_COMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=A Level=4 "));
+    log_in_at(tcs);
+    QCOMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=A Level=4 "));
     QVERIFY(child<QPushButton>("avrel_slew_btn")->isEnabled());
 
     // Another user is refused everything: level 0 must show and grey.
