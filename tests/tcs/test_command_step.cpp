@@ -44,20 +44,21 @@ void Test_command_step::step_data()
 
     const Optional_text none;
     const Optional_verdict no_verdict;
-    QTest::newRow("empty answer changes nothing") << QByteArray() << none << none << QStringList() << no_verdict
-                                                  << none;
+    QTest::newRow("empty answer changes nothing")
+        << QByteArray() << none << none << QStringList() << no_verdict << none;
     QTest::newRow("one line: no message, no verdict")
         << QByteArray("Command accepted\n") << Optional_text(text("Command accepted\n")) << Optional_text(QString())
         << QStringList{text("Command accepted\n")} << no_verdict << none;
     QTest::newRow("second line is the message")
-        << QByteArray("Sent\nObject stored\n") << Optional_text(text("Sent\n")) << Optional_text(text("Object stored\n"))
-        << QStringList{text("Sent\n"), text("Object stored\n")} << no_verdict << none;
+        << QByteArray("Sent\nObject stored\n") << Optional_text(text("Sent\n"))
+        << Optional_text(text("Object stored\n")) << QStringList{text("Sent\n"), text("Object stored\n")} << no_verdict
+        << none;
     QTest::newRow("State=Ok second: verdict, no message")
         << QByteArray("Slewing\nState=Ok\n") << Optional_text(text("Slewing\n")) << Optional_text(QString())
         << QStringList{text("Slewing\n"), text("State=Ok\n")} << Optional_verdict(true) << none;
-    QTest::newRow("State=Err second")
-        << QByteArray("Refused\nState=Err\n") << Optional_text(text("Refused\n")) << Optional_text(QString())
-        << QStringList{text("Refused\n"), text("State=Err\n")} << Optional_verdict(false) << none;
+    QTest::newRow("State=Err second") << QByteArray("Refused\nState=Err\n") << Optional_text(text("Refused\n"))
+                                      << Optional_text(QString()) << QStringList{text("Refused\n"), text("State=Err\n")}
+                                      << Optional_verdict(false) << none;
     QTest::newRow("the last State line decides")
         << QByteArray("Sent\nMessage\nState=Err\nState=Ok") << Optional_text(text("Sent\n"))
         << Optional_text(text("Message\n"))
