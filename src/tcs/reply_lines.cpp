@@ -9,27 +9,6 @@ Avrel_reply_lines::Avrel_reply_lines(const QByteArray &reply_body, int from)
 {
 }
 
-bool Avrel_reply_lines::next()
-{
-    const int size = body.size();
-    if (next_start >= size)
-        return false;
-    line_start = next_start;
-    const auto *begin = body.constData() + line_start;
-    const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', static_cast<size_t>(size - line_start)));
-    has_newline = newline != nullptr;
-    line_size = has_newline ? static_cast<int>(newline - begin) : size - line_start;
-    next_start = line_start + line_size + (has_newline ? 1 : 0);
-    ++lines_walked;
-    return true;
-}
-
-int Avrel_reply_lines::size_before_nul() const
-{
-    const auto *nul = static_cast<const char *>(std::memchr(data(), '\0', static_cast<size_t>(line_size)));
-    return nul ? static_cast<int>(nul - data()) : line_size;
-}
-
 bool Avrel_reply_lines::starts_with(const char *prefix) const
 {
     const size_t length = std::strlen(prefix);

@@ -5,7 +5,9 @@
 #include "objects/sidereal_time.h"
 #include "tcs/reply_lines.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -42,6 +44,19 @@ const Key_prefix key_prefixes[] = {
     {"State", Avrel_state_key::state, true},
 };
 
+bool matches(const Key_prefix &entry, const char *line, int size)
+{
+    const auto length = static_cast<int>(std::strlen(entry.prefix));
+    return size >= length && std::memcmp(line, entry.prefix, static_cast<size_t>(length)) == 0;
+}
+
+const Key_prefix &state_prefix()
+{
+    static const Key_prefix &entry = *std::find_if(std::begin(key_prefixes), std::end(key_prefixes),
+                                                   [](const Key_prefix &e) { return e.key == Avrel_state_key::state; });
+    return entry;
+}
+
 const Key_prefix *find_prefix(const char *line, int size)
 {
     // Most lines of a flood of junk start with no key's letter; a reply of
@@ -55,8 +70,7 @@ const Key_prefix *find_prefix(const char *line, int size)
     if (size == 0 || !initials.contains(line[0]))
         return nullptr;
     for (const Key_prefix &entry : key_prefixes) {
-        const int length = static_cast<int>(std::strlen(entry.prefix));
-        if (size >= length && std::memcmp(line, entry.prefix, static_cast<size_t>(length)) == 0)
+        if (matches(entry, line, size))
             return &entry;
     }
     return nullptr;
@@ -142,17 +156,17 @@ Avrel_state_reply read_state_reply(const QByteArray &body)
             reply.error_text.replace(QLatin1Char('='), QLatin1Char(' '));
         }
 
+        // Past the cap only the verdict is looked at: a State line after a
+        // flood of key lines still decides, as in any reply within the
+        // size cap. That line alone is matched, so a flood costs little.
+        if (applied >= state_reply_entry_limit) {
+            if (matches(state_prefix(), line, line_size))
+                reply.last_state_ok = value_text(line, line_size, state_prefix().trimmed) == QLatin1String("Ok");
+            continue;
+        }
         const Key_prefix *prefix = find_prefix(line, line_size);
         if (!prefix)
             continue;
-        // Past the cap only the verdict is looked at: a State line after a
-        // flood of key lines still decides, as in any reply within the
-        // size cap.
-        if (applied >= state_reply_entry_limit) {
-            if (prefix->key == Avrel_state_key::state)
-                reply.last_state_ok = value_text(line, line_size, prefix->trimmed) == QLatin1String("Ok");
-            continue;
-        }
         Avrel_state_entry entry;
         entry.key = prefix->key;
         entry.value = value_text(line, line_size, prefix->trimmed);
