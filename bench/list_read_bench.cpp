@@ -291,7 +291,7 @@ int main(int argc, char **argv)
     QTcpServer silent_host;
     silent_host.listen(QHostAddress::LocalHost, 0);
     qputenv("AVREL_TCS_HOST", QByteArray("127.0.0.1:") + QByteArray::number(silent_host.serverPort()));
-    qputenv("AVREL_TCS_TIMEOUT_MS", "3600000");
+    qputenv("AVREL_TCS_TIMEOUT_MS", "600000");
 
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--child"))

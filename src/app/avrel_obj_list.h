@@ -2,6 +2,7 @@
 #pragma once
 
 #include "objects/avrel_object.h"
+#include "tcs/tcs_settings.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 #include <memory>
 
 class QLabel;
+class QSessionManager;
 class QTimer;
 struct Avrel_command_check;
 enum class Avrel_form_error;
@@ -47,6 +49,15 @@ public:
                     const QString &epoch_text) override;
     void set_object(const QString &name, const QString &ra_text, const QString &dec_text) override;
     void set_object(const QString &ra_text, const QString &dec_text) override;
+
+public slots:
+    // A stop asked by a signal (avrel_obj_list_quit.cpp): closes every box
+    // and dialog without an answer, keeps unsaved rows in a recovery file
+    // and ends as Quit does, without asking.
+    void stop_on_signal(const QString &signal_name);
+    // The session manager's commitDataRequest: asks about unsaved rows when
+    // it allows that, else keeps them in a recovery file.
+    void commit_session(QSessionManager &manager);
 
 protected:
     // A window manager's close of the last visible window ends the program:
@@ -105,6 +116,9 @@ private slots:
     void on_actionTcs_Log_triggered();
     // -- night plan (src/app/avrel_obj_list_night_plan.cpp) --
     void on_actionNight_Plan_triggered();
+    // commit_session's work: false when the session's end is to be
+    // cancelled (the question answered Cancel).
+    bool commit_session_data(bool may_ask);
 
 private:
     void open_tcs_log();
@@ -114,6 +128,14 @@ private:
     void create_night_plan();
     void create_list_and_sky_windows();
     void write_start_lines();
+    // The settings' and recovery files' lines, after the start lines.
+    void write_settings_lines();
+    void name_recovery_files();
+    // -- ending (avrel_obj_list_quit.cpp) --
+    // Quit's closes, the main window's first.
+    void close_every_window();
+    // Writes the unsaved rows to a new recovery file, says where.
+    void keep_unsaved_rows();
     // -- TCS operations (avrel_obj_list_link.cpp and the files above) --
     void request_users();
     void request_state();
@@ -158,6 +180,8 @@ private:
     bool level_unshown = true;
     // A Stop pressed while another command was outstanding.
     bool stop_queued = false;
+    // A signal asked the program to stop: nothing shows a window again.
+    bool stopping = false;
     // -- objects list operations (avrel_obj_list_list_actions.cpp) --
     // Inserts the object of the coordinates form at row, or its name as a
     // comment when the coordinates are not accepted.
@@ -223,6 +247,8 @@ private:
     QString system_locale;
     Avrel_about *about_window = nullptr;
     Avrel_help *help_window = nullptr;
+    // Read once, at the start of construction.
+    Avrel_tcs_settings tcs_settings;
     bool on_tcs_host = false;
     bool not_local = false;
     // The TCS log: the daily file and the window that show every console
