@@ -8,7 +8,7 @@
 #include "app/avrel_help.h"
 #include "app/avrel_night_plan.h"
 #include "app/avrel_obj_list.h"
-#include "app/tcs_box.h"
+#include "tcs/tcs_box.h"
 #include "list/avrel_list.h"
 #include "list/lst_recovery.h"
 #include "list/lst_writer.h"

@@ -311,7 +311,8 @@ bool Avrel_list::write_list_file(const QString &file_name)
 void Avrel_list::report_save_failure(const QString &file_name, const Lst_write_result &written)
 {
     const QString native_name = QDir::toNativeSeparators(file_name);
-    console_err_line(QStringLiteral("Cannot save the objects list to %1: %2").arg(native_name, written.reason));
+    // The name and the system's reason may hold any character.
+    console_err_line(console_safe(QStringLiteral("Cannot save the objects list to %1: %2").arg(native_name, written.reason)));
     const QString reason =
         written.folder_closed
             ? QCoreApplication::translate("Avrel_list",
@@ -332,7 +333,7 @@ void Avrel_list::report_too_large(const QString &file_name, bool file_alone)
                                        "Cannot read the objects list %1: the file is larger than %2 MB")
                    : QT_TRANSLATE_NOOP("Avrel_list",
                                        "Cannot read the objects list %1: the list would be larger than %2 MB");
-    console_err_line(QString::fromLatin1(text).arg(native_name, limit));
+    console_err_line(QString::fromLatin1(text).arg(console_safe(native_name), limit));
     QMessageBox::warning(this, QCoreApplication::translate("Avrel_list", "Objects list not read"),
                          QCoreApplication::translate("Avrel_list", text).arg(native_name, limit));
 }
