@@ -103,7 +103,7 @@ bool load(Bench &bench, int lines)
     bench.list->set_open_file_asker([name](QWidget *, const QString &, const QString &, const QString &) { return name; });
     bench.list->read_list_file();
     auto *rows = bench.list->findChild<QListWidget *>();
-    if (!QTest::qWaitFor([&] { return rows->count() == lines && !bench.list->is_reading(); }, 120000))
+    if (!QTest::qWaitFor([&] { return rows->count() == lines && !bench.list->is_busy(); }, 120000))
         return false;
     file.remove();
     bench.loaded = lines;

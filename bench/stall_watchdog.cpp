@@ -177,7 +177,7 @@ void run_for(int ms)
 class Run
 {
 public:
-    Run(const QString &kind, double slew_seconds) : kind(kind), slew_seconds(slew_seconds) {}
+    Run(const QString &run_kind, double slew_s) : kind(run_kind), slew_seconds(slew_s) {}
     int exec();
 
 private:
@@ -236,7 +236,9 @@ int Run::million_phases(QWidget &window, Avrel_list &list, const QString &saved)
     // The chart's first paint with the list, outside the phases.
     run_for(3000);
     Avrel_list *list_window = &list;
-    report(QStringLiteral("save"), measure([list_window, saved] { list_window->write_list_file(saved); }, 4000));
+    report(QStringLiteral("save"), measure([list_window, saved] { list_window->start_save(saved); }, 4000));
+    while (list_window->is_busy())
+        run_for(100);
     report(QStringLiteral("language, to Russian"), measure([language] { language->trigger(); }, 3000));
     report(QStringLiteral("language, back to English"), measure([language] { language->trigger(); }, 3000));
     chart_phases(window);
@@ -320,6 +322,8 @@ int Run::exec()
 
         if (lines > 0) {
             report(QStringLiteral("read"), measure([list] { list->read_list_file(); }, 4000));
+            while (list->is_busy())
+                run_for(100);
             if (list->findChild<QListWidget *>()->count() != lines) {
                 std::fprintf(stderr, "read %d rows of %d\n", list->findChild<QListWidget *>()->count(), lines);
                 status = 1;
@@ -333,16 +337,13 @@ int Run::exec()
             plain.addItems(rows);
             std::fprintf(table, "baseline|addItems|%.3f\n", static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
-        if (lines > 0) {
-            // The read may go on in slices from the event loop.
-            auto *rows = list->findChild<QListWidget *>();
-            (void)QTest::qWaitFor([rows, lines, list] { return rows->count() == lines && !list->is_reading(); }, 60000);
-        }
         if (kind == QLatin1String("million"))
             return status + million_phases(window, *list, folder.filePath(QStringLiteral("saved.lst")));
 
         const QString saved = folder.filePath(QStringLiteral("saved.lst"));
-        report(QStringLiteral("save"), measure([list, saved] { list->write_list_file(saved); }, 2000));
+        report(QStringLiteral("save"), measure([list, saved] { list->start_save(saved); }, 2000));
+        while (list->is_busy())
+            run_for(100);
         report(QStringLiteral("language, to Russian"), measure([language] { language->trigger(); }, 2000));
         report(QStringLiteral("language, back to English"), measure([language] { language->trigger(); }, 2000));
         chart_phases(window);

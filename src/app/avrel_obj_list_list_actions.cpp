@@ -5,7 +5,7 @@
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
 #include "list/avrel_list.h"
-#include "list/lst_format.h"
+#include "list/lst_line.h"
 
 #include <QLineEdit>
 
@@ -20,7 +20,8 @@ void Avrel_Obj_List::on_actionClear_list_triggered()
 void Avrel_Obj_List::on_actionRead_and_Add_list_triggered()
 {
     list_window->read_list_file();
-    if (list_window->isHidden())
+    // A stop while the dialog was open has closed the windows for good.
+    if (list_window->isHidden() && !stopping)
         list_window->show();
 }
 
@@ -60,12 +61,13 @@ void Avrel_Obj_List::on_actionInsert_Comment_triggered()
 
 void Avrel_Obj_List::insert_at_row(int row)
 {
-    const QString ra = form->avrel_ra_edt->text().simplified();
-    const QString dec = form->avrel_decl_edt->text().simplified();
-    const QString epoch = form->avrel_epoch_edt->text().simplified();
-    const QString name = form->avrel_obj_edt->text().trimmed();
-    if (lst_coordinates_accepted(ra, dec))
-        list_window->insert_object(row, name, ra, dec, epoch);
+    // Not ra, dec and name: those are this window's own record's members.
+    const QString form_ra = form->avrel_ra_edt->text().simplified();
+    const QString form_dec = form->avrel_decl_edt->text().simplified();
+    const QString form_epoch = form->avrel_epoch_edt->text().simplified();
+    const QString form_name = form->avrel_obj_edt->text().trimmed();
+    if (lst_coordinates_accepted(form_ra, form_dec))
+        list_window->insert_object(row, form_name, form_ra, form_dec, form_epoch);
     else
-        list_window->insert_comment(row, name);
+        list_window->insert_comment(row, form_name);
 }
