@@ -60,9 +60,10 @@ double distance_to_whole(double value)
 
 bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
 {
-    // The list window changes one row at a time: the same list, or one
-    // entry inserted or removed. The arrays then move by one where it
-    // happened and keep the rest.
+    // The list window changes one row at a time or appends a file's
+    // entries: the same list, one entry inserted or removed, or entries
+    // added at the end. The arrays then move by one where it happened, or
+    // grow, and keep the rest.
     const std::size_t count = static_cast<std::size_t>(objects.size());
     const std::size_t old_count = records.size();
     std::size_t k = 0;
@@ -76,8 +77,19 @@ bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
     };
     const auto at = [](auto &array, std::size_t index) { return array.begin() + static_cast<std::ptrdiff_t>(index); };
     std::size_t inserted = count;
+    // Entries from here on are new at the list's end (a read appends).
+    std::size_t appended = count;
     if (count == old_count && k == count) {
         // The same entries; their values may have changed.
+    } else if (k == old_count) {
+        records.assign(objects.cbegin(), objects.cend());
+        ra.resize(count);
+        dec.resize(count);
+        terms.resize(count);
+        kinds.resize(count);
+        pixels.resize(count, Pixel());
+        valid_until.resize(count);
+        appended = old_count;
     } else if (count == old_count + 1 && rest_equal(k + 1, k)) {
         records.insert(at(records, k), objects.at(static_cast<int>(k)));
         ra.insert(at(ra, k), 0.0);
@@ -108,7 +120,8 @@ bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
         const std::size_t end = sky_part_begin(count, part + 1, parts);
         for (std::size_t i = sky_part_begin(count, part, parts); i < end; ++i) {
             const Avrel_object &record = *records[i];
-            const bool moved = i == inserted || !same_bits(ra[i], record.ra) || !same_bits(dec[i], record.dec);
+            const bool moved =
+                i == inserted || i >= appended || !same_bits(ra[i], record.ra) || !same_bits(dec[i], record.dec);
             if (!moved && (kinds[i] == comment) == record.no_coords)
                 continue;
             if (moved || kinds[i] == comment) {
