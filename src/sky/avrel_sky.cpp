@@ -120,8 +120,8 @@ void Avrel_sky::telescope_changed()
 
 void Avrel_sky::list_changed()
 {
-    // Entries added, removed or replaced are noticed anyway; this also
-    // finds one changed in place.
+    // The chart reads the list again only when told: until then it draws
+    // and picks the entries it had.
     positions.recheck();
     if (objects->isEmpty()) {
         selected = -1;
@@ -133,8 +133,15 @@ void Avrel_sky::list_changed()
     // ends in this call, and the first repaint with its entries is long as
     // well; a click on Stop or a state reply waiting meanwhile comes in
     // between instead of after both.
+    // The positions are brought up to date on that turn and the circles
+    // drawn on the next, so that after a read of 10^6 lines neither turn
+    // holds the loop for long.
     if (!telescope->no_coords && sidereal_time >= 0.0)
-        QTimer::singleShot(0, this, [this] { update(); });
+        QTimer::singleShot(0, this, [this] {
+            if (!objects->isEmpty() && !telescope->no_coords && sidereal_time >= 0.0 && isVisible())
+                update_object_positions();
+            update();
+        });
 }
 
 void Avrel_sky::select_object(int index)
