@@ -124,6 +124,7 @@ Avrel_Obj_List::~Avrel_Obj_List()
     form.reset();
     Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::running);
     close_tcs_log();
+    delete tcs_host;
 }
 
 void Avrel_Obj_List::create_list_and_sky_windows()
