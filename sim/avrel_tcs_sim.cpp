@@ -4,6 +4,7 @@
 #include "sim_connection.h"
 #include "sim_horizon.h"
 #include "sim_query.h"
+#include "sim_workers.h"
 #include "tcs_replies.h"
 
 #include <httplib.h>
@@ -29,8 +30,6 @@ using steady = std::chrono::steady_clock;
 
 const char content_type[] = "text/plain; charset=utf-8";
 constexpr int endpoint_count = 4;
-// Enough workers that a test can leave several requests hanging and still talk.
-constexpr size_t worker_count = 32;
 
 double seconds_between(steady::time_point from, steady::time_point to)
 {
@@ -88,36 +87,6 @@ struct Body_source {
 };
 
 constexpr size_t stream_chunk = 64 * 1024;
-
-QByteArray status_reason(int status)
-{
-    switch (status) {
-    case 301:
-        return QByteArrayLiteral("Moved Permanently");
-    case 302:
-        return QByteArrayLiteral("Found");
-    case 303:
-        return QByteArrayLiteral("See Other");
-    case 307:
-        return QByteArrayLiteral("Temporary Redirect");
-    case 308:
-        return QByteArrayLiteral("Permanent Redirect");
-    case 400:
-        return QByteArrayLiteral("Bad Request");
-    case 403:
-        return QByteArrayLiteral("Forbidden");
-    case 404:
-        return QByteArrayLiteral("Not Found");
-    case 500:
-        return QByteArrayLiteral("Internal Server Error");
-    case 502:
-        return QByteArrayLiteral("Bad Gateway");
-    case 503:
-        return QByteArrayLiteral("Service Unavailable");
-    default:
-        return QByteArrayLiteral("Error");
-    }
-}
 
 void plain_answer(httplib::Response &res, int status, const QByteArray &body)
 {
@@ -418,7 +387,7 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
     if (fault.reason_bytes > 0 && connection) {
         lock.unlock();
         const int status = fault.http_status != 0 ? fault.http_status : 500;
-        const QByteArray body = QByteArray::number(status) + ' ' + status_reason(status) + '\n';
+        const QByteArray body = QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n';
         connection->write_raw("HTTP/1.1 " + QByteArray::number(status) + ' '
                               + sim_hostile_reason(fault.reason_bytes) + "\r\nContent-Type: "
                               + content_type + "\r\nContent-Length: "
@@ -429,7 +398,7 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
     if (fault.http_status != 0) {
         plain_answer(res, fault.http_status,
                      QByteArray::number(fault.http_status) + ' '
-                         + status_reason(fault.http_status) + '\n');
+                         + sim_status_reason(fault.http_status) + '\n');
         return;
     }
     int status = 200;
@@ -535,7 +504,7 @@ bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
         return false;
     }
     auto http = std::make_unique<Avrel_sim_http_server>(&d->stopping);
-    http->new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
+    http->new_task_queue = [] { return new Avrel_sim_workers; };
     // One request per connection: no idle keep-alive connection holds a
     // worker, so stop() never waits for one.
     http->set_keep_alive_max_count(1);
@@ -633,6 +602,7 @@ void Avrel_tcs_sim::set_fault(Avrel_sim_endpoint endpoint, const Avrel_sim_fault
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults[size_t(endpoint)] = fault;
+    d->wake.notify_all();  // a request hanging by the old fault looks again
 }
 
 Avrel_sim_fault Avrel_tcs_sim::fault(Avrel_sim_endpoint endpoint) const
@@ -645,6 +615,7 @@ void Avrel_tcs_sim::clear_faults()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults.fill(Avrel_sim_fault());
+    d->wake.notify_all();
 }
 
 bool Avrel_tcs_sim::load_schedule(const QString &file)

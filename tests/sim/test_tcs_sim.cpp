@@ -4,6 +4,7 @@
 // and on a schedule, the request log, and the program itself.
 
 #include "avrel_tcs_sim.h"
+#include "common/memory_bounds.h"
 #include "sim_coordinates.h"
 #include "sim_horizon.h"
 #include "sim_schedule.h"
@@ -30,6 +31,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -184,13 +186,10 @@ struct Raw_reply {
     QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
 };
 
-// Everything the server sends for the request until it closes the connection.
-Raw_reply raw_get(quint16 port, const QByteArray &target, int timeout_ms = 5000)
+// Everything the server sends until it closes the connection.
+Raw_reply read_to_close(QTcpSocket &socket, int timeout_ms)
 {
-    QTcpSocket socket;
     Raw_reply reply;
-    if (!send_raw_get(&socket, port, target))
-        return reply;
     QElapsedTimer clock;
     clock.start();
     while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < timeout_ms) {
@@ -202,6 +201,99 @@ Raw_reply raw_get(quint16 port, const QByteArray &target, int timeout_ms = 5000)
     reply.error = socket.error();
     return reply;
 }
+
+Raw_reply raw_get(quint16 port, const QByteArray &target, int timeout_ms = 5000)
+{
+    QTcpSocket socket;
+    if (!send_raw_get(&socket, port, target))
+        return Raw_reply();
+    return read_to_close(socket, timeout_ms);
+}
+
+// These bytes as a request, and all that comes back until the server closes.
+Raw_reply raw_exchange(quint16 port, const QByteArray &request, int timeout_ms = 5000)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(2000))
+        return Raw_reply();
+    socket.write(request);
+    return read_to_close(socket, timeout_ms);
+}
+
+// A request head of the users script with this many header lines (Host
+// among them), each of line_bytes bytes with its CR LF.
+QByteArray head_with(int header_lines, int line_bytes)
+{
+    QByteArray head = "GET /tcs/avrel_users_all.cgi HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int i = 1; i < header_lines; ++i) {
+        QByteArray line = "X-Filler-" + QByteArray::number(i) + ": ";
+        line += QByteArray(std::max(1, line_bytes - line.size() - 2), 'a') + "\r\n";
+        head += line;
+    }
+    return head + "\r\n";
+}
+
+#ifdef Q_OS_LINUX
+// The most resident memory a process has had, in bytes; 0 where unknown.
+qint64 peak_resident_bytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// One client sending header lines without end: it stops at the server's
+// answer or after `lines`, and returns what came back.
+QByteArray flood_with_header_lines(quint16 port, int lines)
+{
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray answer;
+    if (sock < 0 || ::connect(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        if (sock >= 0)
+            ::close(sock);
+        return answer;
+    }
+    QByteArray chunk;
+    for (int i = 0; i < 3000; ++i)
+        chunk += "X-Flood: 0123456789\r\n";
+    const QByteArray request_line = "GET /tcs/avrel_users_all.cgi HTTP/1.1\r\n";
+    ::send(sock, request_line.constData(), size_t(request_line.size()), MSG_NOSIGNAL);
+    qint64 sent = 0;
+    const qint64 to_send = qint64(lines) * 21;
+    for (;;) {
+        pollfd watched = {sock, short(POLLIN | (sent < to_send ? POLLOUT : 0)), 0};
+        if (::poll(&watched, 1, 5000) <= 0)
+            break;
+        if (watched.revents & POLLIN) {
+            char piece[4096];
+            const ssize_t got = ::recv(sock, piece, sizeof piece, 0);
+            if (got <= 0)
+                break;
+            answer.append(piece, int(got));
+            continue;
+        }
+        if (watched.revents & (POLLERR | POLLHUP))
+            break;
+        const ssize_t put = ::send(sock, chunk.constData(), size_t(chunk.size()),
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            break;
+        sent += std::max<ssize_t>(put, 0);
+    }
+    ::close(sock);
+    return answer;
+}
+#endif
 
 // Head and body of a raw reply.
 QByteArray head_of(const QByteArray &bytes)
@@ -309,6 +401,11 @@ private slots:
     void scheduled_fault_switches_on_and_off();
     void scheduled_hang_is_answered_at_its_end();
     void schedule_file_refused_keeps_the_old();
+    void request_head_bounds_data();
+    void request_head_bounds();
+    void request_head_in_time();
+    void connections_over_the_limit_refused();
+    void program_memory_under_a_header_flood();
     void program_prints_its_address_and_stops();
     void program_refuses_bad_options_data();
     void program_refuses_bad_options();
@@ -1132,7 +1229,7 @@ void Test_tcs_sim::fault_oversize()
         QVERIFY2(normal_lines.contains(line), line.left(200).constData());
     QVERIFY(lines.size() > normal_lines.size());
     // streamed in pieces: the server never holds the body whole (a generous bound)
-    if (resident_before > 0 && mib >= 64)
+    if (avrel_memory_bounds_apply && resident_before > 0 && mib >= 64)
         QVERIFY2(resident_most - resident_before < size / 4,
                  qPrintable(QStringLiteral("resident memory grew by %1 MiB for a %2 MiB body")
                                 .arg((resident_most - resident_before) >> 20)
@@ -1413,6 +1510,120 @@ void Test_tcs_sim::schedule_file_refused_keeps_the_old()
     QCOMPARE(sim->schedule().first().text, QStringLiteral("users:status=500"));
     QCOMPARE(sim->schedule().first().line, 2);
     QVERIFY(!sim->load_schedule(dir.filePath(QStringLiteral("none.txt"))));
+}
+
+void Test_tcs_sim::request_head_bounds_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::newRow("100 header lines, the most") << head_with(100, 30) << 200;
+    QTest::newRow("101 header lines") << head_with(101, 30) << 431;
+    QTest::newRow("63 KiB in 16 lines") << head_with(16, 4200) << 200;
+    QTest::newRow("over 64 KiB in 17 lines") << head_with(17, 4200) << 431;
+    QTest::newRow("lines ended by LF alone, 101 of them")
+        << head_with(101, 30).replace("\r\n", "\n") << 431;
+}
+
+void Test_tcs_sim::request_head_bounds()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    const Raw_reply reply = raw_exchange(port, request);
+    const QByteArray status_line = head_of(reply.bytes).split('\r').value(0);
+    QCOMPARE(status_line.left(12), "HTTP/1.1 " + QByteArray::number(status));
+    if (status == 431) {
+        QCOMPARE(status_line, QByteArray("HTTP/1.1 431 Request Header Fields Too Large"));
+        QVERIFY(reply.closed);
+        QVERIFY(sim->request_log().isEmpty());  // refused before it was a request
+    } else {
+        QVERIFY2(body_of(reply.bytes).contains("observer"), reply.bytes.left(300).constData());
+        QCOMPARE(sim->request_log().size(), 1);
+    }
+}
+
+void Test_tcs_sim::request_head_in_time()
+{
+    // One connection sends nothing, one half a head: within 5 s of their
+    // start both are closed, the second with 408.
+    QTcpSocket silent;
+    silent.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(silent.waitForConnected(2000));
+    QElapsedTimer clock;
+    clock.start();
+    const Raw_reply half = raw_exchange(port, "GET /tcs/avrel_users_all.cgi HTTP/1.1\r\nHost:", 9000);
+    const qint64 took = clock.elapsed();
+    QVERIFY2(half.bytes.startsWith("HTTP/1.1 408 Request Timeout\r\n"), half.bytes.constData());
+    QVERIFY(half.closed);
+    // 5 s for the head, up to 1 s to drain; a margin of 1.5 s each side
+    QVERIFY2(took >= 3500 && took <= 7500, qPrintable(QStringLiteral("closed after %1 ms, "
+                                                                     "expected 5000-6000").arg(took)));
+    QTRY_VERIFY_WITH_TIMEOUT(silent.state() != QAbstractSocket::ConnectedState, 3000);
+    QVERIFY(silent.readAll().isEmpty());
+    QVERIFY(sim->request_log().isEmpty());
+}
+
+void Test_tcs_sim::connections_over_the_limit_refused()
+{
+    Avrel_sim_fault fault;
+    fault.hang = true;
+    sim->set_fault(Avrel_sim_endpoint::state, fault);
+    const int limit = 64;
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < limit; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        QVERIFY(send_raw_get(held.back().get(), port, state_path));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sim->request_log().size(), limit, 10000);
+    const Raw_reply refused = raw_get(port, "/tcs/avrel_users_all.cgi");
+    QVERIFY2(refused.bytes.startsWith("HTTP/1.1 503 Service Unavailable\r\n"),
+             refused.bytes.left(200).constData());
+    QVERIFY(refused.closed);
+    QCOMPARE(sim->request_log().size(), limit);
+    // The hang's end answers the held ones and makes room again.
+    sim->clear_faults();
+    for (const auto &socket : held) {
+        const Raw_reply answered = read_to_close(*socket, 5000);
+        QVERIFY2(answered.bytes.startsWith("HTTP/1.1 200 OK\r\n"), answered.bytes.left(200).constData());
+    }
+    QCOMPARE(get(port, "/tcs/avrel_users_all.cgi").status, 200);
+}
+
+void Test_tcs_sim::program_memory_under_a_header_flood()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the simulator's peak memory from /proc");
+#else
+    QProcess program;
+    program.start(QStringLiteral(AVREL_TCS_SIM_EXE), {QStringLiteral("--port"), QStringLiteral("0")});
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
+    const QByteArray address = program.readLine().trimmed();
+    const quint16 program_port = quint16(address.mid(address.lastIndexOf(':') + 1).toUInt());
+    QVERIFY(program_port != 0);
+
+    // 20 clients at once, each offering 2 million header lines (42 MB).
+    const int clients = 20;
+    std::vector<QByteArray> answers(clients);
+    std::vector<std::thread> floods;
+    for (int i = 0; i < clients; ++i)
+        floods.emplace_back([&answers, i, program_port] {
+            answers[size_t(i)] = flood_with_header_lines(program_port, 2000000);
+        });
+    for (std::thread &flood : floods)
+        flood.join();
+    for (const QByteArray &answer : answers)
+        QVERIFY2(answer.startsWith("HTTP/1.1 431 "), answer.left(200).constData());
+    QCOMPARE(get(program_port, "/tcs/avrel_users_all.cgi").status, 200);
+
+    const qint64 peak = peak_resident_bytes(program.processId());
+    qInfo("the simulator's peak resident memory: %.1f MiB (bound 128 MiB)", double(peak) / (1 << 20));
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+    QVERIFY(peak > 0);
+    if (avrel_memory_bounds_apply)
+        QVERIFY2(peak < (qint64(128) << 20),
+                 qPrintable(QStringLiteral("peak %1 MiB, bound 128 MiB").arg(peak >> 20)));
+#endif
 }
 
 void Test_tcs_sim::program_prints_its_address_and_stops()
