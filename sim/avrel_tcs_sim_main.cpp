@@ -4,6 +4,7 @@
 // on standard output, then serves until SIGINT or SIGTERM.
 
 #include "avrel_tcs_sim.h"
+#include "sim_coordinates.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ extern "C" void request_quit(int)
 #endif
 
 // The command line, read and checked.
-struct Sim_options {
+struct Avrel_sim_options {
     quint16 port = 8642;
     QString bind;
     QString users_file;  // empty: the demo accounts
@@ -54,7 +55,7 @@ struct Sim_options {
 
 // Reads the options; --help and --version, and options it does not know,
 // end the program here. False with *error for a bad value.
-bool read_options(const QCoreApplication &app, Sim_options *options, QString *error)
+bool read_options(const QCoreApplication &app, Avrel_sim_options *options, QString *error)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -133,13 +134,10 @@ bool read_options(const QCoreApplication &app, Sim_options *options, QString *er
         return false;
     }
     if (parser.isSet(utc_option)) {
-        options->utc = QDateTime::fromString(parser.value(utc_option), Qt::ISODate);
-        if (!options->utc.isValid()) {
+        if (!sim_utc_from_text(parser.value(utc_option), &options->utc)) {
             *error = QStringLiteral("--utc wants an ISO date and time, e.g. 2026-12-21T18:00:00");
             return false;
         }
-        if (options->utc.timeSpec() == Qt::LocalTime)  // a time without zone is UTC here
-            options->utc.setTimeSpec(Qt::UTC);
     }
     for (const QString &text : parser.values(fault_option)) {
         QList<Avrel_sim_endpoint> endpoints;
@@ -158,7 +156,7 @@ bool read_options(const QCoreApplication &app, Sim_options *options, QString *er
 
 // Loads the files the options name and sets the simulator up; false with
 // sim->error() when a file is refused.
-bool set_up(Avrel_tcs_sim *sim, const Sim_options &options)
+bool set_up(Avrel_tcs_sim *sim, const Avrel_sim_options &options)
 {
     if (!options.users_file.isEmpty() && !sim->load_users(options.users_file))
         return false;
@@ -184,7 +182,7 @@ bool set_up(Avrel_tcs_sim *sim, const Sim_options &options)
 }
 
 // Serves until SIGINT or SIGTERM; the exit code.
-int serve(Avrel_tcs_sim *sim, const Sim_options &options)
+int serve(Avrel_tcs_sim *sim, const Avrel_sim_options &options)
 {
 #ifdef Q_OS_UNIX
     // Blocked before the server threads exist, so they inherit the mask and
@@ -225,7 +223,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("avrel_tcs_sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(AVREL_VERSION));
 
-    Sim_options options;
+    Avrel_sim_options options;
     QString error;
     if (!read_options(app, &options, &error)) {
         fail(error);
