@@ -14,8 +14,10 @@
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
+#include "tool_options.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
@@ -109,6 +111,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The sky chart's repaint times, with a table of figures."));
+    parser.addHelpOption();
+    parse_tool_options(parser, QApplication::arguments());
+    if (!parser.positionalArguments().isEmpty())
+        refuse_tool_usage(parser, QStringLiteral("No arguments."));
 
     Avrel_tcs_sim sim;
     if (!sim.start(0)) {

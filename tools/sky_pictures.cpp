@@ -7,8 +7,10 @@
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
+#include "tool_options.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -52,8 +54,16 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QStringLiteral(AVREL_SOURCE_DIR "/docs");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes the sky chart pictures from the real sky window against the simulator."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("Where the pictures go (default: docs/ of the sources)."),
+                                 QStringLiteral("[folder]"));
+    parse_tool_options(parser, QApplication::arguments());
+    if (parser.positionalArguments().size() > 1)
+        refuse_tool_usage(parser, QStringLiteral("One folder at most."));
+    const QString folder = parser.positionalArguments().value(0, QStringLiteral(AVREL_SOURCE_DIR "/docs"));
     QDir().mkpath(folder);
 
     Avrel_tcs_sim sim;
