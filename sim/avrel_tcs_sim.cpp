@@ -170,6 +170,15 @@ struct Avrel_tcs_sim::Server {
     // or (cut) only its first half before the connection drops.
     void stream_answer(httplib::Response &res, Body_source body, int trickle_ms, bool cut);
     void handle(const httplib::Request &req, httplib::Response &res);
+
+    // The fault responders of handle(); each answers and gives true, or
+    // leaves the request to the next.
+    struct Exchange;
+    bool answer_reset(Exchange &exchange);
+    bool answer_redirect(Exchange &exchange);
+    bool answer_hostile_reason(Exchange &exchange);
+    bool answer_status(Exchange &exchange);
+    bool answer_script(Exchange &exchange);
 };
 
 bool Avrel_tcs_sim::Server::wait_or_stop(int milliseconds)
@@ -326,6 +335,86 @@ QByteArray Avrel_tcs_sim::Server::body_locked(Avrel_sim_endpoint endpoint,
     return QByteArray();
 }
 
+// A request to one of the scripts, once its waits are over, and what it
+// meets: the first responder that takes it answers.
+struct Avrel_tcs_sim::Server::Exchange {
+    httplib::Response &res;
+    std::unique_lock<std::mutex> &lock;
+    Avrel_sim_connection *connection;  // null when not served through one
+    Avrel_sim_endpoint endpoint;
+    QByteArray query;
+    Avrel_sim_fault fault;
+};
+
+bool Avrel_tcs_sim::Server::answer_reset(Exchange &exchange)
+{
+    if (!exchange.fault.reset || !exchange.connection)
+        return false;
+    exchange.connection->reset();
+    return true;
+}
+
+bool Avrel_tcs_sim::Server::answer_redirect(Exchange &exchange)
+{
+    if (exchange.fault.redirect_status == 0)
+        return false;
+    exchange.res.set_header("Location", sim_redirect_location);
+    plain_answer(exchange.res, exchange.fault.redirect_status, "Moved\n");
+    return true;
+}
+
+bool Avrel_tcs_sim::Server::answer_hostile_reason(Exchange &exchange)
+{
+    const Avrel_sim_fault &fault = exchange.fault;
+    if (fault.reason_bytes <= 0 || !exchange.connection)
+        return false;
+    exchange.lock.unlock();
+    const int status = fault.http_status != 0 ? fault.http_status : 500;
+    const QByteArray body = QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n';
+    exchange.connection->write_raw("HTTP/1.1 " + QByteArray::number(status) + ' '
+                                   + sim_hostile_reason(fault.reason_bytes) + "\r\nContent-Type: "
+                                   + content_type + "\r\nContent-Length: "
+                                   + QByteArray::number(body.size())
+                                   + "\r\nConnection: close\r\n\r\n" + body);
+    return true;
+}
+
+bool Avrel_tcs_sim::Server::answer_status(Exchange &exchange)
+{
+    const int status = exchange.fault.http_status;
+    if (status == 0)
+        return false;
+    plain_answer(exchange.res, status,
+                 QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n');
+    return true;
+}
+
+bool Avrel_tcs_sim::Server::answer_script(Exchange &exchange)
+{
+    const Avrel_sim_fault &fault = exchange.fault;
+    int status = 200;
+    QByteArray body = body_locked(exchange.endpoint, exchange.query, &status);
+    exchange.lock.unlock();
+
+    body = apply_body_fault(body, fault.body);
+    exchange.res.status = status;
+    if (fault.oversize_mib == 0 && fault.trickle_ms == 0 && !fault.close_mid_body) {
+        exchange.res.set_content(body.toStdString(), content_type);
+        return true;
+    }
+    Body_source source;
+    source.unit = body.toStdString();
+    source.size = source.unit.size();
+    if (fault.oversize_mib > 0) {
+        if (source.unit.empty())
+            source.unit = "X=x\n";
+        source.size = size_t(fault.oversize_mib) << 20;
+        source.repeated = true;
+    }
+    stream_answer(exchange.res, source, fault.trickle_ms, fault.close_mid_body);
+    return true;
+}
+
 void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Response &res)
 {
     const steady::time_point arrived = steady::now();
@@ -359,6 +448,8 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
         if (in_force[size_t(i)] && schedule.at(i).endpoints.contains(endpoint))
             ++met[size_t(i)];
     }
+
+    // The waits come first: a delay, then a hang until its fault ends.
     Avrel_sim_fault fault = fault_locked(endpoint);
     const auto stopped = [this] { return bool(stopping); };
     if (fault.delay_ms > 0
@@ -372,55 +463,19 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
             stream_answer(res, Body_source(), 0, true);
             return;
         }
-        fault = fault_locked(endpoint);  // a scheduled hang ended: answer as the endpoint now does
+        fault = fault_locked(endpoint);  // a hang ended: answer as the endpoint now does
     }
-    Avrel_sim_connection *connection = Avrel_sim_connection::current();
-    if (fault.reset && connection) {
-        connection->reset();
-        return;
-    }
-    if (fault.redirect_status != 0) {
-        res.set_header("Location", sim_redirect_location);
-        plain_answer(res, fault.redirect_status, "Moved\n");
-        return;
-    }
-    if (fault.reason_bytes > 0 && connection) {
-        lock.unlock();
-        const int status = fault.http_status != 0 ? fault.http_status : 500;
-        const QByteArray body = QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n';
-        connection->write_raw("HTTP/1.1 " + QByteArray::number(status) + ' '
-                              + sim_hostile_reason(fault.reason_bytes) + "\r\nContent-Type: "
-                              + content_type + "\r\nContent-Length: "
-                              + QByteArray::number(body.size())
-                              + "\r\nConnection: close\r\n\r\n" + body);
-        return;
-    }
-    if (fault.http_status != 0) {
-        plain_answer(res, fault.http_status,
-                     QByteArray::number(fault.http_status) + ' '
-                         + sim_status_reason(fault.http_status) + '\n');
-        return;
-    }
-    int status = 200;
-    QByteArray body = body_locked(endpoint, request.query, &status);
-    lock.unlock();
 
-    body = apply_body_fault(body, fault.body);
-    res.status = status;
-    if (fault.oversize_mib == 0 && fault.trickle_ms == 0 && !fault.close_mid_body) {
-        res.set_content(body.toStdString(), content_type);
-        return;
+    // In this order: a fault that takes the connection from httplib, then
+    // those that answer with a status of their own, then the script.
+    static constexpr bool (Server::*responders[])(Exchange &) = {
+        &Server::answer_reset, &Server::answer_redirect, &Server::answer_hostile_reason,
+        &Server::answer_status, &Server::answer_script};
+    Exchange exchange{res, lock, Avrel_sim_connection::current(), endpoint, request.query, fault};
+    for (const auto responder : responders) {
+        if ((this->*responder)(exchange))
+            return;
     }
-    Body_source source;
-    source.unit = body.toStdString();
-    source.size = source.unit.size();
-    if (fault.oversize_mib > 0) {
-        if (source.unit.empty())
-            source.unit = "X=x\n";
-        source.size = size_t(fault.oversize_mib) << 20;
-        source.repeated = true;
-    }
-    stream_answer(res, source, fault.trickle_ms, fault.close_mid_body);
 }
 
 QString Avrel_tcs_sim::default_data_dir()

@@ -401,6 +401,8 @@ private slots:
     void scheduled_fault_switches_on_and_off();
     void scheduled_hang_is_answered_at_its_end();
     void schedule_file_refused_keeps_the_old();
+    void utc_text_data();
+    void utc_text();
     void request_head_bounds_data();
     void request_head_bounds();
     void request_head_in_time();
@@ -1510,6 +1512,32 @@ void Test_tcs_sim::schedule_file_refused_keeps_the_old()
     QCOMPARE(sim->schedule().first().text, QStringLiteral("users:status=500"));
     QCOMPARE(sim->schedule().first().line, 2);
     QVERIFY(!sim->load_schedule(dir.filePath(QStringLiteral("none.txt"))));
+}
+
+void Test_tcs_sim::utc_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<qint64>("epoch_ms");  // what the instant must be
+    const qint64 at = QDateTime(QDate(2026, 12, 21), QTime(15, 0), Qt::UTC).toMSecsSinceEpoch();
+    QTest::newRow("no zone: UTC") << QStringLiteral("2026-12-21T15:00:00") << true << at;
+    QTest::newRow("Z") << QStringLiteral("2026-12-21T15:00:00Z") << true << at;
+    // the offset is kept, not overwritten: 18:00 at +03:00 is 15:00 UTC
+    QTest::newRow("+03:00 kept") << QStringLiteral("2026-12-21T18:00:00+03:00") << true << at;
+    QTest::newRow("a date alone") << QStringLiteral("2026-12-21") << true
+                                  << QDateTime(QDate(2026, 12, 21), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    QTest::newRow("not a time") << QStringLiteral("tonight") << false << qint64(0);
+}
+
+void Test_tcs_sim::utc_text()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(qint64, epoch_ms);
+    QDateTime utc;
+    QCOMPARE(sim_utc_from_text(text, &utc), read);
+    if (read)
+        QCOMPARE(utc.toMSecsSinceEpoch(), epoch_ms);
 }
 
 void Test_tcs_sim::request_head_bounds_data()
