@@ -412,6 +412,7 @@ private slots:
     void program_refuses_bad_options_data();
     void program_refuses_bad_options();
     void program_runs_a_schedule();
+    void manual_lists_every_option_and_fault();
 
 private:
     Http_reply state(const QByteArray &user)
@@ -1763,6 +1764,47 @@ void Test_tcs_sim::program_runs_a_schedule()
                  .match(QString::fromUtf8(report))
                  .hasMatch(),
              report.constData());
+}
+
+void Test_tcs_sim::manual_lists_every_option_and_fault()
+{
+    QProcess program;
+    program.start(QStringLiteral(AVREL_TCS_SIM_EXE), {QStringLiteral("--help")});
+    QVERIFY(program.waitForFinished(5000));
+    const QString help = QString::fromUtf8(program.readAllStandardOutput());
+    QFile page_file(QStringLiteral(AVREL_SOURCE_DIR "/packaging/avrel_tcs_sim.1"));
+    QFile readme_file(QStringLiteral(AVREL_SOURCE_DIR "/sim/README.md"));
+    QVERIFY(page_file.open(QIODevice::ReadOnly) && readme_file.open(QIODevice::ReadOnly));
+    // groff writes a minus as \-
+    const QString page = QString::fromUtf8(page_file.readAll()).remove(QLatin1Char('\\'));
+    const QString readme = QString::fromUtf8(readme_file.readAll());
+
+    QStringList options;
+    QRegularExpressionMatchIterator found =
+        QRegularExpression(QStringLiteral("(?:^|[ ,])(--[a-z][a-z-]*)")).globalMatch(help);
+    while (found.hasNext())
+        options << found.next().captured(1);
+    options.removeDuplicates();
+    QVERIFY2(options.size() >= 10, qPrintable(options.join(QLatin1Char(' '))));
+    for (const QString &option : qAsConst(options)) {
+        QVERIFY2(page.contains(option), qPrintable(option + QStringLiteral(" not in the man page")));
+        if (option != QLatin1String("--help") && option != QLatin1String("--help-all")
+            && option != QLatin1String("--version"))
+            QVERIFY2(readme.contains(QLatin1Char('`') + option), qPrintable(option + QStringLiteral(" not in sim/README.md")));
+    }
+    // The faults: the first column of the README's table.
+    QStringList faults;
+    found = QRegularExpression(QStringLiteral("^\\| `([a-z]+(?:=[a-z]+)?)"), QRegularExpression::MultilineOption).globalMatch(readme);
+    while (found.hasNext())
+        faults << found.next().captured(1);
+    faults.removeDuplicates();
+    QVERIFY2(faults.size() >= 14, qPrintable(faults.join(QLatin1Char(' '))));
+    for (const QString &fault : qAsConst(faults)) {
+        QVERIFY2(page.contains(fault), qPrintable(fault + QStringLiteral(" not in the man page")));
+        // --help writes the body kinds as body=garbage|overlong|...
+        QVERIFY2(help.contains(fault.section(QLatin1Char('='), -1)),
+                 qPrintable(fault + QStringLiteral(" not in --help")));
+    }
 }
 
 QTEST_GUILESS_MAIN(Test_tcs_sim)
