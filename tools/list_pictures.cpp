@@ -11,7 +11,6 @@
 #include "tool_options.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -26,16 +25,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Writes the list window pictures from the real list window against the simulator."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("folder"),
-                                 QStringLiteral("Where the pictures go (default: docs/ of the sources)."),
-                                 QStringLiteral("[folder]"));
-    parse_tool_options(parser, QApplication::arguments());
-    if (parser.positionalArguments().size() > 1)
-        refuse_tool_usage(parser, QStringLiteral("One folder at most."));
-    const QString folder = parser.positionalArguments().value(0, QStringLiteral(AVREL_SOURCE_DIR "/docs"));
+    const QString folder = parse_folder_argument(
+        QStringLiteral("Writes the list window pictures from the real list window against the simulator."),
+        QApplication::arguments(), QStringLiteral(AVREL_SOURCE_DIR "/docs"));
     QDir().mkpath(folder);
 
     Avrel_tcs_sim sim;

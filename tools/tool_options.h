@@ -34,6 +34,23 @@ inline void parse_tool_options(QCommandLineParser &parser, const QStringList &ar
     }
 }
 
+// The command line of a picture maker: at most one folder to write into,
+// else fallback.
+inline QString parse_folder_argument(const QString &description, const QStringList &arguments,
+                                     const QString &fallback)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("Where the pictures go (default: docs/ of the sources)."),
+                                 QStringLiteral("[folder]"));
+    parse_tool_options(parser, arguments);
+    if (parser.positionalArguments().size() > 1)
+        refuse_tool_usage(parser, QStringLiteral("One folder at most."));
+    return parser.positionalArguments().value(0, fallback);
+}
+
 // Without a display Qt would abort: the tool draws offscreen then. A
 // platform chosen by QT_QPA_PLATFORM stays.
 inline void use_offscreen_without_display()

@@ -235,19 +235,6 @@ QByteArray head_with(int header_lines, int line_bytes)
 }
 
 #ifdef Q_OS_LINUX
-// The most resident memory a process has had, in bytes; 0 where unknown.
-qint64 peak_resident_bytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
 // One client sending header lines without end: it stops at the server's
 // answer or after `lines`, and returns what came back.
 QByteArray flood_with_header_lines(quint16 port, int lines)
@@ -339,17 +326,24 @@ Qt_reply qt_get(quint16 port, const QByteArray &target)
     return got;
 }
 
-// Resident memory of this process, in bytes; 0 where it cannot be read.
-qint64 resident_bytes()
+// A memory figure of /proc/PROCESS/status ("VmRSS:", "VmHWM:"), in bytes;
+// 0 where it cannot be read.
+qint64 status_bytes(const QString &process, const QByteArray &key)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
+}
+
+// Resident memory of this process.
+qint64 resident_bytes()
+{
+    return status_bytes(QStringLiteral("self"), "VmRSS:");
 }
 
 }  // namespace
@@ -1644,7 +1638,7 @@ void Test_tcs_sim::program_memory_under_a_header_flood()
         QVERIFY2(answer.startsWith("HTTP/1.1 431 "), answer.left(200).constData());
     QCOMPARE(get(program_port, "/tcs/avrel_users_all.cgi").status, 200);
 
-    const qint64 peak = peak_resident_bytes(program.processId());
+    const qint64 peak = status_bytes(QString::number(program.processId()), "VmHWM:");
     qInfo("the simulator's peak resident memory: %.1f MiB (bound 128 MiB)", double(peak) / (1 << 20));
     program.terminate();
     QVERIFY(program.waitForFinished(5000));
@@ -1779,25 +1773,27 @@ void Test_tcs_sim::manual_lists_every_option_and_fault()
     const QString page = QString::fromUtf8(page_file.readAll()).remove(QLatin1Char('\\'));
     const QString readme = QString::fromUtf8(readme_file.readAll());
 
-    QStringList options;
-    QRegularExpressionMatchIterator found =
-        QRegularExpression(QStringLiteral("(?:^|[ ,])(--[a-z][a-z-]*)")).globalMatch(help);
-    while (found.hasNext())
-        options << found.next().captured(1);
-    options.removeDuplicates();
+    // What the pattern's first group catches in text, each once.
+    const auto caught = [](const QString &pattern, const QString &text) {
+        QStringList all;
+        QRegularExpressionMatchIterator found =
+            QRegularExpression(pattern, QRegularExpression::MultilineOption).globalMatch(text);
+        while (found.hasNext())
+            all << found.next().captured(1);
+        all.removeDuplicates();
+        return all;
+    };
+    const QStringList options = caught(QStringLiteral("(?:^|[ ,])(--[a-z][a-z-]*)"), help);
     QVERIFY2(options.size() >= 10, qPrintable(options.join(QLatin1Char(' '))));
     for (const QString &option : qAsConst(options)) {
         QVERIFY2(page.contains(option), qPrintable(option + QStringLiteral(" not in the man page")));
         if (option != QLatin1String("--help") && option != QLatin1String("--help-all")
             && option != QLatin1String("--version"))
-            QVERIFY2(readme.contains(QLatin1Char('`') + option), qPrintable(option + QStringLiteral(" not in sim/README.md")));
+            QVERIFY2(readme.contains(QLatin1Char('`') + option),
+                     qPrintable(option + QStringLiteral(" not in sim/README.md")));
     }
     // The faults: the first column of the README's table.
-    QStringList faults;
-    found = QRegularExpression(QStringLiteral("^\\| `([a-z]+(?:=[a-z]+)?)"), QRegularExpression::MultilineOption).globalMatch(readme);
-    while (found.hasNext())
-        faults << found.next().captured(1);
-    faults.removeDuplicates();
+    const QStringList faults = caught(QStringLiteral("^\\| `([a-z]+(?:=[a-z]+)?)"), readme);
     QVERIFY2(faults.size() >= 14, qPrintable(faults.join(QLatin1Char(' '))));
     for (const QString &fault : qAsConst(faults)) {
         QVERIFY2(page.contains(fault), qPrintable(fault + QStringLiteral(" not in the man page")));

@@ -632,6 +632,10 @@ int Night::run()
     report.time_scale = opt.time_scale;
     delete window;
     window = nullptr;
+    // The list and sky windows too, so that a heap profiler's list of what
+    // was never freed shows what the night left, not the windows.
+    while (!QApplication::topLevelWidgets().isEmpty())
+        delete QApplication::topLevelWidgets().first();
     sim.stop();
     std::fflush(stdout);
     std::fflush(stderr);
