@@ -15,6 +15,11 @@ function(avrel_test_environment out name)
         XDG_CONFIG_HOME=${home}.config
         XDG_CONFIG_DIRS=${home}.config_dirs
         XDG_DATA_HOME=${home}.data)
+    # A build without the simulator's source-tree fallback (a package build)
+    # points the in-process simulators at the demo data in the sources.
+    if(NOT AVREL_SIM_SOURCE_DATA)
+        list(APPEND environment AVREL_SIM_DATA_DIR=${PROJECT_SOURCE_DIR}/sim/data)
+    endif()
     if(AVREL_SANITIZE)
         # Reports go to files, since many tests catch standard error; ./test
         # prints them when a test fails.
