@@ -8,8 +8,7 @@
 
 Avrel_sim_workers::Avrel_sim_workers(int max_connections, int idle_ms)
     : max_connections(size_t(std::max(1, max_connections))), idle_ms(idle_ms)
-{
-}
+{ }
 
 Avrel_sim_workers::~Avrel_sim_workers()
 {
@@ -25,11 +24,9 @@ void Avrel_sim_workers::enqueue(std::function<void()> job)
             // Even the refusals are queued full: the connection is closed
             // unanswered, here, at once.
             lock.unlock();
-            Avrel_sim_http_server::set_admission_on_this_thread(
-                Avrel_sim_http_server::Admission::drop);
+            Avrel_sim_http_server::set_admission_on_this_thread(Avrel_sim_http_server::Admission::drop);
             job();
-            Avrel_sim_http_server::set_admission_on_this_thread(
-                Avrel_sim_http_server::Admission::serve);
+            Avrel_sim_http_server::set_admission_on_this_thread(Avrel_sim_http_server::Admission::serve);
             return;
         }
         refusals.push_back(std::move(job));
@@ -63,7 +60,7 @@ void Avrel_sim_workers::serve()
         jobs.pop_front();
         lock.unlock();
         job();
-        job = nullptr;  // what it holds goes before the count drops
+        job = nullptr; // what it holds goes before the count drops
         lock.lock();
         --in_service;
     }
@@ -100,7 +97,7 @@ void Avrel_sim_workers::join_finished_locked(std::unique_lock<std::mutex> &lock)
     finished.clear();
     lock.unlock();
     for (std::thread &thread : ended)
-        thread.join();  // each has returned or is about to
+        thread.join(); // each has returned or is about to
     lock.lock();
 }
 

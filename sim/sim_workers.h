@@ -42,10 +42,10 @@ private:
     std::condition_variable wake_refuser;
     std::deque<std::function<void()>> jobs;
     std::deque<std::function<void()>> refusals;
-    size_t in_service = 0;  // queued or being served
+    size_t in_service = 0; // queued or being served
     size_t idle = 0;
     bool ending = false;
     std::list<std::thread> threads;
-    std::vector<std::thread::id> finished;  // ended by themselves, not joined yet
+    std::vector<std::thread::id> finished; // ended by themselves, not joined yet
     std::thread refuser;
 };

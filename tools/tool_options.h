@@ -36,8 +36,7 @@ inline void parse_tool_options(QCommandLineParser &parser, const QStringList &ar
 
 // The command line of a picture maker: at most one folder to write into,
 // else fallback.
-inline QString parse_folder_argument(const QString &description, const QStringList &arguments,
-                                     const QString &fallback)
+inline QString parse_folder_argument(const QString &description, const QStringList &arguments, const QString &fallback)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(description);
