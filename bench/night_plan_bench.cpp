@@ -15,7 +15,6 @@
 #include "tool_options.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -75,12 +74,7 @@ int main(int argc, char **argv)
 {
     use_offscreen_without_display();
     QApplication application(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The night plan window's stalls with 10^5 objects."));
-    parser.addHelpOption();
-    parse_tool_options(parser, QApplication::arguments());
-    if (!parser.positionalArguments().isEmpty())
-        refuse_tool_usage(parser, QStringLiteral("No arguments."));
+    parse_no_arguments(QStringLiteral("The night plan window's stalls with 10^5 objects."), QApplication::arguments());
     Horizon_server server;
     server.direct_body = profile("direct", 15.0);
     server.reverse_body = profile("reverse", 8.0);

@@ -17,7 +17,6 @@
 #include "tool_options.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
@@ -111,12 +110,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The sky chart's repaint times, with a table of figures."));
-    parser.addHelpOption();
-    parse_tool_options(parser, QApplication::arguments());
-    if (!parser.positionalArguments().isEmpty())
-        refuse_tool_usage(parser, QStringLiteral("No arguments."));
+    parse_no_arguments(QStringLiteral("The sky chart's repaint times, with a table of figures."), QApplication::arguments());
 
     Avrel_tcs_sim sim;
     if (!sim.start(0)) {

@@ -34,6 +34,17 @@ inline void parse_tool_options(QCommandLineParser &parser, const QStringList &ar
     }
 }
 
+// The command line of a program that takes no arguments but --help.
+inline void parse_no_arguments(const QString &description, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    parse_tool_options(parser, arguments);
+    if (!parser.positionalArguments().isEmpty())
+        refuse_tool_usage(parser, QStringLiteral("No arguments."));
+}
+
 // The command line of a picture maker: at most one folder to write into,
 // else fallback.
 inline QString parse_folder_argument(const QString &description, const QStringList &arguments, const QString &fallback)
