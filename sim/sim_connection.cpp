@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim_connection.h"
 
+// With QT_USE_QSTRINGBUILDER the byte arrays' + comes from here.
+#include <QString>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -105,10 +108,9 @@ QByteArray sim_status_reason(int status)
     }
 }
 
-Avrel_sim_connection::Avrel_sim_connection(socket_t sock, const std::atomic<bool> *stopping,
-                                           int read_timeout_ms, int write_timeout_ms)
-    : sock(sock), stopping(stopping), read_timeout_ms(read_timeout_ms),
-      write_timeout_ms(write_timeout_ms)
+Avrel_sim_connection::Avrel_sim_connection(socket_t socket, const std::atomic<bool> *stop_flag,
+                                           int read_ms, int write_ms)
+    : sock(socket), stopping(stop_flag), read_timeout_ms(read_ms), write_timeout_ms(write_ms)
 {
 }
 
@@ -200,9 +202,10 @@ Avrel_sim_head Avrel_sim_connection::read_head(const Avrel_sim_head_limits &limi
 void Avrel_sim_connection::refuse(int status, int drain_ms)
 {
     const QByteArray body = QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n';
-    write_raw("HTTP/1.1 " + QByteArray::number(status) + ' ' + sim_status_reason(status)
-              + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
-              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    const QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + sim_status_reason(status)
+                              + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    write_raw(answer);
     shutdown(sock, sim_shutdown_send);
     const steady::time_point give_up = steady::now() + std::chrono::milliseconds(drain_ms);
     char dropped[4096];

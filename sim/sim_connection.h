@@ -38,8 +38,7 @@ class Avrel_sim_connection final : public httplib::Stream
 public:
     // stopping: set when the server stops; a wait for the peer then ends at
     // once.
-    Avrel_sim_connection(socket_t sock, const std::atomic<bool> *stopping, int read_timeout_ms,
-                         int write_timeout_ms);
+    Avrel_sim_connection(socket_t socket, const std::atomic<bool> *stop_flag, int read_ms, int write_ms);
     ~Avrel_sim_connection() override;  // closes: gracefully, or with a reset
     Avrel_sim_connection(const Avrel_sim_connection &) = delete;
     Avrel_sim_connection &operator=(const Avrel_sim_connection &) = delete;
@@ -91,7 +90,7 @@ private:
 class Avrel_sim_http_server final : public httplib::Server
 {
 public:
-    explicit Avrel_sim_http_server(const std::atomic<bool> *stopping) : stopping(stopping) {}
+    explicit Avrel_sim_http_server(const std::atomic<bool> *stop_flag) : stopping(stop_flag) {}
 
     // What this thread does with the connections it is given: serve them,
     // answer 503 (those over the connection limit), or close them at once.

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
-Avrel_sim_workers::Avrel_sim_workers(int max_connections, int idle_ms)
-    : max_connections(size_t(std::max(1, max_connections))), idle_ms(idle_ms)
+Avrel_sim_workers::Avrel_sim_workers(int most, int idle_for_ms)
+    : max_connections(size_t(std::max(1, most))), idle_ms(idle_for_ms)
 { }
 
 Avrel_sim_workers::~Avrel_sim_workers()

@@ -21,7 +21,7 @@
 class Avrel_sim_workers final : public httplib::TaskQueue
 {
 public:
-    explicit Avrel_sim_workers(int max_connections = 64, int idle_ms = 10000);
+    explicit Avrel_sim_workers(int most = 64, int idle_for_ms = 10000);
     ~Avrel_sim_workers() override;
     Avrel_sim_workers(const Avrel_sim_workers &) = delete;
     Avrel_sim_workers &operator=(const Avrel_sim_workers &) = delete;
