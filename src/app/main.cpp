@@ -40,6 +40,9 @@ void print_usage()
     std::printf("  AVREL_TCS_TIMEOUT_MS   time in which every TCS request must finish, in ms\n"
                 "                         (default %d)\n",
                 AVREL_TCS_TIMEOUT_MS_DEFAULT);
+    std::fputs("  AVREL_DATA_DIR         folder of the program's data, where the TCS log\n"
+               "                         files go (default: the user's local data folder)\n",
+               stdout);
 }
 
 // A full disk or a closed pipe is a failure, not a printed answer.

@@ -87,7 +87,12 @@ QString mask_log_line(const QString &line, const QSet<QString> &names, const QSe
 
 QString tcs_log_folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
+    // Not a QT_ name: Wine drops those on the way to a Windows program.
+    const QString chosen = qEnvironmentVariable("AVREL_DATA_DIR");
+    const QString data = chosen.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+        : QDir::cleanPath(QDir::fromNativeSeparators(chosen));
+    return data + QStringLiteral("/logs");
 }
 
 QString log_file_name(const QDate &date)

@@ -26,11 +26,13 @@
 
 #include <cstdio>
 #include <memory>
-#include <pwd.h>
-#include <unistd.h>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -1247,6 +1249,9 @@ void Test_avrel_list::save_cancelled_writes_nothing()
 // error and in a warning box naming the file and the reason.
 void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a file size limit (setrlimit) exists on POSIX systems only");
+#else
     for (int i = 0; i < 5000; ++i)
         list->insert_comment(i, QStringLiteral("row %1 of a list larger than the limit").arg(i));
     const QString target = folder.filePath(QStringLiteral("previous.lst"));
@@ -1290,6 +1295,7 @@ void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
         QStringLiteral("Cannot save the objects list to %1: ").arg(native).size());
     QCOMPARE(reason, QStringLiteral("File too large"));
     QCOMPARE(err_text, QStringLiteral("Cannot save the objects list to %1: %2\n").arg(native, reason).toUtf8());
+#endif
 }
 
 void Test_avrel_list::save_refused_keeps_the_old_list_data()
@@ -1316,6 +1322,10 @@ void Test_avrel_list::save_refused_keeps_the_old_list()
         check_refused_save(QString::fromLocal8Bit(child_folder), !full_disk, reason);
         return;
     }
+#ifndef Q_OS_UNIX
+    QSKIP(full_disk ? "a small full disk is a tmpfs in a Linux mount namespace (unshare)"
+                    : "folder permissions are POSIX: Windows ignores a folder's read-only attribute");
+#else
     if (!full_disk && geteuid() != 0) {
         check_refused_save(folder.filePath(QStringLiteral("closed")), true, reason);
         return;
@@ -1376,6 +1386,7 @@ void Test_avrel_list::save_refused_keeps_the_old_list()
     const QByteArray output = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
     QVERIFY2(output.contains("PASS   : Test_avrel_list::save_refused_keeps_the_old_list("), output.constData());
+#endif
 }
 
 void Test_avrel_list::check_refused_save(const QString &target_folder_path, bool close_folder,

@@ -11,8 +11,10 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 Q_DECLARE_METATYPE(Lst_setter)
 
@@ -563,6 +565,9 @@ void Test_lst_format::failed_write_keeps_the_old_file()
     for (int i = 0; i < 20000; ++i)
         rows.append(QStringLiteral("# a row long enough to pass the limit soon %1").arg(i));
 
+#ifndef Q_OS_UNIX
+    QSKIP("a file size limit (setrlimit) exists on POSIX systems only");
+#else
     rlimit old_limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -579,6 +584,7 @@ void Test_lst_format::failed_write_keeps_the_old_file()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old_content);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), text_list({"old.lst"}));
+#endif
 }
 
 void Test_lst_format::write_into_missing_folder_reports()

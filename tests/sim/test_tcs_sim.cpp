@@ -7,6 +7,7 @@
 #include "sim_coordinates.h"
 #include "sim_horizon.h"
 #include "sim_schedule.h"
+#include "process_memory.h"
 
 #include <httplib.h>
 
@@ -245,19 +246,6 @@ Qt_reply qt_get(quint16 port, const QByteArray &target)
     got.body = reply->readAll();
     delete reply;
     return got;
-}
-
-// Resident memory of this process, in bytes; 0 where it cannot be read.
-qint64 resident_bytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
 }
 
 }  // namespace

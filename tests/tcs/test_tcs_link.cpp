@@ -4,7 +4,9 @@
 #include "sky/avrel_sky.h"
 #include "app/avrel_tcs_log.h"
 #include "objects/coordinate_text.h"
+#include "tcs/console_log.h"
 
+#include "process_memory.h"
 #include "tcs_test_support.h"
 
 #include <QAction>
@@ -145,26 +147,6 @@ private:
     QElapsedTimer clock;
 };
 
-// A value of /proc/self/status in KiB ("VmRSS", "VmHWM").
-qint64 status_kib(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(name) + ':'))
-            return line.mid(static_cast<int>(qstrlen(name)) + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts a new peak of the resident set, so VmHWM shows the peak from now on.
-bool reset_peak_rss()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
 QDateTime pinned_utc()
 {
     return QDateTime(QDate(2026, 3, 20), QTime(19, 30), Qt::UTC);
@@ -248,6 +230,7 @@ void Test_tcs_link::initTestCase()
 {
     QVERIFY(data_home.isValid());
     qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+    qputenv("AVREL_DATA_DIR", (data_home.path() + QStringLiteral("/avrel_obj_list")).toUtf8());
     QVERIFY2(sim.start(0), qPrintable(sim.error()));
     qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
     qunsetenv("AVREL_TCS_TIMEOUT_MS");
@@ -1269,7 +1252,7 @@ void Test_tcs_link::log_window_and_file()
     QVERIFY(!log->isVisible());
 
     QByteArray file;
-    QDir logs(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs"));
+    QDir logs(tcs_log_folder());
     QVERIFY2(logs.absolutePath().startsWith(data_home.path()), qPrintable(logs.absolutePath()));
     for (const QString &name : logs.entryList({QStringLiteral("*.log")}, QDir::Files)) {
         QFile day(logs.filePath(name));
@@ -1386,15 +1369,22 @@ void Test_tcs_link::huge_reply_refused()
     Avrel_sim_fault fault;
     fault.oversize_mib = 200;
     sim.set_fault(Avrel_sim_endpoint::state, fault);
-    QVERIFY2(reset_peak_rss(), "cannot reset the peak RSS");
-    const qint64 rss_before = status_kib("VmRSS");
+    // Where the peak cannot be reset (Windows) it is sampled instead.
+    const bool peak_reset = reset_peak_resident();
+    const qint64 rss_before = resident_bytes() / 1024;
+    qint64 sampled_peak = rss_before;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, [&] { sampled_peak = std::max(sampled_peak, resident_bytes() / 1024); });
+    sampler.start(5);
     Console_capture console;
     Loop_watch watch;
     timer_poll();
     QTRY_COMPARE(boxes->seen.size(), 1);
     QTRY_COMPARE(boxes->open_now(), 0);
-    const qint64 peak = status_kib("VmHWM");
+    sampler.stop();
+    const qint64 peak = std::max(sampled_peak, peak_reset ? peak_resident_bytes() / 1024 : 0);
     console.restore();
+    QVERIFY2(rss_before > 0, "cannot read the resident memory");
 
     QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: reply larger than 1 MiB").arg(sim.host()));
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 reply larger than 1 MiB"), console.err().constData());
