@@ -717,19 +717,23 @@ Lst_read read_lst_bytes(const QString &path, QByteArray *bytes, qint64 size_limi
     const QFileInfo info(path);
     if (!info.isFile())
         return Lst_read::not_read;
-    if (info.size() > size_limit)
+    // The limit counts what the read adds to the list: the CR of a CR LF
+    // is not kept, so a list saved in Windows' text form at the limit
+    // reads back. Every CR LF stands for one added byte.
+    const qint64 byte_limit = 2 * size_limit;
+    if (info.size() > byte_limit)
         return Lst_read::too_large;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Lst_read::not_read;
     // Read at its size, so that the bytes are not copied once more; the
     // file may have grown since it was looked at.
-    QByteArray read = file.read(qMin(size_limit, info.size()) + 1);
-    if (read.size() > info.size() && read.size() <= size_limit)
-        read += file.read(size_limit + 1 - read.size());
+    QByteArray read = file.read(qMin(byte_limit, info.size()) + 1);
+    if (read.size() > info.size() && read.size() <= byte_limit)
+        read += file.read(byte_limit + 1 - read.size());
     if (file.error() != QFileDevice::NoError)
         return Lst_read::not_read;
-    if (read.size() > size_limit)
+    if (read.size() - read.count("\r\n") > size_limit)
         return Lst_read::too_large;
     *bytes = std::move(read);
     return Lst_read::done;

@@ -3,6 +3,7 @@
 // display (no QT_QPA_PLATFORM, no DISPLAY), on standard output, exit code 0.
 
 #include "avrel_config.h"
+#include "common/native_text.h"
 #include "common/run_without_display.h"
 
 #include <QtTest>
@@ -48,7 +49,7 @@ void Test_command_line::version()
     QVERIFY2(result.finished, qPrintable(result.out + result.err));
     QCOMPARE(result.status, QProcess::NormalExit);
     QCOMPARE(result.code, 0);
-    QCOMPARE(result.out, expected);
+    QCOMPARE(result.out, native_text(expected));
     QCOMPARE(result.err, QString());
 }
 
@@ -69,7 +70,7 @@ void Test_command_line::client_help()
     QCOMPARE(result.code, 0);
     QCOMPARE(result.err, QString());
     const QString &help = result.out;
-    QVERIFY2(help.startsWith(QStringLiteral("Usage: avrel_obj_list [local]\n")), qPrintable(help));
+    QVERIFY2(help.startsWith(native_text(QStringLiteral("Usage: avrel_obj_list [local]\n"))), qPrintable(help));
     for (const QString &word : {QStringLiteral("\"local\""), QStringLiteral("--help"), QStringLiteral("--version")})
         QVERIFY2(help.contains(word), qPrintable(word));
     QVERIFY(help.contains(QStringLiteral("AVREL_TCS_HOST ")));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
+#include "common/native_text.h"
 #include "common/stdout_capture.h"
 
 #include <QAction>
@@ -78,7 +79,7 @@ void Test_lifecycle::start_lines_of_the_program()
     program.waitForFinished();
 
     QVERIFY2(start_at() >= 0, output.constData());
-    const QStringList lines = QString::fromUtf8(output.mid(start_at())).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(from_native_text(output.mid(start_at()))).split(QLatin1Char('\n'));
     QVERIFY2(lines.size() >= 3, output.constData());
     QVERIFY2(lines.at(0).startsWith(QLatin1String("Avrel_Obj_List start ")), qPrintable(lines.at(0)));
     QVERIFY2(time_stamp_pattern.match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));

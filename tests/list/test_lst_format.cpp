@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "locale_encoding.h"
 #include "list/lst_format.h"
 #include "list/lst_writer.h"
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
+
+#include "common/native_text.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -490,7 +493,7 @@ void Test_lst_format::round_trip()
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().endsWith("# end\n"));
+    QVERIFY(file.readAll().endsWith(native_text("# end\n")));
     file.close();
 
     QStringList lines;
@@ -514,7 +517,7 @@ void Test_lst_format::cyrillic_name_survives()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("UTF-8"));
+    AVREL_REQUIRE_TESTED_LOCALE_ENCODING();
     const QString name = QStringLiteral("Туманность Андромеды");
     const QStringList rows = {lst_object_row(QStringLiteral("00:42:44.3"),
                                              QStringLiteral("+41:16:09"),
@@ -523,7 +526,7 @@ void Test_lst_format::cyrillic_name_survives()
     QVERIFY(write_lst_rows(path, rows));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains(name.toUtf8()));
+    QVERIFY(file.readAll().contains(locale_bytes(name)));
     QStringList lines;
     QCOMPARE(read_lst_lines(path, &lines), Lst_read::done);
     QCOMPARE(lines, rows);
@@ -540,6 +543,7 @@ void Test_lst_format::read_refuses_what_is_no_file()
     QCOMPARE(read_lst_lines(QStringLiteral("/dev/zero"), &lines), Lst_read::not_read);
     QCOMPARE(read_lst_lines(QString(), &lines), Lst_read::not_read);
     const QString big = temporary_path(dir, "big.lst");
+    // 13 bytes as the list counts them, whatever the file's line end
     QVERIFY(write_lst_rows(big, {QStringLiteral("# 0123456789")}));
     QCOMPARE(read_lst_lines(big, &lines, 13), Lst_read::done);
     QCOMPARE(lines, text_list({"# 0123456789"}));

@@ -4,6 +4,8 @@
 // and on a schedule, the request log, and the program itself.
 
 #include "avrel_tcs_sim.h"
+#include "common/native_text.h"
+#include "common/under_wine.h"
 #include "sim_coordinates.h"
 #include "sim_horizon.h"
 #include "sim_schedule.h"
@@ -30,9 +32,16 @@
 #ifdef Q_OS_UNIX
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #endif
 
 namespace {
@@ -298,6 +307,8 @@ private slots:
     void scheduled_hang_is_answered_at_its_end();
     void schedule_file_refused_keeps_the_old();
     void program_prints_its_address_and_stops();
+    void program_stops_when_asked_data();
+    void program_stops_when_asked();
     void program_refuses_bad_options_data();
     void program_refuses_bad_options();
     void program_runs_a_schedule();
@@ -1416,7 +1427,8 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
     const QByteArray line = program.readLine();
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1:([0-9]+)\\n$"))
+        QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1:([0-9]+)") + native_line_end_pattern()
+                           + QLatin1Char('$'))
             .match(QString::fromLatin1(line));
     QVERIFY2(match.hasMatch(), line.constData());
     const quint16 program_port = quint16(match.captured(1).toUInt());
@@ -1436,6 +1448,60 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());  // the address was the only line
+}
+
+void Test_tcs_sim::program_stops_when_asked_data()
+{
+    QTest::addColumn<bool>("console_event");
+    // SIGTERM on POSIX; WM_CLOSE to the main thread on Windows.
+    QTest::newRow("terminate") << false;
+    // SIGINT on POSIX; Ctrl+Break to its process group on Windows.
+    QTest::newRow("interrupt") << true;
+}
+
+// Asked to stop, the program stops its server and ends with exit code 0;
+// the address it served on is closed then.
+void Test_tcs_sim::program_stops_when_asked()
+{
+    QFETCH(bool, console_event);
+    QProcess program;
+#ifdef Q_OS_WIN
+    // A group of its own, so that Ctrl+Break reaches the program alone.
+    program.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
+        arguments->flags |= CREATE_NEW_PROCESS_GROUP;
+    });
+#endif
+    program.start(QStringLiteral(AVREL_TCS_SIM_EXE), {QStringLiteral("--port"), QStringLiteral("0")});
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
+    const QByteArray address = program.readLine().trimmed();
+    const quint16 program_port = quint16(address.mid(address.lastIndexOf(':') + 1).toUInt());
+    QCOMPARE(get(program_port, state_path).status, 200);
+
+    if (!console_event) {
+        program.terminate();
+    } else {
+#ifdef Q_OS_WIN
+        if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, DWORD(program.processId()))) {
+            const DWORD error = GetLastError();
+            program.kill();
+            program.waitForFinished(5000);
+            if (running_under_wine())
+                QSKIP(qPrintable(QStringLiteral("GenerateConsoleCtrlEvent failed with error %1 under "
+                                                "Wine, which gives this test's console no window")
+                                     .arg(error)));
+            QFAIL(qPrintable(QStringLiteral("GenerateConsoleCtrlEvent failed with error %1").arg(error)));
+        }
+#else
+        QCOMPARE(::kill(pid_t(program.processId()), SIGINT), 0);
+#endif
+    }
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, program_port);
+    QVERIFY(!socket.waitForConnected(2000));
 }
 
 void Test_tcs_sim::program_refuses_bad_options_data()
@@ -1507,8 +1573,8 @@ void Test_tcs_sim::program_runs_a_schedule()
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitCode(), 0);
     const QByteArray report = program.readAllStandardError();
-    QVERIFY2(QRegularExpression(QStringLiteral("^fault on 0\\.0[0-9]{2} s line 2 "
-                                               "users:status=500\\n$"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^fault on 0\\.0[0-9]{2} s line 2 users:status=500")
+                                + native_line_end_pattern() + QLatin1Char('$'))
                  .match(QString::fromUtf8(report))
                  .hasMatch(),
              report.constData());

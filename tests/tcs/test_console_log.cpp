@@ -2,6 +2,7 @@
 // The TCS log without a window: the console's subscription, line texts,
 // masking for the file, the daily files and their removal.
 
+#include "common/native_text.h"
 #include "common/console_capture.h"
 #include "tcs/console.h"
 #include "tcs/console_log.h"
@@ -157,7 +158,7 @@ void Test_console_log::file_and_sink()
         Console_capture quiet;
         console_out_line(QStringLiteral("User=observer Level=3"));
         // Written line by line: on disk before the log is closed.
-        QCOMPARE(read_file(log.file_path()), QByteArray("2026-05-04T21:03:04.123Z out User=*** Level=3\n"));
+        QCOMPARE(read_file(log.file_path()), native_text("2026-05-04T21:03:04.123Z out User=*** Level=3\n"));
         // A line in two writes is one line.
         console_err("Avrel read error 5 http://h/?User=observer&Pa");
         console_err("ss=nebula42\n");
@@ -168,9 +169,9 @@ void Test_console_log::file_and_sink()
                                                 "http://h/?User=observer&Pass=nebula42"),
                                  QStringLiteral("2026-05-04T21:03:04.123Z out half a line")}));
     const QByteArray file = read_file(QDir(folder).filePath(QStringLiteral("2026-05-04.log")));
-    QCOMPARE(file, QByteArray("2026-05-04T21:03:04.123Z out User=*** Level=3\n"
-                              "2026-05-04T21:03:04.123Z err Avrel read error 5 http://h/?User=***&Pass=***\n"
-                              "2026-05-04T21:03:04.123Z out half a line\n"));
+    QCOMPARE(file, native_text("2026-05-04T21:03:04.123Z out User=*** Level=3\n"
+                               "2026-05-04T21:03:04.123Z err Avrel read error 5 http://h/?User=***&Pass=***\n"
+                               "2026-05-04T21:03:04.123Z out half a line\n"));
 }
 
 void Test_console_log::new_file_after_midnight()
@@ -189,9 +190,9 @@ void Test_console_log::new_file_after_midnight()
     now = now.addMSecs(200);
     console_out_line(QStringLiteral("after"));
     QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-04.log"))),
-             QByteArray("2026-05-04T23:59:59.900Z out before\n"));
+             native_text("2026-05-04T23:59:59.900Z out before\n"));
     QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-05.log"))),
-             QByteArray("2026-05-05T00:00:00.100Z out after\n"));
+             native_text("2026-05-05T00:00:00.100Z out after\n"));
     QCOMPARE(log.file_path(), dir.filePath(QStringLiteral("2026-05-05.log")));
 }
 

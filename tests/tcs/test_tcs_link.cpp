@@ -6,6 +6,8 @@
 #include "objects/coordinate_text.h"
 #include "tcs/console_log.h"
 
+#include "common/native_text.h"
+#include "common/under_wine.h"
 #include "process_memory.h"
 #include "tcs_test_support.h"
 
@@ -337,7 +339,7 @@ void Test_tcs_link::timer_poll()
     QTimer *timer = get_timer();
     timer->stop();
     QMetaObject::invokeMethod(window, "avrel_get_timer");
-    QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), wine_slack(5000));
 }
 
 void Test_tcs_link::users_box()
@@ -1261,7 +1263,7 @@ void Test_tcs_link::log_window_and_file()
     }
     QVERIFY(file.contains(" out Avrel_Obj_List start "));
     QVERIFY(file.contains(" out Stop accepted"));
-    QVERIFY2(file.contains(" out User=*** Level=3\n"), file.right(2000).constData());
+    QVERIFY2(file.contains(native_text(" out User=*** Level=3\n")), file.right(2000).constData());
     QVERIFY2(file.contains("atcs_send.cgi?User=***&Pass=***&Cmd=Stop"), file.right(2000).constData());
     const QRegularExpression word(QStringLiteral("\\b(%1)\\b").arg(QString::fromUtf8(observer.name)));
     QVERIFY2(!word.match(QString::fromUtf8(file)).hasMatch(), "a user name in the file");
@@ -1289,7 +1291,13 @@ void Test_tcs_link::password_absent_from_every_output()
     server_error.http_status = 500;
     Avrel_sim_fault long_reason;
     long_reason.reason_bytes = 1 << 20;
-    for (const Avrel_sim_fault &fault : {server_error, long_reason}) {
+    // Under Wine a 1 MiB status line never arrives whole (see
+    // Test_tcs_reply::long_reason_masked_and_cut): the reply times out.
+    const bool long_reason_arrives = !running_under_wine();
+    QList<Avrel_sim_fault> faults{server_error};
+    if (long_reason_arrives)
+        faults << long_reason;
+    for (const Avrel_sim_fault &fault : qAsConst(faults)) {
         sim.clear_faults();
         sim.set_fault(Avrel_sim_endpoint::state, fault);
         sim.set_fault(Avrel_sim_endpoint::command, fault);
@@ -1309,13 +1317,15 @@ void Test_tcs_link::password_absent_from_every_output()
     QCOMPARE(boxes->seen.at(0).text, masked);
     QVERIFY2(console.err().contains("Avrel read error 401 " + masked.toUtf8() + '\n'), console.err().constData());
     // The long reason: cut to 1000 characters in the box and the line.
-    const QString cut = boxes->seen.last().text;
-    QCOMPARE(cut.size(), 1000);
-    QVERIFY(cut.endsWith(QChar(0x2026)));
-    QVERIFY2(cut.startsWith(QStringLiteral("Error transferring http://%1/tcs/atcs_send.cgi?User=observer&Pass=***&Cmd=Stop")
-                                .arg(sim.host())),
-             qPrintable(cut.left(120)));
-    QVERIFY2(console.err().contains("Avrel read error 401 " + cut.toUtf8() + '\n'), "the cut line is missing");
+    if (long_reason_arrives) {
+        const QString cut = boxes->seen.last().text;
+        QCOMPARE(cut.size(), 1000);
+        QVERIFY(cut.endsWith(QChar(0x2026)));
+        QVERIFY2(cut.startsWith(QStringLiteral("Error transferring http://%1/tcs/atcs_send.cgi?User=observer&Pass=***&Cmd=Stop")
+                                    .arg(sim.host())),
+                 qPrintable(cut.left(120)));
+        QVERIFY2(console.err().contains("Avrel read error 401 " + cut.toUtf8() + '\n'), "the cut line is missing");
+    }
 
     QStringList outputs = shown;
     outputs << QString::fromUtf8(console.out()) << QString::fromUtf8(console.err());
@@ -1326,6 +1336,9 @@ void Test_tcs_link::password_absent_from_every_output()
             QVERIFY2(!output.contains(secret), qPrintable(output.left(300)));
     }
     QVERIFY(!shown.isEmpty());
+    if (!long_reason_arrives)
+        QSKIP("the 1 MiB reason phrase was left out: under Wine it times out (a +winsock trace shows "
+              "about 106000 FIONREAD ioctls and recv calls of a few bytes each)");
 }
 
 // A state reply that comes one byte every 100 ms ends by the error path

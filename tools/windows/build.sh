@@ -167,16 +167,21 @@ step_build() {
 
 # A fresh wineserver for the run: after a killed program, windows of later
 # ones did not appear until the old server went.
+# It is started and used once first, so that the programs of a parallel run
+# do not race to start it and to bring the prefix up to date.
 fresh_wineserver() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
+    [ "${1:-}" = stop ] && return
+    wineserver -p
+    "$HERE/wine-run" cmd /c exit
 }
 
 step_test() {
     fresh_wineserver
     local rc=0
     (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS" "${CTEST_ARGS[@]}") || rc=$?
-    fresh_wineserver
+    fresh_wineserver stop
     return $rc
 }
 
