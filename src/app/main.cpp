@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
+#include "app/windows_console.h"
 #include "avrel_config.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ bool has_argument(int argc, char *argv[], const char *wanted)
 
 int main(int argc, char *argv[])
 {
+    const Console_attachment console;
     if (has_argument(argc, argv, "--help")) {
         print_usage();
         return stdout_status();

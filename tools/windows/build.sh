@@ -44,7 +44,7 @@ step_deps() {
     local pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
         wine nsis ninja-build cmake pkg-config dpkg-dev qttools5-dev
         qttools5-dev-tools qttranslations5-l10n qtbase5-dev fonts-dejavu-core
-        xvfb x11-utils imagemagick zip)
+        xvfb x11-utils imagemagick zip curl)
     if ! grep -rqs '^\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
         say "no deb-src entry for bookworm: adding /etc/apt/sources.list.d/avrel-windows-src.sources"
         sudo_maybe tee /etc/apt/sources.list.d/avrel-windows-src.sources >/dev/null <<'SRC'
@@ -173,8 +173,9 @@ fresh_wineserver() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
     [ "${1:-}" = stop ] && return
-    wineserver -p
-    "$HERE/wine-run" cmd /c exit
+    # Detached from this script's output, which it would hold open.
+    wineserver -p </dev/null >/dev/null 2>&1
+    "$HERE/wine-run" cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 step_test() {
@@ -183,6 +184,75 @@ step_test() {
     (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS" "${CTEST_ARGS[@]}") || rc=$?
     fresh_wineserver stop
     return $rc
+}
+
+step_package() {
+    rm -f "$BUILD"/avrel-obj-list-*-win64.zip "$BUILD"/avrel-obj-list-*-win64.exe
+    (cd "$BUILD" && cpack -G ZIP && cpack -G NSIS)
+    ls -l "$BUILD"/avrel-obj-list-*-win64.zip "$BUILD"/avrel-obj-list-*-win64.exe
+}
+
+# The NSIS package as an administrator would use it: installed silently into
+# a folder of the script's choice, the installed programs run, uninstalled.
+step_installed() {
+    local installer; installer=$(ls "$BUILD"/avrel-obj-list-*-win64.exe | head -1)
+    local drive_c="$WINEPREFIX/drive_c"
+    # /D= is read unquoted: Wine would quote a folder with a blank.
+    local win_dir='C:\AvrelTest\Avrel_Obj_List' dir="$drive_c/AvrelTest/Avrel_Obj_List"
+    local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Avrel_Obj_List'
+    local work; work=$(mktemp -d)
+    fresh_wineserver
+    # What an interrupted run left would make the installer ask first.
+    rm -rf "$drive_c/AvrelTest" "$drive_c/avrel-installed-data"
+    "$HERE/wine-run" reg delete "$key" /f >/dev/null 2>&1 || true
+    "$HERE/wine-run" "$installer" /S "/D=$win_dir" || { echo "the installer failed" >&2; return 1; }
+    [ -x "$dir/bin/avrel_obj_list.exe" ] || { echo "not installed in $dir" >&2; return 1; }
+    "$HERE/wine-run" reg query "$key" /v UninstallString | tr -d '\r' | grep -q 'Uninstall.exe' \
+        || { echo "no uninstall entry" >&2; return 1; }
+
+    local version; version=$("$HERE/wine-run" "$dir/bin/avrel_obj_list.exe" --version | tr -d '\r')
+    say "installed --version: $version"
+    [ "$version" = "avrel_obj_list 1.0.0" ] || return 1
+
+    # The installed simulator on a free loopback port, and the installed
+    # client against it for a few seconds, offscreen.
+    "$HERE/wine-run" "$dir/bin/avrel_tcs_sim.exe" --port 0 >"$work/sim.out" 2>"$work/sim.err" &
+    local sim_pid=$! host=""
+    for _ in $(seq 100); do
+        host=$(head -1 "$work/sim.out" 2>/dev/null | tr -d '\r')
+        [ -n "$host" ] && break
+        sleep 0.2
+    done
+    case "$host" in 127.0.0.1:*) ;; *) echo "the installed simulator gave no address" >&2; return 1 ;; esac
+    curl -s --max-time 10 "http://$host/tcs/atcs_get.cgi?User=guest&Pass=plume" >"$work/state.txt"
+    grep -q '^State=Ok' "$work/state.txt" || { echo "no valid state reply from $host" >&2; return 1; }
+    # The package holds the windows platform alone: an X server of its own.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    local xvfb_pid=$!
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    DISPLAY=":$(head -1 "$work/display")" AVREL_TCS_HOST="$host" AVREL_DATA_DIR='C:\avrel-installed-data' \
+        timeout 20 "$HERE/wine-run" "$dir/bin/avrel_obj_list.exe" >"$work/client.out" 2>"$work/client.err" || true
+    kill "$sim_pid" "$xvfb_pid" 2>/dev/null || true
+    fresh_wineserver
+    tr -d '\r' <"$work/client.out" | grep -A2 '^Avrel_Obj_List start ' | tee "$work/start.txt" >&2
+    grep -q '^stime=' "$work/start.txt" && grep -q '(windows)$' "$work/start.txt" \
+        || { echo "the installed client gave no start lines" >&2; return 1; }
+    ls "$drive_c/avrel-installed-data/logs/"*.log >/dev/null \
+        && grep -q 'Avrel_Obj_List start' "$drive_c/avrel-installed-data/logs/"*.log \
+        || { echo "the installed client wrote no log file" >&2; return 1; }
+
+    # The uninstaller copies itself away and returns at once: wait for it.
+    "$HERE/wine-run" "$dir/Uninstall.exe" /S
+    for _ in $(seq 100); do [ -e "$dir" ] || break; sleep 0.3; done
+    if [ -e "$dir" ]; then
+        echo "left after uninstalling:" >&2; find "$dir" >&2; return 1
+    fi
+    if "$HERE/wine-run" reg query "$key" >/dev/null 2>&1; then
+        echo "the uninstall entry stayed" >&2; return 1
+    fi
+    say "installed package: --version, start lines, state reply and log file checked; uninstalled"
+    rm -rf "$work" "$drive_c/avrel-installed-data"
+    fresh_wineserver stop
 }
 
 case "${1:-}" in
