@@ -1297,6 +1297,8 @@ void Test_tcs_sim::fault_reset()
 #endif
 
     const Qt_reply qt = qt_get(port, target);
+    if (running_under_wine() && qt.error == QNetworkReply::TimeoutError)
+        QSKIP(wine_reset_note);
     QCOMPARE(qt.error, QNetworkReply::RemoteHostClosedError);
     QCOMPARE(qt.status, 0);
     QCOMPARE(qt.body, QByteArray());

@@ -8,6 +8,7 @@
 #include "tcs/console_log.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,6 +47,8 @@ private slots:
     void file_and_sink();
     void new_file_after_midnight();
     void unwritable_folder();
+    void folder_follows_the_data_dir_data();
+    void folder_follows_the_data_dir();
 };
 
 void Test_console_log::subscribers_get_every_write()
@@ -212,6 +215,36 @@ void Test_console_log::unwritable_folder()
     QVERIFY2(console.err().startsWith("Cannot write the TCS log "), console.err().constData());
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().endsWith(QStringLiteral(" out still shown")));
+}
+
+void Test_console_log::folder_follows_the_data_dir_data()
+{
+    QTest::addColumn<QByteArray>("data_dir");
+    QTest::addColumn<QString>("folder");
+    const QString home = QDir::homePath();
+    QTest::newRow("set") << (home + QStringLiteral("/night data")).toUtf8()
+                         << home + QStringLiteral("/night data/logs");
+    QTest::newRow("native separators, trailing one")
+        << QDir::toNativeSeparators(home + QStringLiteral("/night/")).toUtf8() << home + QStringLiteral("/night/logs");
+    const QString standard = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
+    QTest::newRow("empty") << QByteArray("") << standard;
+    QTest::newRow("unset") << QByteArray() << standard;
+}
+
+// AVREL_DATA_DIR chooses the data folder on every platform; without it the
+// folder is the standard one, which follows XDG_DATA_HOME on Linux only.
+void Test_console_log::folder_follows_the_data_dir()
+{
+    QFETCH(QByteArray, data_dir);
+    QFETCH(QString, folder);
+    const QByteArray kept = qgetenv("AVREL_DATA_DIR");
+    if (data_dir.isNull())
+        qunsetenv("AVREL_DATA_DIR");
+    else
+        qputenv("AVREL_DATA_DIR", data_dir);
+    const QString chosen = tcs_log_folder();
+    qputenv("AVREL_DATA_DIR", kept);
+    QCOMPARE(chosen, folder);
 }
 
 QTEST_GUILESS_MAIN(Test_console_log)
