@@ -9,13 +9,17 @@
 #include "app/tcs_box.h"
 #include "tcs/host_test.h"
 #include "list/avrel_list.h"
+#include "list/lst_recovery.h"
 #include "objects/coordinate_text.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
+#include "tcs/platform.h"
 #include "tcs/tcs_settings.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +52,8 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 {
     read_clock.invalidate();
 
+    // Once, before anything uses them: the log masks the guest password.
+    tcs_settings = read_tcs_settings();
     open_tcs_log();
 
     form->setupUi(this);
@@ -57,7 +63,7 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     install_start_translators();
     create_about_and_help();
 
-    tcs_host = new QString(tcs_host_setting());
+    tcs_host = new QString(tcs_settings.host);
 
     telescope = new Avrel_object;
     telescope->name = QStringLiteral("Telescope");
@@ -68,6 +74,7 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     // for; should the host be unreachable, the users list's box speaks.
     Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::starting);
     create_list_and_sky_windows();
+    create_night_plan();
     // Sees the window manager closing whichever window is the last one.
     QCoreApplication::instance()->installEventFilter(this);
 
@@ -84,7 +91,7 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     form->avrel_show_pass_btn->setIcon(eye_icon());
 
     user_level = 0;
-    password = guest_password_setting();
+    password = tcs_settings.guest_password;
     user_name = QStringLiteral("guest");
     chosen_user = QStringLiteral("guest");
     name = QStringLiteral("Unknown");
@@ -110,6 +117,8 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     clock_sidereal_time();
 
     write_start_lines();
+    write_settings_lines();
+    name_recovery_files();
 }
 
 Avrel_Obj_List::~Avrel_Obj_List()
@@ -129,7 +138,7 @@ Avrel_Obj_List::~Avrel_Obj_List()
 void Avrel_Obj_List::create_list_and_sky_windows()
 {
     list_window = new Avrel_list(nullptr, objects_list);
-    sky_window = new Avrel_sky(nullptr, objects_list, telescope);
+    sky_window = new Avrel_sky(nullptr, objects_list, telescope, tcs_settings);
 
     list_window->set_sky_window(sky_window);
     list_window->set_receiver(this);
@@ -156,6 +165,25 @@ void Avrel_Obj_List::write_start_lines()
     on_tcs_host = test.on_tcs_host;
     not_local = test.not_local;
     console_out_line(host_line(machine_host, QSysInfo::productType(), test, arguments));
+}
+
+void Avrel_Obj_List::write_settings_lines()
+{
+    for (const QString &refused : qAsConst(tcs_settings.refusals))
+        console_err_tcs_line(refused);
+    console_err_tcs_line(tcs_settings_line(tcs_settings));
+}
+
+void Avrel_Obj_List::name_recovery_files()
+{
+    const QString folder = recovery_folder();
+    if (!QFileInfo(folder).isDir())
+        return;
+    make_private_folder(folder);
+    make_private_files_in(folder);
+    const QString line = recovery_files_line(kept_recovery_files(folder, QDateTime::currentDateTimeUtc().date()), folder);
+    if (!line.isEmpty())
+        console_err_tcs_line(line);
 }
 
 void Avrel_Obj_List::set_object(const QString &ra_value, const QString &dec_value)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "objects/avrel_object.h"
+#include "tcs/tcs_settings.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 #include <memory>
 
 class QLabel;
+class QSessionManager;
 class QTimer;
 struct Avrel_command_check;
 struct Avrel_command_texts;
@@ -25,6 +27,7 @@ class Avrel_tcs_log;
 class Avrel_tcs_wait;
 class Avrel_help;
 class Avrel_list;
+class Avrel_night_plan;
 class Avrel_sky;
 struct Avrel_level_step;
 struct Avrel_state_step;
@@ -49,6 +52,15 @@ public:
     // Outcome of the host test, for the third start line.
     bool running_on_tcs_host() const { return on_tcs_host; }
     bool running_not_local() const { return not_local; }
+
+public slots:
+    // A stop asked by a signal (avrel_obj_list_quit.cpp): closes every box
+    // and dialog without an answer, keeps unsaved rows in a recovery file
+    // and ends as Quit does, without asking.
+    void stop_on_signal(const QString &signal_name);
+    // The session manager's commitDataRequest: asks about unsaved rows when
+    // it allows that, else keeps them in a recovery file.
+    void commit_session(QSessionManager &manager);
 
 protected:
     // A window manager's close of the last visible window ends the program:
@@ -103,14 +115,28 @@ private slots:
     void on_actionHelp_triggered();
     // -- TCS log (src/app/avrel_obj_list_log.cpp) --
     void on_actionTcs_Log_triggered();
+    // -- night plan (src/app/avrel_obj_list_night_plan.cpp) --
+    void on_actionNight_Plan_triggered();
+    // commit_session's work: false when the session's end is to be
+    // cancelled (the question answered Cancel).
+    bool commit_session_data(bool may_ask);
 
 private:
     void open_tcs_log();
     // Shows the waiting notice while reply stays outstanding (src/app/avrel_obj_list_safety.cpp).
     void watch_wait(QNetworkReply *reply);
     void close_tcs_log();
+    void create_night_plan();
     void create_list_and_sky_windows();
     void write_start_lines();
+    // The settings' and recovery files' lines, after the start lines.
+    void write_settings_lines();
+    void name_recovery_files();
+    // -- ending (avrel_obj_list_quit.cpp) --
+    // Quit's closes, the main window's first.
+    void close_every_window();
+    // Writes the unsaved rows to a new recovery file, says where.
+    void keep_unsaved_rows();
     // -- TCS operations (avrel_obj_list_link.cpp and the files above) --
     void request_users();
     void request_state();
@@ -153,6 +179,8 @@ private:
     bool level_unshown = true;
     // A Stop pressed while another command was outstanding.
     bool stop_queued = false;
+    // A signal asked the program to stop: nothing shows a window again.
+    bool stopping = false;
     // -- objects list operations (avrel_obj_list_list_actions.cpp) --
     // Inserts the object of the coordinates form at row, or its name as a
     // comment when the coordinates are not accepted.
@@ -213,6 +241,8 @@ private:
     QString system_locale;
     Avrel_about *about_window = nullptr;
     Avrel_help *help_window = nullptr;
+    // Read once, at the start of construction.
+    Avrel_tcs_settings tcs_settings;
     bool on_tcs_host = false;
     bool not_local = false;
     // The TCS log: the daily file and the window that show every console
@@ -221,4 +251,6 @@ private:
     Avrel_tcs_log *log_window = nullptr;
     // "Waiting for the TCS…" for commands and the state request of Set.
     Avrel_tcs_wait *tcs_wait = nullptr;
+    // Hidden until asked for; closed last by Quit.
+    Avrel_night_plan *night_plan_window = nullptr;
 };

@@ -45,7 +45,7 @@ void Avrel_Obj_List::start_tcs_link()
 QNetworkReply *Avrel_Obj_List::send_tcs_request(const QUrl &url, void (Avrel_Obj_List::*finish)(),
                                                 void (Avrel_Obj_List::*error)(QNetworkReply::NetworkError))
 {
-    QNetworkReply *reply = Avrel_tcs_reply::get(network, url, tcs_timeout_ms_setting());
+    QNetworkReply *reply = Avrel_tcs_reply::get(network, url, tcs_settings.timeout_ms);
     connect(reply, &QNetworkReply::finished, this, finish);
     connect(reply, &QNetworkReply::errorOccurred, this, error);
     return reply;

@@ -346,12 +346,7 @@ bool Avrel_list::write_list_file(const QString &file_name)
 {
     if (reading)
         return false;
-    QListWidget *rows_widget = form->avrel_obj_lst;
-    QStringList rows;
-    rows.reserve(rows_widget->count());
-    for (int i = 0; i < rows_widget->count(); ++i)
-        rows.append(rows_widget->item(i)->text());
-    const Lst_write_result written = write_lst_rows(file_name, rows, &row_bytes);
+    const Lst_write_result written = write_rows_copy(file_name, {});
     if (!written) {
         report_save_failure(file_name, written);
         return false;

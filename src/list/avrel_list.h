@@ -4,6 +4,7 @@
 #include "list/lst_row_bytes.h"
 #include "objects/avrel_object.h"
 
+#include <QFileDevice>
 #include <QFrame>
 #include <QString>
 
@@ -82,6 +83,10 @@ public:
     // Cancel, by default Cancel) in a box over box_parent. True when the
     // rows may go: nothing unsaved, Discard, or Save that saved them.
     bool may_drop_unsaved_rows(QWidget *box_parent, Drop_reason reason);
+    // Writes the rows to file_name as a save would, with the permissions
+    // given, during a read too (the rows from before it); last_file and the
+    // unsaved mark stay. For a copy kept when the program is made to stop.
+    Lst_write_result write_rows_copy(const QString &file_name, QFileDevice::Permissions permissions) const;
     // What an object row's tooltip says of where it stands now; empty for a
     // comment or while the sidereal time is unset.
     QString row_tooltip(int row) const;

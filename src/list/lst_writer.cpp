@@ -27,7 +27,7 @@ bool write_all(QSaveFile *file, const QByteArray &bytes)
 } // namespace
 
 Lst_write_result write_lst_rows(const QString &path, const QStringList &rows,
-                                const Lst_row_bytes *row_bytes)
+                                const Lst_row_bytes *row_bytes, QFileDevice::Permissions permissions)
 {
     Lst_write_result result;
     QSaveFile file(path);
@@ -61,6 +61,11 @@ Lst_write_result write_lst_rows(const QString &path, const QStringList &rows,
             }
             block.resize(0);
         }
+    }
+    if (permissions && !file.setPermissions(permissions)) {
+        result.reason = file.errorString();
+        file.cancelWriting();
+        return result;
     }
     if (!file.commit()) {
         result.reason = file.errorString();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,8 @@ struct Lst_write_result
 // with bytes of its own (one read from a file) as those bytes, any other
 // row as its text in the locale's encoding. The file is replaced only when
 // the whole new content has been written: a failed write leaves the
-// previous file as it was.
+// previous file as it was. Given permissions, the file gets them before it
+// takes its name (otherwise a new file's are what the umask leaves).
 Lst_write_result write_lst_rows(const QString &path, const QStringList &rows,
-                                const Lst_row_bytes *row_bytes = nullptr);
+                                const Lst_row_bytes *row_bytes = nullptr,
+                                QFileDevice::Permissions permissions = {});

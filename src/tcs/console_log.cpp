@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console_log.h"
 
+#include "tcs/platform.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -100,14 +102,14 @@ QString log_file_name(const QDate &date)
     return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
 }
 
-int remove_old_logs(const QString &folder, const QDate &today, int keep_days)
+int remove_dated_files(const QString &folder, const QRegularExpression &name_pattern, const QDate &today,
+                       int keep_days)
 {
-    static const QRegularExpression daily(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})\\.log$"));
     const QDate oldest_kept = today.addDays(-keep_days);
     int removed = 0;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.log")}, QDir::Files)) {
-        const QRegularExpressionMatch match = daily.match(name);
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = name_pattern.match(name);
         if (!match.hasMatch())
             continue;
         const QDate date = QDate::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd"));
@@ -115,6 +117,12 @@ int remove_old_logs(const QString &folder, const QDate &today, int keep_days)
             ++removed;
     }
     return removed;
+}
+
+int remove_old_logs(const QString &folder, const QDate &today, int keep_days)
+{
+    static const QRegularExpression daily(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})\\.log$"));
+    return remove_dated_files(folder, daily, today, keep_days);
 }
 
 Avrel_console_log::Avrel_console_log(const QString &log_folder, Clock utc_clock)
@@ -139,8 +147,10 @@ void Avrel_console_log::start()
     if (subscription)
         return;
     const QDate today = clock().date();
-    QDir().mkpath(folder);
+    // Host, targets and times are for the user alone.
+    make_private_folder(folder);
     remove_old_logs(folder, today);
+    make_private_files_in(folder);
     open_day(today);
     subscription = console_subscribe([this](Avrel_console_stream stream, const QByteArray &bytes) {
         take(stream, bytes);
@@ -202,8 +212,10 @@ bool Avrel_console_log::open_day(const QDate &date)
     file.close();
     file_date = date;
     file.setFileName(QDir(folder).filePath(log_file_name(date)));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        make_private_file(file.fileName());
         return true;
+    }
     if (!file_failed) {
         file_failed = true;
         console_err_line(QStringLiteral("Cannot write the TCS log ") + file.fileName() + QStringLiteral(": ")

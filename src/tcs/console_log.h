@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QRegularExpression;
+
 // The TCS log: every console line, time-stamped in UTC, kept in a daily
 // file logs/YYYY-MM-DD.log and handed to the log window.
 
@@ -43,6 +45,11 @@ QString tcs_log_folder();
 // "YYYY-MM-DD.log" of the UTC date.
 QString log_file_name(const QDate &date);
 
+// Removes the files in folder whose name matches name_pattern, its first
+// capture a date (yyyy-MM-dd) more than keep_days before today; other
+// files stay. Returns how many went.
+int remove_dated_files(const QString &folder, const QRegularExpression &name_pattern, const QDate &today,
+                       int keep_days);
 // Removes the daily files in folder whose date is more than keep_days
 // before today; other files stay. Returns how many went.
 int remove_old_logs(const QString &folder, const QDate &today, int keep_days = log_keep_days);

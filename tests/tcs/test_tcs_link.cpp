@@ -5,6 +5,7 @@
 #include "app/avrel_tcs_log.h"
 #include "objects/coordinate_text.h"
 #include "tcs/console_log.h"
+#include "tcs/tcs_settings.h"
 
 #include "common/native_text.h"
 #include "common/under_wine.h"
@@ -108,6 +109,13 @@ private:
 };
 
 namespace {
+
+// The file that the unreachable-host box names when the host came from
+// elsewhere.
+QString user_settings_file()
+{
+    return QDir::toNativeSeparators(tcs_settings_files().first());
+}
 
 struct Palette_changes : QObject
 {
@@ -736,7 +744,10 @@ void Test_tcs_link::state_http_error()
 
 void Test_tcs_link::hanging_state_request_times_out()
 {
+    // Read once, when the window is made.
+    cleanup();
     qputenv("AVREL_TCS_TIMEOUT_MS", "400");
+    init();
     log_in_guest();
     Avrel_sim_fault fault;
     fault.hang = true;
@@ -1045,8 +1056,9 @@ void Test_tcs_link::users_list_error_closes_windows()
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
     const QString text = boxes->seen.first().text;
     QVERIFY2(text.startsWith(QStringLiteral("Cannot reach the TCS web host %1: Error transferring ").arg(sim.host()))
-                 && text.endsWith(QStringLiteral(" - server replied: Not Found. Set AVREL_TCS_HOST to the TCS web "
-                                                 "host (host[:port]) and start again.")),
+                 && text.endsWith(QStringLiteral(" - server replied: Not Found. Set tcs/host in %1 or AVREL_TCS_HOST to "
+                                                 "the TCS web host (host[:port]) and start again.")
+                                      .arg(user_settings_file())),
              qPrintable(text));
     QCOMPARE(main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"))->count(), 0);
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 "), console.err().constData());
@@ -1080,9 +1092,9 @@ void Test_tcs_link::unreachable_host_one_box()
     QCOMPARE(boxes->most_open, 1);
     QCOMPARE(boxes->seen.first().title, host + QStringLiteral("HTTP error"));
     QCOMPARE(boxes->seen.first().text,
-             QStringLiteral("Cannot reach the TCS web host %1: Connection refused. Set AVREL_TCS_HOST to the TCS "
-                            "web host (host[:port]) and start again.")
-                 .arg(host));
+             QStringLiteral("Cannot reach the TCS web host %1: Connection refused. Set tcs/host in %2 or "
+                            "AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.")
+                 .arg(host, user_settings_file()));
     QVERIFY(!sky_of_process());
     const QByteArray err = console.err();
     QVERIFY2(has_line_starting(err, "Avrel read error 1 Connection refused"), err.constData());
@@ -1345,7 +1357,10 @@ void Test_tcs_link::password_absent_from_every_output()
 // when the timeout has passed, and the next poll goes out and is served.
 void Test_tcs_link::trickling_reply_ends_in_time()
 {
+    // Read once, when the window is made.
+    cleanup();
     qputenv("AVREL_TCS_TIMEOUT_MS", "800");
+    init();
     log_in_guest();
     Avrel_sim_fault fault;
     fault.trickle_ms = 100;
@@ -1464,9 +1479,9 @@ void Test_tcs_link::users_list_refused()
     QTRY_COMPARE(boxes->seen.size(), 1);
     QTRY_VERIFY(!window->isVisible());
     console.restore();
-    QCOMPARE(boxes->seen.first().text, QStringLiteral("Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the "
-                                                      "TCS web host (host[:port]) and start again.")
-                                           .arg(sim.host(), text));
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("Cannot reach the TCS web host %1: %2. Set tcs/host in %3 or "
+                                                      "AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.")
+                                           .arg(sim.host(), text, user_settings_file()));
     QCOMPARE(child<QComboBox>("avrel_user_cb")->count(), 0);
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 " + text.toUtf8()), console.err().constData());
 }

@@ -194,7 +194,8 @@ bool Night::fault_active_or_recovering() const
 {
     // A request caught by a fault may fail up to the timeout after it.
     const double t = now();
-    const double timeout_s = tcs_timeout_ms_setting() / 1000.0;
+    static const double settings_timeout_s = read_tcs_settings().timeout_ms / 1000.0;
+    const double timeout_s = settings_timeout_s;
     return std::any_of(faults.begin(), faults.end(), [t, timeout_s](const Fault_run &fault) {
         return fault.started
                && (fault.recovered_at < 0.0 || (fault.ended && t <= fault.ended_at + timeout_s + 2.0));
