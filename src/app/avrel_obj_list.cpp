@@ -6,7 +6,7 @@
 #include "tcs/console_log.h"
 #include "app/eye_icon.h"
 #include "app/label_tips.h"
-#include "app/tcs_box.h"
+#include "tcs/tcs_box.h"
 #include "tcs/host_test.h"
 #include "list/avrel_list.h"
 #include "list/lst_recovery.h"
@@ -78,10 +78,6 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     // Sees the window manager closing whichever window is the last one.
     QCoreApplication::instance()->installEventFilter(this);
 
-    get_reply = nullptr;
-    send_reply = nullptr;
-    users_reply = nullptr;
-
     start_tcs_link();
 
     form->avrel_host_lab->setText(*tcs_host);
@@ -90,7 +86,6 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 
     form->avrel_show_pass_btn->setIcon(eye_icon());
 
-    user_level = 0;
     password = tcs_settings.guest_password;
     user_name = QStringLiteral("guest");
     chosen_user = QStringLiteral("guest");
@@ -101,7 +96,6 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
         button->setStyleSheet(gray_button_style);
     }
 
-    pending_message.clear();
     ra2000_text = QStringLiteral("00:00:00.0");
     dec2000_text = QStringLiteral("+00:00:00.0");
     pa_text = QStringLiteral("0.0");
@@ -109,10 +103,6 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     shown_tcs_mode = QStringLiteral("Off");
     tel_mode = QStringLiteral("Unknown");
     shown_tel_mode = QStringLiteral("Unknown");
-    vha = vdec = read_azimuth = read_zenith = azimuth_rate = zenith_rate = 0.0;
-    user_seen = tel_flip = false;
-    pa = off_ha = off_dec = 0.0;
-    want_offsets = want_object = state_ok = false;
 
     clock_sidereal_time();
 
@@ -131,7 +121,7 @@ Avrel_Obj_List::~Avrel_Obj_List()
             disconnect(reply, nullptr, this, nullptr);
     }
     form.reset();
-    Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::running);
+    Avrel_tcs_box::reset();
     close_tcs_log();
 }
 
@@ -142,6 +132,14 @@ void Avrel_Obj_List::create_list_and_sky_windows()
 
     list_window->set_sky_window(sky_window);
     list_window->set_receiver(this);
+    // While the list window reads or saves, the list cannot change, and
+    // Quit waits until it has.
+    list_window->set_busy_listener([this](bool busy) {
+        for (QAction *action : {form->actionClear_list, form->actionRead_and_Add_list, form->actionSave_list,
+                                form->actionInsert_Object, form->actionAdd_Object, form->actionRemove_Object,
+                                form->actionInsert_Comment, form->actionQuit})
+            action->setEnabled(!busy);
+    });
 
     list_window->show();
     place_window(list_window, QPoint(100, 10));

@@ -20,6 +20,7 @@ class QLabel;
 class QSessionManager;
 class QTimer;
 struct Avrel_command_check;
+enum class Avrel_form_error;
 struct Avrel_command_texts;
 class Avrel_about;
 class Avrel_console_log;
@@ -49,10 +50,6 @@ public:
     void set_object(const QString &name, const QString &ra_text, const QString &dec_text) override;
     void set_object(const QString &ra_text, const QString &dec_text) override;
 
-    // Outcome of the host test, for the third start line.
-    bool running_on_tcs_host() const { return on_tcs_host; }
-    bool running_not_local() const { return not_local; }
-
 public slots:
     // A stop asked by a signal (avrel_obj_list_quit.cpp): closes every box
     // and dialog without an answer, keeps unsaved rows in a recovery file
@@ -71,7 +68,8 @@ protected:
     // on_... slots by object name; the others are connected in code.
 private slots:
     void on_actionQuit_triggered();
-    // -- observer identity and commands (avrel_obj_list_identity.cpp, _commands.cpp) --
+    // -- observer identity and commands (avrel_obj_list_identity.cpp, _commands.cpp;
+    //    the password field's own slot in avrel_obj_list.cpp) --
     void on_avrel_show_pass_btn_pressed();
     void on_avrel_show_pass_btn_released();
     void on_avrel_get_btn_clicked();
@@ -83,7 +81,7 @@ private slots:
     void on_avrel_clear_btn_clicked();
     void on_avrel_passwd_set_btn_clicked();
     void on_avrel_passwd_edt_editingFinished();
-    // -- state polling and identity (avrel_obj_list_polling.cpp, _identity.cpp) --
+    // -- TCS replies and timers (avrel_obj_list_commands.cpp, _identity.cpp, _polling.cpp) --
     void avrel_send_finish();
     void avrel_get_users_finish();
     void avrel_get_timer();
@@ -94,7 +92,8 @@ private slots:
     void avrel_send_error(QNetworkReply::NetworkError code);
     void avrel_show_stat_msg();
     void on_avrel_user_cb_currentTextChanged(const QString &arg);
-    // -- objects list actions (avrel_obj_list_list_actions.cpp) --
+    // -- objects list actions (avrel_obj_list_list_actions.cpp; the window and
+    //    view toggles in avrel_obj_list.cpp) --
     void on_actionClear_list_triggered();
     void on_actionRead_and_Add_list_triggered();
     void on_actionAvrel_List_triggered();
@@ -161,11 +160,13 @@ private:
     void show_valid_read(bool previous_ok);
     void show_failed_read(bool previous_ok, const QString &error_text);
     void show_link_lost(const QString &error_text);
+    // Both mode labels "Unknown" in the failed-read colours.
+    void show_modes_unknown();
     // The steps of a failed state or command request after its box: polling
     // goes on a minute later if it ran, and the reply is let go if the
     // member still holds it. Returns whether it was let go here.
     bool finish_failed_request(QNetworkReply *&member, const QPointer<QNetworkReply> &failed, bool timer_ran);
-    void refuse_command(int error, const QString &refused_text);
+    void refuse_command(Avrel_form_error error, const QString &refused_text);
     // Sends a command the form check let through, or says why not.
     void send_checked_command(const Avrel_command_check &check);
     // The coordinates form's texts and the identity, for check_command.
@@ -185,7 +186,7 @@ private:
     // Inserts the object of the coordinates form at row, or its name as a
     // comment when the coordinates are not accepted.
     void insert_at_row(int row);
-    // -- language operations (avrel_obj_list_language.cpp) --
+    // -- language, About and Help set-up (avrel_obj_list_language.cpp, _help_actions.cpp) --
     void install_start_translators();
     bool load_app_translation();
     void create_about_and_help();
@@ -233,6 +234,11 @@ private:
     bool want_offsets = false;
     bool want_object = false;
     bool state_ok = false;
+    // The sidereal time of the last good state reply that had one, and since
+    // when it stands, for the below-horizon question; invalid after a failed
+    // read (sidereal_time then holds the clock's estimate).
+    double reply_sidereal_time = 0.0;
+    QElapsedTimer reply_sidereal_clock;
     QTranslator app_translator;
     QTranslator qt_translator;
     QString app_dir;

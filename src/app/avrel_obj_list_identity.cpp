@@ -5,7 +5,7 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "app/tcs_box.h"
+#include "tcs/tcs_box.h"
 #include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
 #include "tcs/console.h"

@@ -5,7 +5,7 @@
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
 #include "list/avrel_list.h"
-#include "list/lst_format.h"
+#include "list/lst_line.h"
 
 #include <QLineEdit>
 

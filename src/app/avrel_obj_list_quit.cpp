@@ -8,7 +8,7 @@
 #include "app/avrel_help.h"
 #include "app/avrel_night_plan.h"
 #include "app/avrel_obj_list.h"
-#include "app/tcs_box.h"
+#include "tcs/tcs_box.h"
 #include "list/avrel_list.h"
 #include "list/lst_recovery.h"
 #include "list/lst_writer.h"
@@ -102,7 +102,7 @@ void Avrel_Obj_List::keep_unsaved_rows()
         QDir(folder).filePath(recovery_file_name(QDateTime::currentDateTimeUtc(), QCoreApplication::applicationPid()));
     Lst_write_result written;
     if (make_private_folder(folder))
-        written = list_window->write_rows_copy(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        written = list_window->write_rows_to(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     else
         written.reason = QStringLiteral("the folder cannot be made");
     const QString shown_path = QDir::toNativeSeparators(path);

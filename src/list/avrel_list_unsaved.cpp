@@ -45,19 +45,15 @@ bool Avrel_list::may_drop_unsaved_rows(QWidget *box_parent, Drop_reason reason)
                               QMessageBox::Cancel);
     if (answer == QMessageBox::Discard)
         return true;
-    if (answer != QMessageBox::Save)
+    // No save while a read or a save runs: the rows stay, unsaved.
+    if (answer != QMessageBox::Save || !may_change())
         return false;
-    // A cancelled or failed save keeps the rows unsaved, and so the list.
-    save_list_file();
+    // Saved at once, not in pieces: the rows go right after. A cancelled
+    // or failed save keeps the rows unsaved, and so the list.
+    const QString file_name = ask_save_file_name();
+    if (file_name.isNull() || !may_change())
+        return false;
+    write_list_file(file_name);
     return !has_unsaved_rows();
 }
 
-Lst_write_result Avrel_list::write_rows_copy(const QString &file_name, QFileDevice::Permissions permissions) const
-{
-    QListWidget *rows_widget = form->avrel_obj_lst;
-    QStringList rows;
-    rows.reserve(rows_widget->count());
-    for (int i = 0; i < rows_widget->count(); ++i)
-        rows.append(rows_widget->item(i)->text());
-    return write_lst_rows(file_name, rows, &row_bytes, permissions);
-}

@@ -20,7 +20,7 @@
 #include "rehearsal_report.h"
 #include "rehearsal_timeline.h"
 #include "list/avrel_list.h"
-#include "list/lst_format.h"
+#include "list/lst_line.h"
 #include "sim_faults.h"
 #include "sky/horizon_reply.h"
 
@@ -370,7 +370,7 @@ bool Night::load_plan()
         return plan;
     });
     child<QAction>("actionRead_and_Add_list")->trigger();
-    return rows && wait_until([this] { return rows->count() > 0; }, 10.0);
+    return rows && wait_until([this] { return rows->count() > 0 && !list_window->is_busy(); }, 10.0);
 }
 
 // One target: hand it to the form, skip it below the horizon, slew, and
