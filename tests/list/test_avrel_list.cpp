@@ -801,7 +801,7 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
     // the read has added so far is still in its file.
     QVERIFY(partial_written);
     QVERIFY(partial_rows > 1);
-    QCOMPARE(file_bytes(partial), QByteArray("# before\n"));
+    QCOMPARE(file_bytes(partial), native_text("# before\n"));
     QCOMPARE(partial_title, QStringLiteral("Avrel List*"));
 
     QCOMPARE(rows()->count(), 1 + whole.rows.size());
@@ -865,7 +865,7 @@ void Test_avrel_list::save_in_pieces_refuses_edits()
     QVERIFY2(turns > 5, qPrintable(QStringLiteral("%1 turns").arg(turns)));
     QCOMPARE(old_file_seen, turns);
     QCOMPARE(changed, 0);
-    QCOMPARE(file_bytes(target), bytes);
+    QCOMPARE(file_bytes(target), native_text(bytes));
     QCOMPARE(list->last_file_name(), target);
     QCOMPARE(list->windowTitle(), QStringLiteral("Avrel List - saved_in_pieces.lst"));
 }
