@@ -1308,7 +1308,7 @@ void Test_tcs_link::outside_text_escaped_on_the_console()
     save_console.restore();
     const QByteArray save_err = save_console.err();
     QVERIFY2(save_err.contains("Cannot save the objects list to "), save_err.constData());
-    // The path as the platform writes it: "gone\\" before the escape on Windows.
+    // The path in the platform's separators.
     QVERIFY2(save_err.contains(QDir::toNativeSeparators(QStringLiteral("gone/")).toUtf8() + "\\x1b[31mlist\\u202e.lst"),
              save_err.constData());
     QVERIFY2(!save_err.contains('\x1b') && !save_err.contains("\xe2\x80\xae"), save_err.constData());
