@@ -1759,7 +1759,7 @@ void Test_tcs_link::full_log_disk()
 #endif
     delete window;
     window = nullptr;
-    const QDir logs(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs"));
+    const QDir logs(tcs_log_folder());
     QVERIFY(logs.mkpath(QStringLiteral(".")));
     const QString day = logs.filePath(QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"))
                                       + QStringLiteral(".log"));
