@@ -556,11 +556,12 @@ void Test_avrel_list::read_every_form_of_line_as_before()
         for (const auto &number : numbers) {
             const double wanted = want.value(QLatin1String(number.key)).toDouble();
             if (placeless && std::strcmp(number.key, "azimuth") == 0) {
-                QVERIFY2(std::abs(number.value) <= 648000.0, where + " azimuth out of range");
+                QVERIFY2(std::abs(number.value) <= 648000.0, QByteArray(where + " azimuth out of range").constData());
                 continue;
             }
             if (placeless && std::strcmp(number.key, "zenith_distance") == 0) {
-                QVERIFY2(number.value >= 0.0 && number.value <= 648000.0, where + " zenith distance out of range");
+                QVERIFY2(number.value >= 0.0 && number.value <= 648000.0,
+                         QByteArray(where + " zenith distance out of range").constData());
                 continue;
             }
             QVERIFY2(same_number(number.value, wanted),

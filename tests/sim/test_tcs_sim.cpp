@@ -1428,10 +1428,9 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     QVERIFY(program.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
     const QByteArray line = program.readLine();
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1:([0-9]+)") + native_line_end_pattern()
-                           + QLatin1Char('$'))
-            .match(QString::fromLatin1(line));
+    QString address_line = QStringLiteral("^127\\.0\\.0\\.1:([0-9]+)");
+    address_line += native_line_end_pattern() + QLatin1Char('$');
+    const QRegularExpressionMatch match = QRegularExpression(address_line).match(QString::fromLatin1(line));
     QVERIFY2(match.hasMatch(), line.constData());
     const quint16 program_port = quint16(match.captured(1).toUInt());
     QVERIFY(program_port != 0 && program_port != port);
@@ -1575,8 +1574,9 @@ void Test_tcs_sim::program_runs_a_schedule()
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitCode(), 0);
     const QByteArray report = program.readAllStandardError();
-    QVERIFY2(QRegularExpression(QStringLiteral("^fault on 0\\.0[0-9]{2} s line 2 users:status=500")
-                                + native_line_end_pattern() + QLatin1Char('$'))
+    QString report_line = QStringLiteral("^fault on 0\\.0[0-9]{2} s line 2 users:status=500");
+    report_line += native_line_end_pattern() + QLatin1Char('$');
+    QVERIFY2(QRegularExpression(report_line)
                  .match(QString::fromUtf8(report))
                  .hasMatch(),
              report.constData());
