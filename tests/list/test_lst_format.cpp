@@ -561,6 +561,18 @@ void Test_lst_format::read_refuses_what_is_no_file()
     lines = text_list({"kept"});
     QCOMPARE(read_lst_lines(big, &lines, 12), Lst_read::too_large);
     QCOMPARE(lines, text_list({"kept"}));
+    // The limit counts what the read adds: no CR of a CR LF, on any platform.
+    const QString crlf = temporary_path(dir, "crlf.lst");
+    {
+        QFile file(crlf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("# 0123456789\r\n# 0\r\n"), qint64(19));
+    }
+    QCOMPARE(read_lst_lines(crlf, &lines, 17), Lst_read::done);
+    QCOMPARE(lines, text_list({"# 0123456789", "# 0"}));
+    lines = text_list({"kept"});
+    QCOMPARE(read_lst_lines(crlf, &lines, 16), Lst_read::too_large);
+    QCOMPARE(lines, text_list({"kept"}));
 }
 
 // A write that fails half way (here: a file size limit, as a full disk
