@@ -14,7 +14,9 @@ function(avrel_test_environment out name)
         QT_QPA_PLATFORM=offscreen
         XDG_CONFIG_HOME=${home}.config
         XDG_CONFIG_DIRS=${home}.config_dirs
-        XDG_DATA_HOME=${home}.data)
+        XDG_DATA_HOME=${home}.data
+        # the program's own data folder, which Windows honours too
+        AVREL_DATA_DIR=${home}.data/avrel_obj_list)
     # A build without the simulator's source-tree fallback (a package build)
     # points the in-process simulators at the demo data in the sources.
     if(NOT AVREL_SIM_SOURCE_DATA)

@@ -16,6 +16,7 @@
 #include "objects/horizontal.h"
 #include "objects/target_altitude.h"
 #include "tcs/tcs_settings.h"
+#include "process_memory.h"
 #include "rehearsal_plan.h"
 #include "rehearsal_report.h"
 #include "rehearsal_timeline.h"
@@ -50,8 +51,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <malloc.h>  // mallopt
+#endif
 
 namespace {
 
@@ -95,8 +98,11 @@ struct Resident_memory
 Resident_memory resident_memory(bool trim = false)
 {
     if (trim)
-        malloc_trim(0);
+        release_free_heap();
     Resident_memory memory;
+    memory.all_mb = double(resident_bytes()) / (1024.0 * 1024.0);
+#ifdef Q_OS_LINUX
+    // Linux tells the two kinds apart; elsewhere only the whole is known.
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return memory;
@@ -104,13 +110,12 @@ Resident_memory resident_memory(bool trim = false)
         return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     };
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            memory.all_mb = mb(line);
-        else if (line.startsWith("RssAnon:"))
+        if (line.startsWith("RssAnon:"))
             memory.anon_mb = mb(line);
         else if (line.startsWith("RssFile:"))
             memory.file_mb = mb(line);
     }
+#endif
     return memory;
 }
 
@@ -563,6 +568,7 @@ int Night::run()
     const QDir dir(opt.report_dir);
     QDir().mkpath(dir.absolutePath());
     qputenv("XDG_DATA_HOME", dir.absoluteFilePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("AVREL_DATA_DIR", dir.absoluteFilePath(QStringLiteral("data/avrel_obj_list")).toLocal8Bit());
 
     sim.set_utc(opt.utc);
     sim.set_time_scale(opt.time_scale);
