@@ -24,6 +24,7 @@
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
 #include "sky/sky_markers.h"
+#include "tool_options.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -221,6 +222,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    parse_no_arguments(QStringLiteral("The sky chart's repaint times, with a table of figures."), QApplication::arguments());
 
     Avrel_tcs_sim sim;
     if (!sim.start(0)) {

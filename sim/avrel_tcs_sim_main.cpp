@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // avrel_tcs_sim: the simulated TCS web host as a program, for ./run and for
 // observers who rehearse a night. Prints the bound address as its only line
-// on standard output, then serves until SIGINT or SIGTERM.
+// on standard output, then serves until it is asked to stop (SIGINT or
+// SIGTERM; on Windows also Ctrl+Break, its console closing or WM_CLOSE).
 
 #include "avrel_tcs_sim.h"
+#include "sim_coordinates.h"
+#include "sim_stop_request.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,16 +14,7 @@
 #include <QPair>
 #include <QStringList>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <thread>
-
-#ifdef Q_OS_UNIX
-#include <pthread.h>
-#include <signal.h>
-#endif
 
 namespace {
 
@@ -30,16 +24,8 @@ void fail(const QString &message)
     std::fflush(stderr);
 }
 
-#ifndef Q_OS_UNIX
-std::atomic<bool> quit_requested{false};
-extern "C" void request_quit(int)
-{
-    quit_requested = true;
-}
-#endif
-
 // The command line, read and checked.
-struct Sim_options {
+struct Avrel_sim_options {
     quint16 port = 8642;
     QString bind;
     QString users_file;  // empty: the demo accounts
@@ -54,7 +40,7 @@ struct Sim_options {
 
 // Reads the options; --help and --version, and options it does not know,
 // end the program here. False with *error for a bad value.
-bool read_options(const QCoreApplication &app, Sim_options *options, QString *error)
+bool read_options(const QCoreApplication &app, Avrel_sim_options *options, QString *error)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -133,13 +119,10 @@ bool read_options(const QCoreApplication &app, Sim_options *options, QString *er
         return false;
     }
     if (parser.isSet(utc_option)) {
-        options->utc = QDateTime::fromString(parser.value(utc_option), Qt::ISODate);
-        if (!options->utc.isValid()) {
+        if (!sim_utc_from_text(parser.value(utc_option), &options->utc)) {
             *error = QStringLiteral("--utc wants an ISO date and time, e.g. 2026-12-21T18:00:00");
             return false;
         }
-        if (options->utc.timeSpec() == Qt::LocalTime)  // a time without zone is UTC here
-            options->utc.setTimeSpec(Qt::UTC);
     }
     for (const QString &text : parser.values(fault_option)) {
         QList<Avrel_sim_endpoint> endpoints;
@@ -158,7 +141,7 @@ bool read_options(const QCoreApplication &app, Sim_options *options, QString *er
 
 // Loads the files the options name and sets the simulator up; false with
 // sim->error() when a file is refused.
-bool set_up(Avrel_tcs_sim *sim, const Sim_options &options)
+bool set_up(Avrel_tcs_sim *sim, const Avrel_sim_options &options)
 {
     if (!options.users_file.isEmpty() && !sim->load_users(options.users_file))
         return false;
@@ -183,21 +166,11 @@ bool set_up(Avrel_tcs_sim *sim, const Sim_options &options)
     return true;
 }
 
-// Serves until SIGINT or SIGTERM; the exit code.
-int serve(Avrel_tcs_sim *sim, const Sim_options &options)
+// Serves until asked to stop; the exit code.
+int serve(Avrel_tcs_sim *sim, const Avrel_sim_options &options)
 {
-#ifdef Q_OS_UNIX
-    // Blocked before the server threads exist, so they inherit the mask and
-    // the signals reach only the sigwait() below.
-    sigset_t quit_signals;
-    sigemptyset(&quit_signals);
-    sigaddset(&quit_signals, SIGINT);
-    sigaddset(&quit_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &quit_signals, nullptr);
-#else
-    std::signal(SIGINT, request_quit);
-    std::signal(SIGTERM, request_quit);
-#endif
+    // Before the server threads exist.
+    prepare_sim_stop_request();
 
     if (!sim->start(options.port, options.bind)) {
         fail(sim->error());
@@ -206,13 +179,7 @@ int serve(Avrel_tcs_sim *sim, const Sim_options &options)
     std::fprintf(stdout, "%s\n", qUtf8Printable(sim->host()));
     std::fflush(stdout);
 
-#ifdef Q_OS_UNIX
-    int signal_number = 0;
-    sigwait(&quit_signals, &signal_number);
-#else
-    while (!quit_requested)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-#endif
+    wait_for_sim_stop_request();
     sim->stop();
     return 0;
 }
@@ -225,7 +192,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("avrel_tcs_sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(AVREL_VERSION));
 
-    Sim_options options;
+    Avrel_sim_options options;
     QString error;
     if (!read_options(app, &options, &error)) {
         fail(error);
