@@ -2,12 +2,12 @@
 #include "lst_format.h"
 
 #include "list/lst_row_bytes.h"
+#include "list/text_encoding.h"
 #include "objects/avrel_object.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextCodec>
 #include <QVarLengthArray>
 
 #include <charconv>
@@ -330,11 +330,11 @@ void drop_cr_and_nul(QString *text)
 class Line_decoder
 {
 public:
-    explicit Line_decoder(QTextCodec *file_codec)
-        : primary(file_codec), locale(QTextCodec::codecForLocale()),
-          primary_utf8(file_codec->mibEnum() == 106), locale_utf8(locale->mibEnum() == 106),
-          ascii_fast(ascii_as_ascii(file_codec) && ascii_as_ascii(locale)),
-          fallback(QTextCodec::codecForName("Windows-1251"))
+    explicit Line_decoder(const Text_encoding &file_encoding)
+        : primary(file_encoding), locale(Text_encoding::locale()),
+          primary_utf8(primary.is_utf8()), locale_utf8(locale.is_utf8()),
+          ascii_fast(primary.ascii_as_ascii() && locale.ascii_as_ascii()),
+          fallback("Windows-1251")
     {
     }
 
@@ -363,10 +363,10 @@ public:
         }
         bool decoded_as_locale = false;
         if (primary_utf8 ? valid_utf8(begin, end) : valid_in_primary(data, size)) {
-            line.text = primary_utf8 ? QString::fromUtf8(data, size) : primary->toUnicode(data, size);
+            line.text = primary_utf8 ? QString::fromUtf8(data, size) : primary.decode(data, size);
             decoded_as_locale = primary == locale;
         } else {
-            line.text = fallback->toUnicode(data, size);
+            line.text = fallback.decode(data, size);
         }
         if (odd) {
             drop_cr_and_nul(&line.text);
@@ -374,7 +374,7 @@ public:
         } else if (decoded_as_locale && locale_utf8) {
             line.exact = true;
         } else {
-            line.exact = locale->fromUnicode(line.text) == QByteArray::fromRawData(data, size);
+            line.exact = locale.encode(line.text) == QByteArray::fromRawData(data, size);
         }
         return line;
     }
@@ -407,17 +407,15 @@ private:
 
     bool valid_in_primary(const char *data, int size) const
     {
-        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-        primary->toUnicode(data, size, &state);
-        return state.invalidChars == 0 && state.remainingChars == 0;
+        return primary.is_valid(data, size);
     }
 
-    QTextCodec *primary;
-    QTextCodec *locale;
+    const Text_encoding primary;
+    const Text_encoding locale;
     bool primary_utf8;
     bool locale_utf8;
     bool ascii_fast;
-    QTextCodec *fallback;
+    const Text_encoding fallback;
 };
 
 } // namespace
@@ -545,8 +543,8 @@ Avrel_object *record_of(Lst_line &&line)
 // decoded text, any other as bytes decoded line by line.
 struct Lst_reader::State
 {
-    State(const QByteArray &file_bytes, QTextCodec *codec)
-        : bytes(file_bytes), decoder(codec), data(bytes.constData()), size(bytes.size())
+    State(const QByteArray &file_bytes, const Text_encoding &encoding)
+        : bytes(file_bytes), decoder(encoding), data(bytes.constData()), size(int(bytes.size()))
     {
     }
 
@@ -569,19 +567,19 @@ struct Lst_reader::State
 
 Lst_reader::Lst_reader(const QByteArray &bytes, bool with_records)
 {
-    QTextCodec *const locale = QTextCodec::codecForLocale();
-    QTextCodec *const codec = QTextCodec::codecForUtfText(bytes, locale);
-    state = std::make_unique<State>(bytes, codec);
+    const Text_encoding &locale = Text_encoding::locale();
+    const Text_encoding encoding = Text_encoding::from_byte_order_mark(bytes).value_or(locale);
+    state = std::make_unique<State>(bytes, encoding);
     State &s = *state;
     s.with_records = with_records;
     s.finished = bytes.isEmpty();
     if (s.finished)
         return;
-    if (codec != locale && codec->mibEnum() != 106) {
+    if (encoding != locale && !encoding.is_utf8()) {
         // UTF-16 or UTF-32: its lines have no bytes of their own that a
         // line of LF-ended text could carry; they are saved as text.
         s.as_text = true;
-        s.text = codec->toUnicode(bytes);
+        s.text = encoding.decode(bytes);
         s.bytes.clear();
         if (s.text.startsWith(QChar(QChar::ByteOrderMark)))
             s.text.remove(0, 1);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lst_row_bytes.h"
 
-#include <QTextCodec>
+#include "list/text_encoding.h"
 
 namespace {
 
@@ -15,41 +15,26 @@ bool is_ascii(const QString &text)
 
 } // namespace
 
-bool ascii_as_ascii(QTextCodec *codec)
-{
-    static QTextCodec *known = nullptr;
-    static bool known_answer = false;
-    if (codec != known) {
-        QByteArray ascii;
-        for (int c = 1; c < 0x80; ++c)
-            ascii.append(char(c));
-        known_answer = codec->toUnicode(ascii) == QString::fromLatin1(ascii)
-                       && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii;
-        known = codec;
-    }
-    return known_answer;
-}
-
 void append_locale_bytes(QByteArray *out, const QString &text)
 {
-    QTextCodec *const codec = QTextCodec::codecForLocale();
-    if (ascii_as_ascii(codec) && is_ascii(text)) {
-        const int start = out->size();
+    const Text_encoding &encoding = Text_encoding::locale();
+    if (encoding.ascii_as_ascii() && is_ascii(text)) {
+        const int start = int(out->size());
         out->resize(start + text.size());
         char *to = out->data() + start;
         for (const QChar c : text)
             *to++ = char(c.unicode());
         return;
     }
-    out->append(codec->fromUnicode(text));
+    out->append(encoding.encode(text));
 }
 
 int locale_bytes_size(const QString &text)
 {
-    QTextCodec *const codec = QTextCodec::codecForLocale();
-    if (ascii_as_ascii(codec) && is_ascii(text))
-        return text.size();
-    return codec->fromUnicode(text).size();
+    const Text_encoding &encoding = Text_encoding::locale();
+    if (encoding.ascii_as_ascii() && is_ascii(text))
+        return int(text.size());
+    return int(encoding.encode(text).size());
 }
 
 void Lst_row_bytes::append(int count, const QVector<QByteArray> &own_bytes, qint64 saved_size)

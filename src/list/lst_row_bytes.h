@@ -5,8 +5,6 @@
 #include <QString>
 #include <QVector>
 
-class QTextCodec;
-
 // What each row of the list window is saved as, row i for row i. Most rows
 // are saved as their text in the locale's encoding: rows the program made,
 // and rows read from a file whose text in that encoding gives back the
@@ -36,10 +34,6 @@ private:
     QVector<QByteArray> own;
     qint64 total = 0;
 };
-
-// Whether the encoding reads and writes the characters 1 to 127 as the
-// same bytes, as every common 8-bit encoding and UTF-8 do.
-bool ascii_as_ascii(QTextCodec *codec);
 
 // Appends the text in the locale's encoding, as a save writes a row saved
 // as its text.

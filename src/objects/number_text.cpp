@@ -120,16 +120,6 @@ double finite_number(QStringView text, bool *ok)
     return checked(value, converted, ok);
 }
 
-double finite_number(const QStringRef &text, bool *ok)
-{
-    double plain = 0.0;
-    if (read_plain_decimal(text.constData(), text.size(), &plain))
-        return checked(plain, true, ok);
-    bool converted = false;
-    const double value = text.toDouble(&converted);
-    return checked(value, converted, ok);
-}
-
 int clamped_int(double value)
 {
     if (!std::isfinite(value))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "list/avrel_list.h"
 #include "list/lst_format.h"
+#include "list/text_encoding.h"
 #include "common/stdout_capture.h"
 #include "list_test_support.h"
 #include "objects/sidereal_time.h"
@@ -18,7 +19,6 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QTranslator>
 #include <QProcess>
 #include <QStandardPaths>
@@ -230,7 +230,7 @@ void Test_avrel_list::form_matches_layout()
         QCOMPARE(button->text(), QString::fromLatin1(expected.text));
         QCOMPARE(button->toolTip(), QString::fromLatin1(expected.tooltip));
         QCOMPARE(button->font().pointSize(), 10);
-        QCOMPARE(button->font().weight(), 75);
+        QCOMPARE(button->font().weight(), QFont::Bold);
         QVERIFY(!button->font().italic());
     }
 
@@ -552,7 +552,7 @@ void Test_avrel_list::read_every_form_of_line_as_before()
 // were, and a row the program adds is saved in the locale's encoding.
 void Test_avrel_list::windows_1251_file_saved_byte_for_byte()
 {
-    QCOMPARE(QTextCodec::codecForLocale()->mibEnum(), 106);
+    QVERIFY(Text_encoding::locale().is_utf8());
     const QByteArray content("# \xd1\xef\xe8\xf1\xee\xea \xed\xe0 \xed\xee\xf7\xfc\n"
                              "18 36 56.34 ; +38 47 01.3 # \xc2\xe5\xe3\xe0\n"
                              "\0\n"

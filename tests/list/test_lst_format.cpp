@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "list/lst_format.h"
 #include "list/lst_writer.h"
+#include "list/text_encoding.h"
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
 
@@ -8,7 +9,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QtTest>
 
 #include <csignal>
@@ -351,9 +351,9 @@ void Test_lst_format::lines_from_bytes()
 void Test_lst_format::utf_byte_order_mark()
 {
     QCOMPARE(lst_lines_from_bytes(QByteArray("\xef\xbb\xbfVega\n")), text_list({"Vega"}));
-    QTextCodec *utf16 = QTextCodec::codecForName("UTF-16LE");
+    const Text_encoding utf16("UTF-16LE");
     QByteArray bytes("\xff\xfe");
-    bytes += utf16->fromUnicode(QStringLiteral("12 34 56 ; +45 12 34 # Vega\r\n# note\r\n"));
+    bytes += utf16.encode(QStringLiteral("12 34 56 ; +45 12 34 # Vega\r\n# note\r\n"));
     QCOMPARE(lst_lines_from_bytes(bytes),
              (text_list({"12 34 56 ; +45 12 34 # Vega", "# note"})));
 }
@@ -409,13 +409,13 @@ void Test_lst_format::reader_in_pieces_reads_as_a_whole_data()
     QFile fixture(QStringLiteral(AVREL_SOURCE_DIR "/tests/list/data/every_line_form.lst"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QByteArray every_form = fixture.readAll();
-    QTextCodec *const utf16 = QTextCodec::codecForName("UTF-16LE");
+    const Text_encoding utf16("UTF-16LE");
 
     QTest::newRow("every form of line") << every_form;
     QTest::newRow("every form, UTF-8 mark")
         << QByteArray("\xef\xbb\xbf") + every_form;
     QTest::newRow("every form, UTF-16")
-        << QByteArray("\xff\xfe") + utf16->fromUnicode(QString::fromUtf8(every_form));
+        << QByteArray("\xff\xfe") + utf16.encode(QString::fromUtf8(every_form));
     QTest::newRow("Windows-1251, NUL, CR")
         << QByteArray("# \xd1\xef\xe8\xf1\xee\xea\n\0\na\rb\r\n18 36 56 ; +38 47 01 # \xc2\xe5\xe3\xe0", 40);
     QTest::newRow("empty") << QByteArray();
@@ -512,7 +512,7 @@ void Test_lst_format::cyrillic_name_survives()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("UTF-8"));
+    QCOMPARE(Text_encoding::locale().name(), QByteArray("UTF-8"));
     const QString name = QStringLiteral("Туманность Андромеды");
     const QStringList rows = {lst_object_row(QStringLiteral("00:42:44.3"),
                                              QStringLiteral("+41:16:09"),

@@ -228,6 +228,8 @@ struct Qt_reply {
 Qt_reply qt_get(quint16 port, const QByteArray &target)
 {
     QNetworkAccessManager manager;
+    // The client's policy; Qt 6 would follow redirects by default.
+    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(target));
     QNetworkReply *reply = manager.get(QNetworkRequest(url));
     QSignalSpy finished(reply, &QNetworkReply::finished);
@@ -1205,7 +1207,7 @@ void Test_tcs_sim::fault_redirect()
              raw.bytes.constData());
     QCOMPARE(body_of(raw.bytes), QByteArray("Moved\n"));
 
-    // a plain QNetworkAccessManager does not follow it, and sees where it points
+    // Qt's network stack, told not to follow it, sees where it points
     const Qt_reply qt = qt_get(port, target);
     QCOMPARE(qt.status, status);
     QCOMPARE(qt.reason, reason);
