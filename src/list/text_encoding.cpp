@@ -124,6 +124,13 @@ void Text_encoding::set_up(const char *name)
         decoder = QStringDecoder(QStringConverter::System, whole_texts);
     }
     icu = !known;
+    unit = 1;
+    if (known == QStringConverter::Utf16 || known == QStringConverter::Utf16LE
+        || known == QStringConverter::Utf16BE)
+        unit = 2;
+    else if (known == QStringConverter::Utf32 || known == QStringConverter::Utf32LE
+             || known == QStringConverter::Utf32BE)
+        unit = 4;
     if (known) {
         checker = QStringDecoder(*known, whole_texts);
         encoder = QStringEncoder(*known, whole_texts);
@@ -143,11 +150,21 @@ void Text_encoding::set_up(const char *name)
 
 QString Text_encoding::decode(const char *data, int size) const
 {
-    return decoder.decode(QByteArrayView(data, size));
+    // Even stateless, Qt 6.4's UTF-16 and UTF-32 decoders remember that a
+    // mark was seen, and they pass over (UTF-32) or count as valid (UTF-16)
+    // the bytes of a last unit cut off.
+    decoder.resetState();
+    const int left_over = size % unit;
+    QString text = decoder.decode(QByteArrayView(data, size - left_over));
+    if (left_over > 0)
+        text.append(QString(left_over, QChar(QChar::ReplacementCharacter)));
+    return text;
 }
 
 bool Text_encoding::is_valid(const char *data, int size) const
 {
+    if (size % unit != 0)
+        return false;
     checker.resetState();
     const QString decoded = checker.decode(QByteArrayView(data, size));
     if (!checker.hasError())
@@ -159,6 +176,7 @@ bool Text_encoding::is_valid(const char *data, int size) const
 
 QByteArray Text_encoding::encode(const QString &text) const
 {
+    encoder.resetState();
     if (!icu)
         return encoder.encode(text);
     // ICU writes a character it cannot encode as its substitution byte

@@ -23,8 +23,8 @@ class QTextCodec;
 class Text_encoding
 {
 public:
-    // By name ("Windows-1251"); a name that Qt does not know gives Qt's
-    // system encoding.
+    // By name ("Windows-1251"); no name, or one that Qt does not know,
+    // gives Qt's system encoding.
     explicit Text_encoding(const char *name);
     Text_encoding(const Text_encoding &other);
     Text_encoding &operator=(const Text_encoding &other);
@@ -64,8 +64,9 @@ private:
     QTextCodec *codec = nullptr;
 #else
     bool icu = false; // ICU writes its own substitution byte, not '?'
-    // Converters keep no state between calls (Stateless); only their error
-    // counts change, so that conversions are const.
+    int unit = 1;     // bytes of UTF-16 and UTF-32 code units
+    // The converters are reset before every call; so that conversions are
+    // const, they are mutable.
     mutable QStringDecoder decoder;
     mutable QStringDecoder checker;
     mutable QStringEncoder encoder;
