@@ -1064,7 +1064,10 @@ void Test_tcs_link::users_list_error_closes_windows()
                                                  "host (host[:port]) and start again.")),
              qPrintable(text));
     QCOMPARE(main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"))->count(), 0);
-    QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 "), console.err().constData());
+    // The whole line, as Qt 5 and Qt 6 both give it.
+    const QByteArray line = "Avrel read error 203 Error transferring http://" + sim.host().toLatin1()
+                            + "/tcs/avrel_users_all.cgi - server replied: Not Found";
+    QVERIFY2(console.err().split('\n').contains(line), console.err().constData());
     window = main_window;
 }
 
@@ -1100,7 +1103,7 @@ void Test_tcs_link::unreachable_host_one_box()
                  .arg(host));
     QVERIFY(!sky_of_process());
     const QByteArray err = console.err();
-    QVERIFY2(has_line_starting(err, "Avrel read error 1 Connection refused"), err.constData());
+    QVERIFY2(err.split('\n').contains("Avrel read error 1 Connection refused"), err.constData());
     QCOMPARE(err.count("Avrel horizon read error 1 Connection refused\n"), 2);
 }
 

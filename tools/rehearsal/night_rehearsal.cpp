@@ -685,6 +685,13 @@ bool parse_options(const QStringList &arguments, Options *options, QString *erro
 
 int main(int argc, char *argv[])
 {
+    // Qt 6's raster engine hands large fills to a pool of threads, and
+    // glibc gives each thread a malloc arena of its own, whose pages it
+    // keeps after the night's first hour of painting: 12 MB more resident
+    // memory, with the heap in use flat. Four arenas hold the same work;
+    // set before any thread starts, so that memory growth measures the
+    // client rather than the number of arenas.
+    mallopt(M_ARENA_MAX, 4);
     QApplication app(argc, argv);
     Options options;
     QString error;
