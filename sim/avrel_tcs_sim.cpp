@@ -456,14 +456,24 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
 
 QString Avrel_tcs_sim::default_data_dir()
 {
-    // Installed, the demo data lies in share/ beside bin/; a program in the
-    // build tree reads it from the sources.
+    // AVREL_SIM_DATA_DIR names another folder of demo data (the tests of a
+    // package build point it at the sources). Installed, the demo data lies
+    // in share/ beside bin/; a development build falls back on the sources.
+    const QString chosen = qEnvironmentVariable("AVREL_SIM_DATA_DIR");
+    if (!chosen.isEmpty())
+        return chosen;
+    QString installed_path;
     if (QCoreApplication::instance()) {
         const QDir installed(QCoreApplication::applicationDirPath() + QStringLiteral("/" AVREL_SIM_INSTALLED_DATA_DIR));
+        installed_path = installed.absolutePath();
         if (installed.exists(QStringLiteral("users.txt")))
-            return installed.absolutePath();
+            return installed_path;
     }
-    return QStringLiteral(AVREL_SIM_DATA_DIR);
+#ifdef AVREL_SIM_SOURCE_DATA_DIR
+    return QStringLiteral(AVREL_SIM_SOURCE_DATA_DIR);
+#else
+    return installed_path;
+#endif
 }
 
 Avrel_tcs_sim::Avrel_tcs_sim() : d(new Server)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // `cmake --install` into a temporary prefix gives a program that works as
-// installed: its own folder holds the executable with the translation,
-// manuals and icons beside it, bin/ starts it, the desktop entry, metainfo
-// and icons lie where desktops look for them, the man pages and the package
-// documents where Debian wants them, and the simulator runs on its
+// installed: its own folder holds the executable with links to the
+// translation, manuals and icons under share/ beside it, bin/ links to it, the desktop entry, metainfo
+// and icons lie where desktops look for them, the man pages and examples
+// where Debian wants them, and the simulator runs on its
 // installed demo data.
 
 #include "avrel_config.h"
@@ -25,6 +25,20 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <filesystem>
+
+namespace {
+
+// The text of a symbolic link as written, which QFileInfo makes absolute.
+QByteArray link_target(const QString &link)
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(link.toStdString(), error);
+    return error ? QByteArray() : QByteArray::fromStdString(target.generic_string());
+}
+
+} // namespace
+
 class Test_installed_program : public QObject
 {
     Q_OBJECT
@@ -39,10 +53,11 @@ private slots:
     void metainfo();
     void package_documents_data();
     void package_documents();
+    void changelog_names_the_version();
     void version_through_launcher();
     void installed_translation_loads();
     void installed_program_starts();
-    void installed_simulator_reads_installed_data();
+    void installed_simulator_reads_its_own_demo_accounts();
 
 private:
     QTemporaryDir prefix;
@@ -80,14 +95,29 @@ void Test_installed_program::app_folder()
     QVERIFY2(info.isFile() && info.size() > 0, qPrintable(info.filePath()));
     if (file.endsWith(QLatin1String(".png")))
         QVERIFY(!QImage(info.filePath()).isNull());
-    if (file == QLatin1String("avrel_obj_list"))
+    if (file == QLatin1String("avrel_obj_list")) {
         QVERIFY(info.isExecutable());
+        QVERIFY(!info.isSymLink());
+        return;
+    }
+    // What does not depend on the architecture lies under share/, the
+    // program's folder links to it by a relative path, so that the
+    // installed tree can be moved whole.
+    QVERIFY2(info.isSymLink(), qPrintable(info.filePath()));
+    const QString shared = prefix.filePath(QStringLiteral("share/avrel_obj_list/") + file);
+    QCOMPARE(info.canonicalFilePath(), QFileInfo(shared).canonicalFilePath());
+    QVERIFY2(!QFileInfo(shared).isSymLink(), qPrintable(shared));
+    const QByteArray target = link_target(info.filePath());
+    QVERIFY2(target.startsWith("../../share/avrel_obj_list/"), target.constData());
 }
 
 void Test_installed_program::launcher_and_desktop_files()
 {
     const QFileInfo launcher(prefix.filePath(QStringLiteral("bin/avrel_obj_list")));
     QVERIFY(launcher.isFile() && launcher.isExecutable());
+    // A link, not a script: the program is what the desktop starts.
+    QVERIFY(launcher.isSymLink());
+    QCOMPARE(link_target(launcher.filePath()), QByteArray("../lib/avrel_obj_list/avrel_obj_list"));
 
     QFile desktop(prefix.filePath(QStringLiteral("share/applications/avrel_obj_list.desktop")));
     QVERIFY(desktop.open(QIODevice::ReadOnly));
@@ -165,8 +195,6 @@ void Test_installed_program::package_documents_data()
     QTest::addColumn<bool>("gzipped");
     QTest::newRow("client man page") << QStringLiteral("share/man/man1/avrel_obj_list.1.gz") << true;
     QTest::newRow("simulator man page") << QStringLiteral("share/man/man1/avrel_tcs_sim.1.gz") << true;
-    QTest::newRow("changelog") << QStringLiteral("share/doc/avrel-obj-list/changelog.gz") << true;
-    QTest::newRow("copyright") << QStringLiteral("share/doc/avrel-obj-list/copyright") << false;
     QTest::newRow("example list") << QStringLiteral("share/doc/avrel-obj-list/examples/messier.lst") << false;
     QTest::newRow("simulator accounts") << QStringLiteral("share/avrel_tcs_sim/users.txt") << false;
     QTest::newRow("simulator horizon") << QStringLiteral("share/avrel_tcs_sim/horizon_reverse.txt") << false;
@@ -185,15 +213,14 @@ void Test_installed_program::package_documents()
         // gzip -n: no time stamp in the header, so that builds repeat.
         QCOMPARE(head.mid(4, 4), QByteArray(4, '\0'));
     }
-    if (file.endsWith(QLatin1String("/copyright")))
-        QVERIFY(head.startsWith("Format: "));
+}
 
-    // The changelog's newest entry is the version being built.
-    if (file.endsWith(QLatin1String("changelog.gz"))) {
-        QFile source(QStringLiteral(AVREL_SOURCE_DIR "/packaging/changelog"));
-        QVERIFY(source.open(QIODevice::ReadOnly));
-        QCOMPARE(source.readLine(), QByteArray("avrel-obj-list (" AVREL_VERSION ") unstable; urgency=medium\n"));
-    }
+void Test_installed_program::changelog_names_the_version()
+{
+    // The Debian changelog's newest entry is the version being built.
+    QFile source(QStringLiteral(AVREL_SOURCE_DIR "/debian/changelog"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QCOMPARE(source.readLine(), QByteArray("avrel-obj-list (" AVREL_VERSION ") unstable; urgency=medium\n"));
 }
 
 void Test_installed_program::version_through_launcher()
@@ -246,7 +273,7 @@ void Test_installed_program::installed_program_starts()
     QVERIFY(output.contains("Avrel_Obj_List start "));
 }
 
-void Test_installed_program::installed_simulator_reads_installed_data()
+void Test_installed_program::installed_simulator_reads_its_own_demo_accounts()
 {
     // An account that only the installed copy of the demo accounts has.
     QFile users(prefix.filePath(QStringLiteral("share/avrel_tcs_sim/users.txt")));
@@ -255,6 +282,9 @@ void Test_installed_program::installed_simulator_reads_installed_data()
     users.close();
 
     QProcess sim;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("AVREL_SIM_DATA_DIR"));
+    sim.setProcessEnvironment(environment);
     sim.start(prefix.filePath(QStringLiteral("bin/avrel_tcs_sim")), {QStringLiteral("--port"), QStringLiteral("0")});
     QVERIFY(sim.waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 10000);
