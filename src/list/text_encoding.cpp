@@ -28,7 +28,7 @@ QByteArray ascii_bytes()
 bool is_plain_ascii(const char *codeset)
 {
     return qstricmp(codeset, "ANSI_X3.4-1968") == 0 || qstricmp(codeset, "US-ASCII") == 0
-           || qstricmp(codeset, "ASCII") == 0 || qstricmp(codeset, "646") == 0;
+        || qstricmp(codeset, "ASCII") == 0 || qstricmp(codeset, "646") == 0;
 }
 #endif
 
@@ -64,7 +64,7 @@ void Text_encoding::set_up(const char *name)
     utf8 = codec->mibEnum() == 106;
     const QByteArray ascii = ascii_bytes();
     ascii_same = codec->toUnicode(ascii) == QString::fromLatin1(ascii)
-                 && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii;
+        && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii;
 }
 
 namespace {
@@ -125,8 +125,7 @@ void Text_encoding::set_up(const char *name)
     }
     icu = !known;
     unit = 1;
-    if (known == QStringConverter::Utf16 || known == QStringConverter::Utf16LE
-        || known == QStringConverter::Utf16BE)
+    if (known == QStringConverter::Utf16 || known == QStringConverter::Utf16LE || known == QStringConverter::Utf16BE)
         unit = 2;
     else if (known == QStringConverter::Utf32 || known == QStringConverter::Utf32LE
              || known == QStringConverter::Utf32BE)

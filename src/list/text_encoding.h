@@ -64,7 +64,7 @@ private:
     QTextCodec *codec = nullptr;
 #else
     bool icu = false; // ICU writes its own substitution byte, not '?'
-    int unit = 1;     // bytes of UTF-16 and UTF-32 code units
+    int unit = 1; // bytes of UTF-16 and UTF-32 code units
     // The converters are reset before every call; so that conversions are
     // const, they are mutable.
     mutable QStringDecoder decoder;

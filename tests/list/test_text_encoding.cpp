@@ -29,8 +29,8 @@ void Test_text_encoding::decode_data()
     QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("UTF-8, its mark dropped") << QByteArray("UTF-8") << QByteArray("\xef\xbb\xbf" "ab")
-                                             << QStringLiteral("ab");
+    QTest::newRow("UTF-8, its mark dropped")
+        << QByteArray("UTF-8") << QByteArray::fromHex("efbbbf6162") << QStringLiteral("ab");
     QTest::newRow("UTF-8, one U+FFFD per byte of a cut-off sequence")
         << QByteArray("UTF-8") << QByteArray("a\xe2\x82") << QStringLiteral("a\uFFFD\uFFFD");
     QTest::newRow("UTF-8, invalid byte") << QByteArray("UTF-8") << QByteArray("a\xffz") << QStringLiteral("a\uFFFDz");
@@ -39,13 +39,13 @@ void Test_text_encoding::decode_data()
     QTest::newRow("Windows-1251, its one unassigned byte and a NUL")
         << QByteArray("Windows-1251") << QByteArray("\x98\0\xff", 3) << QString(QChar(0x98)) + QChar(0) + QChar(0x44f);
     QTest::newRow("KOI8-R") << QByteArray("KOI8-R") << QByteArray("\xf7\xc5\xc7\xc1") << QStringLiteral("Вега");
-    QTest::newRow("UTF-16LE, its mark dropped") << QByteArray("UTF-16LE") << QByteArray("\xff\xfe" "a\0", 4)
-                                                << QStringLiteral("a");
-    QTest::newRow("UTF-16LE, a byte left over") << QByteArray("UTF-16LE") << QByteArray("a\0\xd0", 3)
-                                                << QStringLiteral("a\uFFFD");
+    QTest::newRow("UTF-16LE, its mark dropped")
+        << QByteArray("UTF-16LE") << QByteArray::fromHex("fffe6100") << QStringLiteral("a");
+    QTest::newRow("UTF-16LE, a byte left over")
+        << QByteArray("UTF-16LE") << QByteArray("a\0\xd0", 3) << QStringLiteral("a\uFFFD");
     QTest::newRow("UTF-32BE") << QByteArray("UTF-32BE") << QByteArray("\0\0\x04\x12", 4) << QStringLiteral("В");
-    QTest::newRow("UTF-32LE, two bytes left over") << QByteArray("UTF-32LE") << QByteArray("A\0\0\0B\0", 6)
-                                                   << QStringLiteral("A\uFFFD\uFFFD");
+    QTest::newRow("UTF-32LE, two bytes left over")
+        << QByteArray("UTF-32LE") << QByteArray("A\0\0\0B\0", 6) << QStringLiteral("A\uFFFD\uFFFD");
 }
 
 void Test_text_encoding::decode()
@@ -65,7 +65,7 @@ void Test_text_encoding::is_valid_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("valid");
     QTest::newRow("UTF-8 Cyrillic") << QByteArray("UTF-8") << QByteArray("\xd0\x92\xd0\xb5") << true;
-    QTest::newRow("UTF-8 mark") << QByteArray("UTF-8") << QByteArray("\xef\xbb\xbf" "a") << true;
+    QTest::newRow("UTF-8 mark") << QByteArray("UTF-8") << QByteArray::fromHex("efbbbf61") << true;
     QTest::newRow("UTF-8 cut off") << QByteArray("UTF-8") << QByteArray("a\xd0") << false;
     QTest::newRow("UTF-8 invalid") << QByteArray("UTF-8") << QByteArray("\xc2\xe5\xe3\xe0") << false;
     QTest::newRow("UTF-16LE odd size") << QByteArray("UTF-16LE") << QByteArray("a\0b", 3) << false;
@@ -89,17 +89,17 @@ void Test_text_encoding::encode_data()
     QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("Вега") << QByteArray("\xd0\x92\xd0\xb5\xd0\xb3\xd0\xb0");
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("Вега")
+                           << QByteArray("\xd0\x92\xd0\xb5\xd0\xb3\xd0\xb0");
     QTest::newRow("Windows-1251") << QByteArray("Windows-1251") << QStringLiteral("Вега €")
                                   << QByteArray("\xc2\xe5\xe3\xe0 \x88");
     QTest::newRow("Windows-1251, a character it lacks is '?'")
         << QByteArray("Windows-1251") << QStringLiteral("a☃b") << QByteArray("a?b");
     QTest::newRow("Windows-1251, U+001A stays beside one it lacks")
         << QByteArray("Windows-1251") << QStringLiteral("\u001a☃\u001a") << QByteArray("\x1a?\x1a");
-    QTest::newRow("KOI8-R, a character it lacks is '?'") << QByteArray("KOI8-R") << QStringLiteral("В€")
-                                                         << QByteArray("\xf7?");
-    QTest::newRow("UTF-16LE, no mark written") << QByteArray("UTF-16LE") << QStringLiteral("a")
-                                               << QByteArray("a\0", 2);
+    QTest::newRow("KOI8-R, a character it lacks is '?'")
+        << QByteArray("KOI8-R") << QStringLiteral("В€") << QByteArray("\xf7?");
+    QTest::newRow("UTF-16LE, no mark written") << QByteArray("UTF-16LE") << QStringLiteral("a") << QByteArray("a\0", 2);
 }
 
 void Test_text_encoding::encode()
@@ -118,7 +118,7 @@ void Test_text_encoding::byte_order_mark_data()
     QTest::addColumn<QByteArray>("encoding");
     QTest::newRow("UTF-32LE before UTF-16LE") << QByteArray("\xff\xfe\0\0", 4) << QByteArray("UTF-32LE");
     QTest::newRow("UTF-16LE in 3 bytes") << QByteArray("\xff\xfe\0", 3) << QByteArray("UTF-16LE");
-    QTest::newRow("UTF-32BE") << QByteArray("\0\0\xfe\xff" "x", 5) << QByteArray("UTF-32BE");
+    QTest::newRow("UTF-32BE") << QByteArray::fromHex("0000feff78") << QByteArray("UTF-32BE");
     QTest::newRow("UTF-16BE") << QByteArray("\xfe\xff") << QByteArray("UTF-16BE");
     QTest::newRow("UTF-8") << QByteArray("\xef\xbb\xbf") << QByteArray("UTF-8");
     QTest::newRow("UTF-8 mark cut off") << QByteArray("\xef\xbb") << QByteArray();
