@@ -17,6 +17,7 @@
 // printed apart. The sky window exists but stays hidden: its repaint is
 // measured by the sky benchmarks. Not run by ctest.
 
+#include "bench_heartbeat.h"
 #include "list/avrel_list.h"
 #include "list/lst_format.h"
 #include "objects/avrel_object.h"
@@ -141,63 +142,6 @@ void run_call_then_events(int before_ms, int after_ms, const std::function<void(
     });
     loop.exec();
 }
-
-// Ticks every millisecond and keeps every gap longer than 2 ms.
-class Heartbeat
-{
-public:
-    struct Gap
-    {
-        double start_ms;
-        double end_ms;
-    };
-
-    Heartbeat()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const double now = ms();
-            if (now - last > 2.0)
-                gaps.push_back({last, now});
-            last = now;
-        });
-        clock.start();
-        last = ms();
-        timer.start(1);
-    }
-
-    double ms() const { return clock.nsecsElapsed() / 1e6; }
-
-    double longest() const
-    {
-        double result = 0.0;
-        for (const Gap &gap : gaps)
-            result = std::max(result, gap.end_ms - gap.start_ms);
-        return result;
-    }
-
-    // The event-loop time beyond a call that ran from start to end: what
-    // the gap holding it took besides the call, and every later gap.
-    double beyond(double start, double end) const
-    {
-        double result = 0.0;
-        for (const Gap &gap : gaps) {
-            if (gap.start_ms <= start && gap.end_ms >= end)
-                result = std::max(result, (gap.end_ms - gap.start_ms) - (end - start));
-            else if (gap.start_ms >= end)
-                result = std::max(result, gap.end_ms - gap.start_ms);
-        }
-        return result;
-    }
-
-    void clear() { gaps.clear(); }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    double last = 0.0;
-    std::vector<Gap> gaps;
-};
 
 // The windows of a read, as the program has them: the list window shown,
 // the sky window behind it.

@@ -332,6 +332,14 @@
         <translation>Показать или скрыть журнал TCS</translation>
     </message>
     <message>
+        <source>Show/Hide Night plan</source>
+        <translation>Показать/Скрыть план ночи</translation>
+    </message>
+    <message>
+        <source>Set the night plan visible or hidden</source>
+        <translation>Показать или скрыть план ночи</translation>
+    </message>
+    <message>
         <source>Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.</source>
         <translation>Нет связи с веб-узлом АСУ %1: %2. Укажите в AVREL_TCS_HOST веб-узел АСУ (host[:port]) и запустите программу снова.</translation>
     </message>
@@ -515,6 +523,131 @@
     <message>
         <source>the folder does not allow new files; save the list elsewhere</source>
         <translation>папка не позволяет создавать новые файлы; сохраните список в другом месте</translation>
+    </message>
+</context>
+<context>
+    <name>Avrel_night_plan</name>
+    <message>
+        <source>Night plan</source>
+        <translation>План ночи</translation>
+    </message>
+    <message>
+        <source>Save plan…</source>
+        <translation>Сохранить план…</translation>
+    </message>
+    <message>
+        <source>Save the plan as a CSV file</source>
+        <translation>Сохранить план в CSV-файл</translation>
+    </message>
+    <message>
+        <source>The Sun neither sets nor rises within a day.</source>
+        <translation>Солнце не заходит и не восходит в течение суток.</translation>
+    </message>
+    <message>
+        <source>Moon: %1 % illuminated (thin curve).</source>
+        <translation>Луна: освещено %1 % (тонкая кривая).</translation>
+    </message>
+    <message>
+        <source>No horizon profile read: the mathematical horizon (Z = 90°).</source>
+        <translation>Профиль горизонта не прочитан: математический горизонт (Z = 90°).</translation>
+    </message>
+    <message>
+        <source>Horizon: the reverse profile, the side in force now, for the whole night.</source>
+        <translation>Горизонт: обратный профиль (текущая сторона) на всю ночь.</translation>
+    </message>
+    <message>
+        <source>Horizon: the direct profile, the side in force now, for the whole night.</source>
+        <translation>Горизонт: прямой профиль (текущая сторона) на всю ночь.</translation>
+    </message>
+    <message>
+        <source>Dashed: the horizon&apos;s altitude at the chosen object&apos;s azimuth.</source>
+        <translation>Пунктир: высота горизонта на азимуте выбранного объекта.</translation>
+    </message>
+    <message>
+        <source>Times in UTC+3 (UTC in the tooltips).</source>
+        <translation>Время UTC+3 (UTC во всплывающих подсказках).</translation>
+    </message>
+    <message>
+        <source>Save plan</source>
+        <translation>Сохранить план</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files(*.*)</source>
+        <translation>Файлы CSV (*.csv);;Все файлы(*.*)</translation>
+    </message>
+    <message>
+        <source>Cannot save the night plan to %1:
+%2</source>
+        <translation>Не удалось сохранить план ночи в %1:
+%2</translation>
+    </message>
+    <message>
+        <source>does not rise</source>
+        <translation>не восходит</translation>
+    </message>
+    <message>
+        <source>up all night</source>
+        <translation>над горизонтом всю ночь</translation>
+    </message>
+    <message>
+        <source>up at sunset</source>
+        <translation>над горизонтом на закате</translation>
+    </message>
+    <message>
+        <source>up at sunrise</source>
+        <translation>над горизонтом на восходе</translation>
+    </message>
+    <message>
+        <source>below the horizon</source>
+        <translation>под горизонтом</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>R.A.</source>
+        <translation>R.A.</translation>
+    </message>
+    <message>
+        <source>Decl.</source>
+        <translation>Decl.</translation>
+    </message>
+    <message>
+        <source>HA now</source>
+        <translation>HA сейчас</translation>
+    </message>
+    <message>
+        <source>Z now</source>
+        <translation>Z сейчас</translation>
+    </message>
+    <message>
+        <source>Airmass now</source>
+        <translation>Возд. масса сейчас</translation>
+    </message>
+    <message>
+        <source>Rises</source>
+        <translation>Восход</translation>
+    </message>
+    <message>
+        <source>Transits</source>
+        <translation>Кульминация</translation>
+    </message>
+    <message>
+        <source>Sets</source>
+        <translation>Заход</translation>
+    </message>
+    <message>
+        <source>Time left</source>
+        <translation>Осталось</translation>
+    </message>
+    <message>
+        <source>Highest in dark</source>
+        <translation>Макс. высота в темноте</translation>
+    </message>
+    <message>
+        <source>Moon angle</source>
+        <translation>Угол до Луны</translation>
     </message>
 </context>
 <context>

@@ -68,6 +68,7 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     // for; should the host be unreachable, the users list's box speaks.
     Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::starting);
     create_list_and_sky_windows();
+    create_night_plan();
     // Sees the window manager closing whichever window is the last one.
     QCoreApplication::instance()->installEventFilter(this);
 

@@ -25,6 +25,7 @@ class Avrel_tcs_log;
 class Avrel_tcs_wait;
 class Avrel_help;
 class Avrel_list;
+class Avrel_night_plan;
 class Avrel_sky;
 struct Avrel_level_step;
 struct Avrel_state_step;
@@ -103,12 +104,15 @@ private slots:
     void on_actionHelp_triggered();
     // -- TCS log (src/app/avrel_obj_list_log.cpp) --
     void on_actionTcs_Log_triggered();
+    // -- night plan (src/app/avrel_obj_list_night_plan.cpp) --
+    void on_actionNight_Plan_triggered();
 
 private:
     void open_tcs_log();
     // Shows the waiting notice while reply stays outstanding (src/app/avrel_obj_list_safety.cpp).
     void watch_wait(QNetworkReply *reply);
     void close_tcs_log();
+    void create_night_plan();
     void create_list_and_sky_windows();
     void write_start_lines();
     // -- TCS operations (avrel_obj_list_link.cpp and the files above) --
@@ -221,4 +225,6 @@ private:
     Avrel_tcs_log *log_window = nullptr;
     // "Waiting for the TCS…" for commands and the state request of Set.
     Avrel_tcs_wait *tcs_wait = nullptr;
+    // Hidden until asked for; closed last by Quit.
+    Avrel_night_plan *night_plan_window = nullptr;
 };

@@ -111,6 +111,7 @@ void Ui_Avrel_Obj_List::setupUi(QMainWindow *window)
     actionAZGrid->setChecked(false);
     actionAZGrid->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "A/Z Grid (or HA/Decl)"));
     actionTcs_Log = make_action(window, "actionTcs_Log");
+    actionNight_Plan = make_action(window, "actionNight_Plan");
 
     centralwidget = new QWidget(window);
     centralwidget->setObjectName(QStringLiteral("centralwidget"));
@@ -329,6 +330,7 @@ void Ui_Avrel_Obj_List::setupUi(QMainWindow *window)
     menuWindows->addAction(actionViewAvrel);
     menuWindows->addAction(actionAZGrid);
     menuWindows->addAction(actionTcs_Log);
+    menuWindows->addAction(actionNight_Plan);
     menuObjList->addAction(actionAdd_Object);
     menuObjList->addAction(actionInsert_Object);
     menuObjList->addAction(actionInsert_Comment);
@@ -380,6 +382,8 @@ void Ui_Avrel_Obj_List::retranslateUi(QMainWindow *window)
     actionAZGrid->setText(QCoreApplication::translate("Avrel_Obj_List", "A/Z Grid (or HA/Decl)"));
     actionTcs_Log->setText(QCoreApplication::translate("Avrel_Obj_List", "Show/Hide TCS log"));
     actionTcs_Log->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "Set the TCS log visible or hidden"));
+    actionNight_Plan->setText(QCoreApplication::translate("Avrel_Obj_List", "Show/Hide Night plan"));
+    actionNight_Plan->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "Set the night plan visible or hidden"));
 
     groupBox_3->setTitle(QCoreApplication::translate("Avrel_Obj_List", "Avrel Object:"));
     avrel_obj_lab->setText(QCoreApplication::translate("Avrel_Obj_List", "Obj.Name"));

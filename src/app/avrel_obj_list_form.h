@@ -16,7 +16,7 @@ class QStatusBar;
 class QWidget;
 
 // The main window's form, built in code: the menu bar with its four menus
-// and seventeen actions, the three group boxes and the status bar.
+// and eighteen actions, the three group boxes and the status bar.
 class Ui_Avrel_Obj_List
 {
 public:
@@ -37,6 +37,7 @@ public:
     QAction *actionViewAvrel;
     QAction *actionAZGrid;
     QAction *actionTcs_Log;
+    QAction *actionNight_Plan;
     QWidget *centralwidget;
     QGroupBox *groupBox_3;
     QWidget *formLayoutWidget;

@@ -5,6 +5,7 @@
 
 #include "app/avrel_about.h"
 #include "app/avrel_help.h"
+#include "app/avrel_night_plan.h"
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
 #include "app/avrel_tcs_log.h"
@@ -108,4 +109,5 @@ void Avrel_Obj_List::on_actionNatLang_triggered(bool checked)
     about_window->rebuild_about_text();
     help_window->show_help_file(help_path);
     log_window->retranslate();
+    night_plan_window->retranslate();
 }

@@ -4,6 +4,7 @@
 
 #include "app/avrel_about.h"
 #include "app/avrel_help.h"
+#include "app/avrel_night_plan.h"
 #include "app/avrel_obj_list.h"
 #include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
@@ -39,8 +40,8 @@ void Avrel_Obj_List::on_actionQuit_triggered()
     if (!list_window->may_drop_unsaved_rows(this, Avrel_list::Drop_reason::quitting))
         return;
     // The main window first: with the others still open its close does not
-    // end the program, and the sky window's, the last, does.
-    const QList<QWidget *> windows{this, about_window, help_window, list_window, sky_window};
+    // end the program, and the last one's does.
+    const QList<QWidget *> windows{this, about_window, help_window, list_window, sky_window, night_plan_window};
     for (QWidget *window : windows)
         window->close();
 }

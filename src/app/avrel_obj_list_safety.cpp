@@ -33,9 +33,7 @@ bool Avrel_Obj_List::slew_target_confirmed()
     if (check_command(QStringLiteral("Slew"), texts).error != Avrel_form_error::none)
         return true;
 
-    // The TCS's own sidereal time while its replies are good, else the
-    // clock's estimate now (the value kept since start may be old).
-    const double sidereal = state_ok ? sidereal_time : clock_sidereal_estimate(QDateTime::currentDateTime());
+    const double sidereal = present_sidereal_time(state_ok, QDateTime::currentDateTime());
     if (sidereal < 0.0)
         return true;
     const Avrel_target_altitude where =

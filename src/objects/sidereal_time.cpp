@@ -9,22 +9,25 @@ double sidereal_time = -1.0;
 
 namespace {
 
-constexpr double sidereal_per_solar_second = 1.002737909350795;
 // Local sidereal time at the site at the reference instant, which fixes the
 // site's longitude.
 constexpr qint64 reference_sidereal_seconds = 23332;
 // The reference instant is midnight of 2025-01-01 at the site, which keeps
-// UTC+3 all year. Counting from the computer's own midnight would put the
-// chart hours off on a computer set to another zone.
-constexpr int site_utc_offset_seconds = 3 * 3600;
+// UTC+3 all year (2024-12-31 21:00 UTC). Counting from the computer's own
+// midnight would put the chart hours off on a computer set to another zone.
+constexpr qint64 reference_utc_ms = 1735678800000;
 constexpr qint64 seconds_per_day = 86400;
 
 } // namespace
 
 double clock_sidereal_estimate(const QDateTime &now)
 {
-    const QDateTime reference(QDate(2025, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, site_utc_offset_seconds);
-    const qint64 elapsed_seconds = reference.msecsTo(now) / 1000;
+    return clock_sidereal_estimate_ms(now.toMSecsSinceEpoch());
+}
+
+double clock_sidereal_estimate_ms(qint64 utc_ms)
+{
+    const qint64 elapsed_seconds = (utc_ms - reference_utc_ms) / 1000;
     const auto sidereal_seconds =
         static_cast<qint64>(std::trunc(static_cast<double>(elapsed_seconds) * sidereal_per_solar_second));
     // The remainder keeps the dividend's sign: before the reference minus
@@ -35,6 +38,11 @@ double clock_sidereal_estimate(const QDateTime &now)
 void clock_sidereal_time(const QDateTime &now)
 {
     sidereal_time = clock_sidereal_estimate(now);
+}
+
+double present_sidereal_time(bool tcs_state_ok, const QDateTime &now)
+{
+    return tcs_state_ok ? sidereal_time : clock_sidereal_estimate(now);
 }
 
 void clock_sidereal_time()

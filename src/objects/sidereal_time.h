@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtGlobal>
+
 class QDateTime;
 
 // The process-wide local sidereal time in seconds; negative while unset.
@@ -17,3 +19,16 @@ void clock_sidereal_time();
 void clock_sidereal_time(const QDateTime &now);
 // The estimate itself, without touching sidereal_time.
 double clock_sidereal_estimate(const QDateTime &now);
+// The same for an instant in milliseconds since 1970-01-01 00:00 UTC, for
+// callers that look at many instants.
+double clock_sidereal_estimate_ms(qint64 utc_ms);
+
+// The sidereal time of "now" for what is checked or shown now: the TCS's
+// own while its replies are good, else the clock's estimate for now (the
+// value kept since the last failed read may be old).
+double present_sidereal_time(bool tcs_state_ok, const QDateTime &now);
+
+constexpr double sidereal_per_solar_second = 1.002737909350795;
+
+// The site keeps UTC+3 all year; its times are shown in this zone.
+constexpr int site_utc_offset_seconds = 3 * 3600;

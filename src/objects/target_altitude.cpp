@@ -40,14 +40,13 @@ double pickering_airmass(double altitude)
     return 1.0 / std::sin((h + 244.0 / (165.0 + 47.0 * std::pow(h, 1.1))) / degrees_per_radian);
 }
 
-double horizon_zenith_at(const Avrel_horizon_points &points, int count, double azimuth)
+Avrel_horizon_lookup::Avrel_horizon_lookup(const Avrel_horizon_points &points, int count)
 {
     count = std::min(count, horizon_capacity);
     if (count <= 0)
-        return 90.0;
+        return;
     // The TCS lists its points from north; the chart's azimuth starts in the
     // south, so the order given is not the order around the circle.
-    std::vector<std::pair<double, double>> sorted;
     sorted.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const Avrel_horizon_point &point = points[static_cast<size_t>(i)];
@@ -55,7 +54,12 @@ double horizon_zenith_at(const Avrel_horizon_points &points, int count, double a
     }
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
+}
 
+double Avrel_horizon_lookup::zenith_at(double azimuth) const
+{
+    if (sorted.empty())
+        return 90.0;
     const double at = normal_azimuth(azimuth);
     const auto next = std::lower_bound(sorted.begin(), sorted.end(), at,
                                        [](const auto &point, double value) { return point.first < value; });
@@ -72,11 +76,21 @@ double horizon_zenith_at(const Avrel_horizon_points &points, int count, double a
     return lower.second + (at - lower.first) / span * (upper.second - lower.second);
 }
 
+double horizon_zenith_at(const Avrel_horizon_points &points, int count, double azimuth)
+{
+    return Avrel_horizon_lookup(points, count).zenith_at(azimuth);
+}
+
+bool present_horizon_is_reverse(int reverse_count, bool flipped)
+{
+    return flipped && reverse_count > 0;
+}
+
 double present_horizon_zenith_at(const Avrel_horizon_points &direct, int direct_count,
                                  const Avrel_horizon_points &reverse, int reverse_count,
                                  bool flipped, double azimuth)
 {
-    if (flipped && reverse_count > 0)
+    if (present_horizon_is_reverse(reverse_count, flipped))
         return horizon_zenith_at(reverse, reverse_count, azimuth);
     return horizon_zenith_at(direct, direct_count, azimuth);
 }

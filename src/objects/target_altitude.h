@@ -3,6 +3,9 @@
 
 #include "sky/horizon_reply.h"
 
+#include <utility>
+#include <vector>
+
 // Where a target stands for the one site at a given sidereal time: what an
 // object row's tooltip shows and what a slew is checked against. The
 // site's own formula, without precession or refraction.
@@ -28,15 +31,34 @@ Avrel_target_altitude target_altitude(double ra, double dec, double sidereal);
 // 0 to 90. Gives 0 for a negative altitude, where the formula means nothing.
 double pickering_airmass(double altitude);
 
-// The horizon's zenith distance in degrees at an azimuth in degrees (the
-// chart's convention, any turn), interpolated linearly between the two
-// profile points that neighbour it in azimuth, across 0/360. The points
-// need not be in order. Without points it is 90, the mathematical horizon.
+// A horizon profile put in azimuth order once, for looking it up often.
+// zenith_at gives the horizon's zenith distance in degrees at an azimuth
+// in degrees (the chart's convention, any turn), interpolated linearly
+// between the two profile points that neighbour it in azimuth, across
+// 0/360. The points need not be in order. Without points it is 90, the
+// mathematical horizon.
+class Avrel_horizon_lookup
+{
+public:
+    Avrel_horizon_lookup() = default;
+    Avrel_horizon_lookup(const Avrel_horizon_points &points, int count);
+    double zenith_at(double azimuth) const;
+    bool operator==(const Avrel_horizon_lookup &other) const { return sorted == other.sorted; }
+    bool operator!=(const Avrel_horizon_lookup &other) const { return !(*this == other); }
+
+private:
+    std::vector<std::pair<double, double>> sorted;
+};
+
+// Avrel_horizon_lookup(points, count).zenith_at(azimuth).
 double horizon_zenith_at(const Avrel_horizon_points &points, int count, double azimuth);
 
 // The same for the profile of the telescope's present side, as the chart
 // draws it: the reverse profile while flipped, except that a flipped
 // telescope with only the direct profile loaded uses the direct one.
+// Whether the profile of the telescope's present side is the reverse one.
+bool present_horizon_is_reverse(int reverse_count, bool flipped);
+
 double present_horizon_zenith_at(const Avrel_horizon_points &direct, int direct_count,
                                  const Avrel_horizon_points &reverse, int reverse_count,
                                  bool flipped, double azimuth);

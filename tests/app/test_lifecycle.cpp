@@ -105,6 +105,7 @@ void Test_lifecycle::windows_are_placed_whatever_their_size()
     QVERIFY(!window.isVisible());
     delete list;
     delete sky;
+    delete top_level("Avrel_night_plan");
 }
 
 void Test_lifecycle::windows_menu_toggles()
@@ -125,7 +126,39 @@ void Test_lifecycle::windows_menu_toggles()
     QVERIFY(list->isVisible());
     sky_action->trigger();
     QVERIFY(sky->isVisible());
+
+    // The night plan starts hidden.
+    std::unique_ptr<QWidget> plan(top_level("Avrel_night_plan"));
+    QVERIFY(plan);
+    QVERIFY(!plan->isVisible());
+    auto *plan_action = window.findChild<QAction *>(QStringLiteral("actionNight_Plan"));
+    plan_action->trigger();
+    QVERIFY(plan->isVisible());
+    QCOMPARE(plan->windowTitle(), QStringLiteral("Night plan"));
+    plan_action->trigger();
+    QVERIFY(!plan->isVisible());
 }
+
+namespace {
+
+// The object names of the top-level windows in the order they are closed.
+class Close_order : public QObject
+{
+public:
+    Close_order() { QCoreApplication::instance()->installEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow())
+            names << watched->objectName();
+        return false;
+    }
+};
+
+} // namespace
 
 void Test_lifecycle::quit_closes_every_window_and_stop_line_is_last()
 {
@@ -136,9 +169,15 @@ void Test_lifecycle::quit_closes_every_window_and_stop_line_is_last()
             Avrel_Obj_List window;
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.findChild<QAction *>(QStringLiteral("actionNight_Plan"))->trigger();
+            Close_order closes;
             window.findChild<QAction *>(QStringLiteral("actionQuit"))->trigger();
             for (QWidget *widget : QApplication::topLevelWidgets())
                 QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
+            // The night plan closes after every other window.
+            QVERIFY(!closes.names.isEmpty());
+            QCOMPARE(closes.names.last(), QStringLiteral("Avrel_night_plan"));
+            QCOMPARE(closes.names.first(), QStringLiteral("Avrel_Obj_List"));
             // Whatever the event loop still delivers comes before the stop line.
             QTest::qWait(50);
         }

@@ -261,6 +261,7 @@ void Test_main_form::actions_data()
     row("actionViewAvrel", "View as KRV (or ZedEdi)", "View like KRV (or Sky)", true);
     row("actionAZGrid", "A/Z Grid (or HA/Decl)", "A/Z Grid (or HA/Decl)", true);
     row("actionTcs_Log", "Show/Hide TCS log", "Set the TCS log visible or hidden", false);
+    row("actionNight_Plan", "Show/Hide Night plan", "Set the night plan visible or hidden", false);
 }
 
 void Test_main_form::actions()
@@ -300,7 +301,8 @@ void Test_main_form::menus()
     QCOMPARE(entries(bar.at(0)->menu()),
              latin({"actionRead_and_Add_list", "actionClear_list", "-", "actionSave_list", "-", "actionQuit"}));
     QCOMPARE(entries(bar.at(1)->menu()),
-             latin({"actionAvrel_List", "actionAvrel_Sky", "actionViewAvrel", "actionAZGrid", "actionTcs_Log"}));
+             latin({"actionAvrel_List", "actionAvrel_Sky", "actionViewAvrel", "actionAZGrid", "actionTcs_Log",
+                    "actionNight_Plan"}));
     QCOMPARE(entries(bar.at(2)->menu()),
              latin({"actionAdd_Object", "actionInsert_Object", "actionInsert_Comment", "-",
                           "actionRemove_Object"}));
