@@ -1,25 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading .lst files into the list window, each figure printed beside the
-// plainest way of doing the same job in the same run, and their ratio:
-//  - the longest event-loop stall of the first read in a fresh process
-//    (100 000 and 1 000 000 lines), against one addItems of the same row
-//    texts into a list widget set up like the window's, also the first in
-//    a fresh process;
-//  - the same for later reads in one process, rounds alternating;
-//  - the resident memory growth of the first read, against that of the
-//    addItems;
-//  - saving the rows, against one QFile::write of the same bytes;
+// Reading and saving .lst files through the list window, each figure
+// printed beside the plainest way of doing the same job and the floor of
+// it, all in the same run:
+//  - the longest event-loop stall of a read (100 000 and 1 000 000 lines,
+//    the first in a fresh process), against one addItems of the same row
+//    texts into a list widget set up like the window's, and against the
+//    floor: reading the file's bytes and finding its lines;
+//  - the longest stall of a save of those rows, against one QFile::write
+//    of the same bytes, and against the floor of an atomic replace: the
+//    same bytes through QSaveFile (open, write, commit);
+//  - the resident memory per line at 1 000 000 lines after the chart's
+//    first paint, and where the heap goes: the list widget's items, the
+//    bytes they keep, the records, the chart;
 //  - a 12 MB row: the event-loop time beyond the read itself, while the
 //    window shows it and is resized, against the same list with a short row.
 // A stall is the longest gap between the ticks of a 1 ms precise timer on
-// the GUI thread, from before the call until well after it returns; a read
-// serves the event loop between its pieces, so its call's whole time is
-// printed apart. The sky window exists but stays hidden: its repaint is
+// the GUI thread, from before the call until well after the job ends. The
+// sky window stays hidden while the stalls are measured: its repaints are
 // measured by the sky benchmarks. Not run by ctest.
 
 #include "bench_heartbeat.h"
 #include "list/avrel_list.h"
-#include "list/lst_format.h"
+#include "list/list_row_item.h"
+#include "list/lst_line.h"
+#include "list/lst_reader.h"
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
@@ -31,6 +35,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,9 +43,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -129,20 +138,6 @@ void run_events(int ms)
     loop.exec();
 }
 
-// Makes the call from the event loop after a while, then keeps the loop
-// running for a while after the call returns: a read serves the loop
-// while it runs, and what the rows cost after it (layout, repaints) counts
-// as well.
-void run_call_then_events(int before_ms, int after_ms, const std::function<void()> &call)
-{
-    QEventLoop loop;
-    QTimer::singleShot(before_ms, [&] {
-        call();
-        QTimer::singleShot(after_ms, &loop, &QEventLoop::quit);
-    });
-    loop.exec();
-}
-
 // The windows of a read, as the program has them: the list window shown,
 // the sky window behind it.
 struct Windows
@@ -179,10 +174,60 @@ void set_up_like(QListWidget *bare, QListWidget *model)
         std::fprintf(stderr, "the list widget was not shown\n");
 }
 
-// One measurement in this fresh process; prints "stall_ms call_ms rss_mb".
+// Runs the event loop until the list window's read or save has ended.
+void run_until_done(Avrel_list &list)
+{
+    while (list.is_busy())
+        run_events(5);
+}
+
+// The heap in use, from the allocator itself: its arena and the large
+// blocks it maps apart.
+double heap_mb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Prints what the list holds per line, after the chart's first paint.
+int run_memory(Windows &windows, double rss_before, double heap_before)
+{
+    windows.sky.show();
+    if (!QTest::qWaitForWindowExposed(&windows.sky))
+        std::fprintf(stderr, "the sky window was not shown\n");
+    windows.sky.update();
+    run_events(1500);
+    const double lines = windows.objects.size();
+    const double rss = resident_mb() - rss_before;
+    const double heap = heap_mb() - heap_before;
+    double kept = 0.0;
+    for (int i = 0; i < windows.rows()->count(); ++i)
+        kept += Avrel_list_row_item::of(windows.rows()->item(i)).bytes().size();
+    // Taken apart: records, then rows; the rest is mostly the chart's own
+    // arrays and the view's layout.
+    double step = heap_mb();
+    qDeleteAll(windows.objects);
+    windows.objects.clear();
+    const double records = step - heap_mb();
+    step = heap_mb();
+    windows.rows()->clear();
+    const double widget = step - heap_mb();
+    const double per = 1024.0 * 1024.0 / lines;
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", rss * per, heap * per, widget * per - kept / lines, kept / lines,
+                records * per, (heap - widget - records) * per);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// One measurement in this fresh process; prints its figures on one line.
 int run_child(const QString &kind, const QString &path)
 {
     sidereal_time = 30000.0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = file.readAll();
+    file.close();
     Windows windows;
     windows.path = path;
     QListWidget bare;
@@ -190,27 +235,63 @@ int run_child(const QString &kind, const QString &path)
     const bool baseline = kind == QLatin1String("additems");
     if (baseline) {
         set_up_like(&bare, windows.rows());
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        texts = lst_lines_from_bytes(bytes);
+    }
+    const bool saving = kind.startsWith(QLatin1String("save")) || kind == QLatin1String("write");
+    const QString saved = path + QStringLiteral(".saved");
+    if (saving) {
+        windows.list.read_list_file();
+        run_until_done(windows.list);
+        // A file to replace, as a save usually does.
+        QFile old(saved);
+        if (!old.open(QIODevice::WriteOnly) || old.write("# old\n") != 6)
             return 1;
-        texts = lst_lines_from_bytes(file.readAll());
     }
     run_events(200);
 
     Heartbeat heartbeat;
     double call_start = 0.0;
     double call_end = 0.0;
-    double rss_growth = 0.0;
-    run_call_then_events(30, 500, [&] {
-        const double before = resident_mb();
+    double rss_before = 0.0;
+    double heap_before = 0.0;
+    QEventLoop loop;
+    QTimer::singleShot(30, [&] {
+        rss_before = resident_mb();
+        heap_before = heap_mb();
         call_start = heartbeat.ms();
-        if (baseline)
+        if (baseline) {
             bare.addItems(texts);
-        else
+        } else if (kind == QLatin1String("read_floor")) {
+            // The bytes, and where each line ends.
+            QFile again(path);
+            const QByteArray read = again.open(QIODevice::ReadOnly) ? again.readAll() : QByteArray();
+            int lines = 0;
+            for (const char *p = read.constData(), *end = p + read.size();
+                 (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); ++p)
+                ++lines;
+            if (lines == 0)
+                std::fprintf(stderr, "no lines\n");
+        } else if (kind == QLatin1String("write")) {
+            QFile out(saved);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(saved));
+        } else if (kind == QLatin1String("save_floor")) {
+            QSaveFile out(saved);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+                std::fprintf(stderr, "cannot save %s\n", qPrintable(saved));
+        } else if (kind == QLatin1String("save")) {
+            windows.list.start_save(saved);
+            run_until_done(windows.list);
+        } else {
             windows.list.read_list_file();
+            run_until_done(windows.list);
+        }
         call_end = heartbeat.ms();
-        rss_growth = resident_mb() - before;
+        QTimer::singleShot(kind == QLatin1String("memory") ? 0 : 500, &loop, &QEventLoop::quit);
     });
+    loop.exec();
+    if (kind == QLatin1String("memory"))
+        return run_memory(windows, rss_before, heap_before);
     if (kind == QLatin1String("long_row") || kind == QLatin1String("short_row")) {
         // Shown, scrolled to the long row's end, then resized five times.
         windows.rows()->scrollToItem(windows.rows()->item(1));
@@ -219,24 +300,32 @@ int run_child(const QString &kind, const QString &path)
             windows.list.resize(550 + 40 * step, 500 + 20 * step);
             run_events(100);
         }
-        std::printf("%.3f %.3f %.3f\n", heartbeat.beyond(call_start, call_end), call_end - call_start,
-                    rss_growth);
+        std::printf("%.3f %.3f\n", heartbeat.beyond(call_start, call_end), call_end - call_start);
         std::fflush(stdout);
         // Tearing down a million rows is no part of any figure.
         _exit(0);
     }
-    const int rows = baseline ? bare.count() : windows.rows()->count();
-    if (rows != (baseline ? texts.size() : windows.objects.size()) || rows == 0)
-        return 1;
-    std::printf("%.3f %.3f %.3f\n", heartbeat.longest(), call_end - call_start, rss_growth);
+    if (kind == QLatin1String("save")) {
+        QFile written(saved);
+        if (!written.open(QIODevice::ReadOnly) || written.readAll() != bytes) {
+            std::fprintf(stderr, "the saved file differs from the one read\n");
+            return 1;
+        }
+    }
+    if (kind == QLatin1String("read") || baseline) {
+        const int rows = baseline ? bare.count() : windows.rows()->count();
+        if (rows != (baseline ? texts.size() : windows.objects.size()) || rows == 0)
+            return 1;
+    }
+    // A call that holds the loop throughout is its own stall.
+    const bool one_call = kind != QLatin1String("read") && kind != QLatin1String("save");
+    std::printf("%.3f %.3f\n", one_call ? std::max(heartbeat.longest(), call_end - call_start) : heartbeat.longest(),
+                call_end - call_start);
     std::fflush(stdout);
     _exit(0);
 }
 
-struct Child_figures
-{
-    std::vector<double> stall, call, rss;
-};
+using Child_figures = std::vector<std::vector<double>>;
 
 bool run_children(const QString &kind, const QString &path, int runs, Child_figures *figures)
 {
@@ -249,11 +338,12 @@ bool run_children(const QString &kind, const QString &path, int runs, Child_figu
             return false;
         }
         const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split(' ');
-        if (values.size() != 3)
+        if (figures->empty())
+            figures->resize(size_t(values.size()));
+        if (size_t(values.size()) != figures->size())
             return false;
-        figures->stall.push_back(values.at(0).toDouble());
-        figures->call.push_back(values.at(1).toDouble());
-        figures->rss.push_back(values.at(2).toDouble());
+        for (int i = 0; i < values.size(); ++i)
+            (*figures)[size_t(i)].push_back(values.at(i).toDouble());
     }
     return true;
 }
@@ -262,21 +352,32 @@ bool all_met = true;
 
 void print_header()
 {
-    std::printf("%-58s %10s %10s %7s  %-26s %s\n", "figure (median)", "value", "baseline", "ratio",
-                "target", "result");
+    std::printf("%-52s %10s %10s %10s %7s  %-10s %s\n", "figure (median, range)", "value", "baseline", "floor",
+                "ratio", "target", "result");
 }
 
-// A target of 0 is none; a ratio target of 0 is none.
-void print_row(const char *what, double value, double baseline, const char *unit, double target,
-               double ratio_target, const char *target_text)
+std::string range_of(const std::vector<double> &values)
 {
-    const double ratio = baseline > 0.0 ? value / baseline : 0.0;
-    bool met = target <= 0.0 || value <= target;
-    met = met && (ratio_target <= 0.0 || ratio <= ratio_target);
-    const bool judged = target > 0.0 || ratio_target > 0.0;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f-%.1f", *low, *high);
+    return text;
+}
+
+// A target of 0 is none; the ratio is against the floor when there is one.
+void print_row(const char *what, const std::vector<double> &values, double baseline, double floor,
+               const char *unit, double target)
+{
+    const double value = median(values);
+    const double against = floor > 0.0 ? floor : baseline;
+    const double ratio = against > 0.0 ? value / against : 0.0;
+    const bool met = target <= 0.0 || value <= target;
     all_met = all_met && met;
-    std::printf("%-58s %7.2f %-2s %7.2f %-2s %6.2fx  %-26s %s\n", what, value, unit, baseline, unit, ratio,
-                target_text, judged ? (met ? "met" : "MISSED") : "");
+    char target_text[32] = "";
+    if (target > 0.0)
+        std::snprintf(target_text, sizeof target_text, "<= %.0f %s", target, unit);
+    std::printf("%-52s %7.2f %-2s %7.2f %-2s %7.2f %-2s %6.2fx  %-10s %s  (%s)\n", what, value, unit, baseline, unit,
+                floor, unit, ratio, target_text, target > 0.0 ? (met ? "met" : "MISSED") : "", range_of(values).c_str());
 }
 
 } // namespace
@@ -291,7 +392,7 @@ int main(int argc, char **argv)
     QTcpServer silent_host;
     silent_host.listen(QHostAddress::LocalHost, 0);
     qputenv("AVREL_TCS_HOST", QByteArray("127.0.0.1:") + QByteArray::number(silent_host.serverPort()));
-    qputenv("AVREL_TCS_TIMEOUT_MS", "3600000");
+    qputenv("AVREL_TCS_TIMEOUT_MS", "600000");
 
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--child"))
@@ -299,7 +400,7 @@ int main(int argc, char **argv)
     // "--write FOLDER" leaves the generated lists there, for a profiler's
     // runs of one child: list_read_bench --child read FOLDER/lines_100000.lst
     const bool keep = arguments.size() == 3 && arguments.at(1) == QLatin1String("--write");
-    const int cold_runs = arguments.size() == 2 ? std::max(1, arguments.at(1).toInt()) : 5;
+    const int runs = arguments.size() == 2 ? std::max(1, arguments.at(1).toInt()) : 5;
 
     QTemporaryDir temporary;
     const QDir folder(keep ? arguments.at(2) : temporary.path());
@@ -307,8 +408,7 @@ int main(int argc, char **argv)
     const QString large_path = folder.filePath(QStringLiteral("lines_1000000.lst"));
     const QString long_path = folder.filePath(QStringLiteral("long_row.lst"));
     const QString short_path = folder.filePath(QStringLiteral("short_row.lst"));
-    const QByteArray small_bytes = generated_list(100000);
-    if (!write_file(small_path, small_bytes) || !write_file(large_path, generated_list(1000000))
+    if (!write_file(small_path, generated_list(100000)) || !write_file(large_path, generated_list(1000000))
         || !write_file(long_path, list_with_row(12 * 1024 * 1024)) || !write_file(short_path, list_with_row(100))) {
         std::fprintf(stderr, "cannot write the lists in %s\n", qPrintable(folder.path()));
         return 1;
@@ -316,91 +416,56 @@ int main(int argc, char **argv)
     if (keep)
         return 0;
 
-    // Fresh processes, read and baseline in turn, so that a busy machine
-    // slows both alike.
-    Child_figures cold_read, cold_base, large_read, large_base, long_row, short_row;
-    for (int run = 0; run < cold_runs; ++run) {
-        if (!run_children(QStringLiteral("read"), small_path, 1, &cold_read)
-            || !run_children(QStringLiteral("additems"), small_path, 1, &cold_base)
-            || !run_children(QStringLiteral("read"), large_path, 1, &large_read)
-            || !run_children(QStringLiteral("additems"), large_path, 1, &large_base)
+    // Fresh processes, each kind in turn, so that a busy machine slows all
+    // alike.
+    const QStringList kinds{QStringLiteral("read"), QStringLiteral("additems"), QStringLiteral("read_floor"),
+                            QStringLiteral("save"), QStringLiteral("write"), QStringLiteral("save_floor")};
+    std::map<std::string, Child_figures> small, large;
+    Child_figures memory, long_row, short_row;
+    for (int run = 0; run < runs; ++run) {
+        for (const QString &kind : kinds)
+            if (!run_children(kind, small_path, 1, &small[kind.toStdString()])
+                || !run_children(kind, large_path, 1, &large[kind.toStdString()]))
+                return 1;
+        if (!run_children(QStringLiteral("memory"), large_path, 1, &memory)
             || !run_children(QStringLiteral("long_row"), long_path, 1, &long_row)
             || !run_children(QStringLiteral("short_row"), short_path, 1, &short_row))
             return 1;
     }
 
-    // Later reads in this process.
-    std::vector<double> warm_read, warm_base, save_times, write_times;
-    {
-        sidereal_time = 30000.0;
-        Windows windows;
-        windows.path = small_path;
-        const QStringList texts = lst_lines_from_bytes(small_bytes);
-        windows.list.read_list_file();
-        QListWidget bare;
-        set_up_like(&bare, windows.rows());
-        for (int round = 0; round < 7; ++round) {
-            // Each side clears what it holds before its own round.
-            windows.list.clear_list();
-            run_events(50);
-            {
-                Heartbeat heartbeat;
-                run_call_then_events(20, 300, [&] { windows.list.read_list_file(); });
-                warm_read.push_back(heartbeat.longest());
-            }
-            bare.clear();
-            run_events(50);
-            Heartbeat heartbeat;
-            run_call_then_events(20, 300, [&] { bare.addItems(texts); });
-            warm_base.push_back(heartbeat.longest());
-        }
-
-        const QString saved = folder.filePath(QStringLiteral("saved.lst"));
-        const QString plain = folder.filePath(QStringLiteral("plain.lst"));
-        for (int round = 0; round < 7; ++round) {
-            QElapsedTimer clock;
-            clock.start();
-            if (!windows.list.write_list_file(saved))
-                return 1;
-            save_times.push_back(clock.nsecsElapsed() / 1e6);
-            clock.restart();
-            QFile file(plain);
-            if (!file.open(QIODevice::WriteOnly) || file.write(small_bytes) != small_bytes.size())
-                return 1;
-            file.close();
-            write_times.push_back(clock.nsecsElapsed() / 1e6);
-        }
-        QFile saved_file(saved);
-        if (!saved_file.open(QIODevice::ReadOnly) || saved_file.readAll() != small_bytes) {
-            std::fprintf(stderr, "the saved file differs from the one read\n");
-            return 1;
-        }
-    }
-
     QFile load(QStringLiteral("/proc/loadavg"));
     const QByteArray load_average = load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').value(0) : "?";
-    std::printf("objects list read, every column form of line; %d fresh processes per cold figure, "
-                "7 rounds per warm one; load average %s\n",
-                cold_runs, load_average.constData());
-    std::printf("baseline: one addItems of the same row texts into a list widget set up like the window's\n");
+    std::printf("objects list read and saved, every column form of line; %d fresh processes per figure; "
+                "load average %s\n",
+                runs, load_average.constData());
+    std::printf("read: baseline one addItems of the row texts, floor the file's bytes read and their lines found\n");
+    std::printf("save: baseline one QFile::write of the same bytes, floor the same bytes through QSaveFile\n");
     print_header();
-    const double stall = median(cold_read.stall);
-    const double base = median(cold_base.stall);
-    print_row("longest stall, first read of 100000 lines (fresh process)", stall, base, "ms", 50.0, 4.0,
-              "<= 50 ms and <= 4x");
-    print_row("  the read call alone", median(cold_read.call), median(cold_base.call), "ms", 0.0, 0.0, "");
-    print_row("longest stall, first read of 1000000 lines (fresh process)", median(large_read.stall),
-              median(large_base.stall), "ms", 500.0, 0.0, "<= 500 ms");
-    print_row("  the read call alone", median(large_read.call), median(large_base.call), "ms", 0.0, 0.0, "");
-    print_row("longest stall, later read of 100000 lines (same process)", median(warm_read),
-              median(warm_base), "ms", 50.0, 4.0, "<= 50 ms and <= 4x");
-    print_row("resident memory growth, first read of 100000 lines", median(cold_read.rss), median(cold_base.rss),
-              "MB", 0.0, 0.0, "");
-    std::printf("baseline: one QFile::write of the same bytes\n");
-    print_row("save 100000 rows (write_list_file)", median(save_times), median(write_times), "ms", 0.0, 0.0, "");
-    std::printf("baseline: the same list with a 100-character row in place of the 12 MB one\n");
-    print_row("12 MB row: event-loop time beyond the read (show, resize)", median(long_row.stall),
-              median(short_row.stall), "ms", 50.0, 0.0, "<= 50 ms");
-    print_row("  the read call itself", median(long_row.call), median(short_row.call), "ms", 0.0, 0.0, "");
+    const auto stall = [](std::map<std::string, Child_figures> &figures, const char *kind) {
+        return median(figures[kind].at(0));
+    };
+    struct Job_rows
+    {
+        const char *job, *baseline, *floor;
+        double target_small;
+    };
+    for (const Job_rows &job : {Job_rows{"read", "additems", "read_floor", 50.0}, Job_rows{"save", "write", "save_floor", 12.0}}) {
+        for (std::map<std::string, Child_figures> *figures : {&small, &large}) {
+            const bool is_large = figures == &large;
+            const std::string what = std::string("longest stall, ") + job.job + (is_large ? " of 1000000 lines" : " of 100000 lines");
+            print_row(what.c_str(), (*figures)[job.job].at(0), stall(*figures, job.baseline), stall(*figures, job.floor), "ms",
+                      is_large ? 50.0 : job.target_small);
+            print_row("  from its start to its end", (*figures)[job.job].at(1), 0.0, 0.0, "ms", 0.0);
+        }
+    }
+    std::printf("memory at 1000000 lines after the chart's first paint, bytes per line\n");
+    print_row("resident memory per line", memory.at(0), 0.0, 0.0, "B", 450.0);
+    print_row("  heap in use per line", memory.at(1), 0.0, 0.0, "B", 0.0);
+    print_row("  list widget: items, without their bytes", memory.at(2), 0.0, 0.0, "B", 0.0);
+    print_row("  list widget: the bytes each row keeps (inline)", memory.at(3), 0.0, 0.0, "B", 0.0);
+    print_row("  records (Avrel_object) and the objects list", memory.at(4), 0.0, 0.0, "B", 0.0);
+    print_row("  the rest: the chart's arrays, the view's layout", memory.at(5), 0.0, 0.0, "B", 0.0);
+    std::printf("12 MB row: baseline the same list with a 100-character row in its place\n");
+    print_row("12 MB row: event-loop time beyond the read", long_row.at(0), median(short_row.at(0)), 0.0, "ms", 50.0);
     return all_met ? 0 : 2;
 }

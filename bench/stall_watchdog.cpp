@@ -260,6 +260,8 @@ int Run::exec()
 
         if (lines > 0) {
             report(QStringLiteral("read"), measure([list] { list->read_list_file(); }, 4000));
+            while (list->is_busy())
+                run_for(100);
             if (list->findChild<QListWidget *>()->count() != lines) {
                 std::fprintf(stderr, "read %d rows of %d\n", list->findChild<QListWidget *>()->count(), lines);
                 status = 1;
@@ -279,7 +281,9 @@ int Run::exec()
         }
 
         const QString saved = folder.filePath(QStringLiteral("saved.lst"));
-        report(QStringLiteral("save"), measure([list, saved] { list->write_list_file(saved); }, 2000));
+        report(QStringLiteral("save"), measure([list, saved] { list->start_save(saved); }, 2000));
+        while (list->is_busy())
+            run_for(100);
         report(QStringLiteral("language, to Russian"), measure([language] { language->trigger(); }, 2000));
         report(QStringLiteral("language, back to English"), measure([language] { language->trigger(); }, 2000));
 

@@ -77,6 +77,8 @@ int main(int argc, char *argv[])
         Avrel_list *list = top_level<Avrel_list>();
         list->set_open_file_asker([name](QWidget *, const QString &, const QString &, const QString &) { return name; });
         list->read_list_file();
+        while (list->is_busy())
+            QCoreApplication::processEvents();
         if (list->findChild<QListWidget *>()->count() != objects) {
             std::fprintf(stderr, "read %d rows of %d\n", list->findChild<QListWidget *>()->count(), objects);
             return 1;

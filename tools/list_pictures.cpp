@@ -55,6 +55,8 @@ int main(int argc, char **argv)
         return example;
     });
     list.read_list_file();
+    while (list.is_busy())
+        app.processEvents();
     auto *rows = list.findChild<QListWidget *>(QStringLiteral("avrel_obj_lst"));
     if (!rows || rows->count() == 0) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(example));

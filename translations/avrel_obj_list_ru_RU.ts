@@ -340,8 +340,8 @@
         <translation>Показать или скрыть план ночи</translation>
     </message>
     <message>
-        <source>Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.</source>
-        <translation>Нет связи с веб-узлом АСУ %1: %2. Укажите в AVREL_TCS_HOST веб-узел АСУ (host[:port]) и запустите программу снова.</translation>
+        <source>Cannot reach the TCS web host %1: %2. Set tcs/host in %3 or AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.</source>
+        <translation>Нет связи с веб-узлом АСУ %1: %2. Укажите веб-узел АСУ (host[:port]) в ключе tcs/host файла %3 или в AVREL_TCS_HOST и запустите программу снова.</translation>
     </message>
     <message>
         <source>Target is below the horizon: Z = %1°, the horizon there is at Z = %2°. Slew anyway?</source>

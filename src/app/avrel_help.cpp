@@ -67,11 +67,11 @@ void Avrel_help::show_help_file(const QString &path)
 
     QFile file(path);
     if (!file.exists()) {
-        console_out_line(QStringLiteral("Can't find ") + path + QStringLiteral("! Does not exist?"));
+        console_out_line(QStringLiteral("Can't find ") + console_safe(path) + QStringLiteral("! Does not exist?"));
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        console_out_line(QStringLiteral("Can't read ") + path + QStringLiteral("! Unreadable?"));
+        console_out_line(QStringLiteral("Can't read ") + console_safe(path) + QStringLiteral("! Unreadable?"));
         return;
     }
     // Bytes that are not UTF-8 turn into replacement characters; the rest

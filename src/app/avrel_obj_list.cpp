@@ -6,16 +6,20 @@
 #include "tcs/console_log.h"
 #include "app/eye_icon.h"
 #include "app/label_tips.h"
-#include "app/tcs_box.h"
+#include "tcs/tcs_box.h"
 #include "tcs/host_test.h"
 #include "list/avrel_list.h"
+#include "list/lst_recovery.h"
 #include "objects/coordinate_text.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
+#include "tcs/platform.h"
 #include "tcs/tcs_settings.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +52,8 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 {
     read_clock.invalidate();
 
+    // Once, before anything uses them: the log masks the guest password.
+    tcs_settings = read_tcs_settings();
     open_tcs_log();
 
     form->setupUi(this);
@@ -57,7 +63,7 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     install_start_translators();
     create_about_and_help();
 
-    tcs_host = new QString(tcs_host_setting());
+    tcs_host = new QString(tcs_settings.host);
 
     telescope = new Avrel_object;
     telescope->name = QStringLiteral("Telescope");
@@ -72,10 +78,6 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     // Sees the window manager closing whichever window is the last one.
     QCoreApplication::instance()->installEventFilter(this);
 
-    get_reply = nullptr;
-    send_reply = nullptr;
-    users_reply = nullptr;
-
     start_tcs_link();
 
     form->avrel_host_lab->setText(*tcs_host);
@@ -84,8 +86,7 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
 
     form->avrel_show_pass_btn->setIcon(eye_icon());
 
-    user_level = 0;
-    password = guest_password_setting();
+    password = tcs_settings.guest_password;
     user_name = QStringLiteral("guest");
     chosen_user = QStringLiteral("guest");
     name = QStringLiteral("Unknown");
@@ -95,7 +96,6 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
         button->setStyleSheet(gray_button_style);
     }
 
-    pending_message.clear();
     ra2000_text = QStringLiteral("00:00:00.0");
     dec2000_text = QStringLiteral("+00:00:00.0");
     pa_text = QStringLiteral("0.0");
@@ -103,14 +103,12 @@ Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
     shown_tcs_mode = QStringLiteral("Off");
     tel_mode = QStringLiteral("Unknown");
     shown_tel_mode = QStringLiteral("Unknown");
-    vha = vdec = read_azimuth = read_zenith = azimuth_rate = zenith_rate = 0.0;
-    user_seen = tel_flip = false;
-    pa = off_ha = off_dec = 0.0;
-    want_offsets = want_object = state_ok = false;
 
     clock_sidereal_time();
 
     write_start_lines();
+    write_settings_lines();
+    name_recovery_files();
 }
 
 Avrel_Obj_List::~Avrel_Obj_List()
@@ -123,17 +121,25 @@ Avrel_Obj_List::~Avrel_Obj_List()
             disconnect(reply, nullptr, this, nullptr);
     }
     form.reset();
-    Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::running);
+    Avrel_tcs_box::reset();
     close_tcs_log();
 }
 
 void Avrel_Obj_List::create_list_and_sky_windows()
 {
     list_window = new Avrel_list(nullptr, objects_list);
-    sky_window = new Avrel_sky(nullptr, objects_list, telescope);
+    sky_window = new Avrel_sky(nullptr, objects_list, telescope, tcs_settings);
 
     list_window->set_sky_window(sky_window);
     list_window->set_receiver(this);
+    // While the list window reads or saves, the list cannot change, and
+    // Quit waits until it has.
+    list_window->set_busy_listener([this](bool busy) {
+        for (QAction *action : {form->actionClear_list, form->actionRead_and_Add_list, form->actionSave_list,
+                                form->actionInsert_Object, form->actionAdd_Object, form->actionRemove_Object,
+                                form->actionInsert_Comment, form->actionQuit})
+            action->setEnabled(!busy);
+    });
 
     list_window->show();
     place_window(list_window, QPoint(100, 10));
@@ -157,6 +163,25 @@ void Avrel_Obj_List::write_start_lines()
     on_tcs_host = test.on_tcs_host;
     not_local = test.not_local;
     console_out_line(host_line(machine_host, QSysInfo::productType(), test, arguments));
+}
+
+void Avrel_Obj_List::write_settings_lines()
+{
+    for (const QString &refused : qAsConst(tcs_settings.refusals))
+        console_err_tcs_line(refused);
+    console_err_tcs_line(tcs_settings_line(tcs_settings));
+}
+
+void Avrel_Obj_List::name_recovery_files()
+{
+    const QString folder = recovery_folder();
+    if (!QFileInfo(folder).isDir())
+        return;
+    make_private_folder(folder);
+    make_private_files_in(folder);
+    const QString line = recovery_files_line(kept_recovery_files(folder, QDateTime::currentDateTimeUtc().date()), folder);
+    if (!line.isEmpty())
+        console_err_tcs_line(line);
 }
 
 void Avrel_Obj_List::set_object(const QString &ra_value, const QString &dec_value)

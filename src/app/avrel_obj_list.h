@@ -2,6 +2,7 @@
 #pragma once
 
 #include "objects/avrel_object.h"
+#include "tcs/tcs_settings.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -16,8 +17,10 @@
 #include <memory>
 
 class QLabel;
+class QSessionManager;
 class QTimer;
 struct Avrel_command_check;
+enum class Avrel_form_error;
 struct Avrel_command_texts;
 class Avrel_about;
 class Avrel_console_log;
@@ -47,9 +50,14 @@ public:
     void set_object(const QString &name, const QString &ra_text, const QString &dec_text) override;
     void set_object(const QString &ra_text, const QString &dec_text) override;
 
-    // Outcome of the host test, for the third start line.
-    bool running_on_tcs_host() const { return on_tcs_host; }
-    bool running_not_local() const { return not_local; }
+public slots:
+    // A stop asked by a signal (avrel_obj_list_quit.cpp): closes every box
+    // and dialog without an answer, keeps unsaved rows in a recovery file
+    // and ends as Quit does, without asking.
+    void stop_on_signal(const QString &signal_name);
+    // The session manager's commitDataRequest: asks about unsaved rows when
+    // it allows that, else keeps them in a recovery file.
+    void commit_session(QSessionManager &manager);
 
 protected:
     // A window manager's close of the last visible window ends the program:
@@ -60,7 +68,8 @@ protected:
     // on_... slots by object name; the others are connected in code.
 private slots:
     void on_actionQuit_triggered();
-    // -- observer identity and commands (avrel_obj_list_identity.cpp, _commands.cpp) --
+    // -- observer identity and commands (avrel_obj_list_identity.cpp, _commands.cpp;
+    //    the password field's own slot in avrel_obj_list.cpp) --
     void on_avrel_show_pass_btn_pressed();
     void on_avrel_show_pass_btn_released();
     void on_avrel_get_btn_clicked();
@@ -72,7 +81,7 @@ private slots:
     void on_avrel_clear_btn_clicked();
     void on_avrel_passwd_set_btn_clicked();
     void on_avrel_passwd_edt_editingFinished();
-    // -- state polling and identity (avrel_obj_list_polling.cpp, _identity.cpp) --
+    // -- TCS replies and timers (avrel_obj_list_commands.cpp, _identity.cpp, _polling.cpp) --
     void avrel_send_finish();
     void avrel_get_users_finish();
     void avrel_get_timer();
@@ -83,7 +92,8 @@ private slots:
     void avrel_send_error(QNetworkReply::NetworkError code);
     void avrel_show_stat_msg();
     void on_avrel_user_cb_currentTextChanged(const QString &arg);
-    // -- objects list actions (avrel_obj_list_list_actions.cpp) --
+    // -- objects list actions (avrel_obj_list_list_actions.cpp; the window and
+    //    view toggles in avrel_obj_list.cpp) --
     void on_actionClear_list_triggered();
     void on_actionRead_and_Add_list_triggered();
     void on_actionAvrel_List_triggered();
@@ -106,6 +116,9 @@ private slots:
     void on_actionTcs_Log_triggered();
     // -- night plan (src/app/avrel_obj_list_night_plan.cpp) --
     void on_actionNight_Plan_triggered();
+    // commit_session's work: false when the session's end is to be
+    // cancelled (the question answered Cancel).
+    bool commit_session_data(bool may_ask);
 
 private:
     void open_tcs_log();
@@ -115,6 +128,14 @@ private:
     void create_night_plan();
     void create_list_and_sky_windows();
     void write_start_lines();
+    // The settings' and recovery files' lines, after the start lines.
+    void write_settings_lines();
+    void name_recovery_files();
+    // -- ending (avrel_obj_list_quit.cpp) --
+    // Quit's closes, the main window's first.
+    void close_every_window();
+    // Writes the unsaved rows to a new recovery file, says where.
+    void keep_unsaved_rows();
     // -- TCS operations (avrel_obj_list_link.cpp and the files above) --
     void request_users();
     void request_state();
@@ -139,11 +160,13 @@ private:
     void show_valid_read(bool previous_ok);
     void show_failed_read(bool previous_ok, const QString &error_text);
     void show_link_lost(const QString &error_text);
+    // Both mode labels "Unknown" in the failed-read colours.
+    void show_modes_unknown();
     // The steps of a failed state or command request after its box: polling
     // goes on a minute later if it ran, and the reply is let go if the
     // member still holds it. Returns whether it was let go here.
     bool finish_failed_request(QNetworkReply *&member, const QPointer<QNetworkReply> &failed, bool timer_ran);
-    void refuse_command(int error, const QString &refused_text);
+    void refuse_command(Avrel_form_error error, const QString &refused_text);
     // Sends a command the form check let through, or says why not.
     void send_checked_command(const Avrel_command_check &check);
     // The coordinates form's texts and the identity, for check_command.
@@ -157,11 +180,13 @@ private:
     bool level_unshown = true;
     // A Stop pressed while another command was outstanding.
     bool stop_queued = false;
+    // A signal asked the program to stop: nothing shows a window again.
+    bool stopping = false;
     // -- objects list operations (avrel_obj_list_list_actions.cpp) --
     // Inserts the object of the coordinates form at row, or its name as a
     // comment when the coordinates are not accepted.
     void insert_at_row(int row);
-    // -- language operations (avrel_obj_list_language.cpp) --
+    // -- language, About and Help set-up (avrel_obj_list_language.cpp, _help_actions.cpp) --
     void install_start_translators();
     bool load_app_translation();
     void create_about_and_help();
@@ -209,6 +234,11 @@ private:
     bool want_offsets = false;
     bool want_object = false;
     bool state_ok = false;
+    // The sidereal time of the last good state reply that had one, and since
+    // when it stands, for the below-horizon question; invalid after a failed
+    // read (sidereal_time then holds the clock's estimate).
+    double reply_sidereal_time = 0.0;
+    QElapsedTimer reply_sidereal_clock;
     QTranslator app_translator;
     QTranslator qt_translator;
     QString app_dir;
@@ -217,6 +247,8 @@ private:
     QString system_locale;
     Avrel_about *about_window = nullptr;
     Avrel_help *help_window = nullptr;
+    // Read once, at the start of construction.
+    Avrel_tcs_settings tcs_settings;
     bool on_tcs_host = false;
     bool not_local = false;
     // The TCS log: the daily file and the window that show every console

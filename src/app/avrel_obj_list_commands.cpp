@@ -29,10 +29,10 @@ void Avrel_Obj_List::on_avrel_slew_btn_clicked()
 {
     if (tcs_host->isEmpty())
         return;
-    // A No sends nothing and hastens nothing.
-    if (!slew_target_confirmed())
-        return;
-    send_command(QStringLiteral("Slew"));
+    // A No sends nothing; the polling is hastened whether or not the
+    // command was sent.
+    if (slew_target_confirmed())
+        send_command(QStringLiteral("Slew"));
     hasten_polling(static_cast<int>(command_poll_interval));
 }
 
@@ -96,7 +96,7 @@ void Avrel_Obj_List::send_command(const QString &command)
 void Avrel_Obj_List::send_checked_command(const Avrel_command_check &check)
 {
     if (check.error != Avrel_form_error::none) {
-        refuse_command(static_cast<int>(check.error), check.refused_text);
+        refuse_command(check.error, check.refused_text);
         return;
     }
     send_reply = send_tcs_request(command_url(*tcs_host, check.items), &Avrel_Obj_List::avrel_send_finish,
@@ -118,20 +118,21 @@ Avrel_command_texts Avrel_Obj_List::form_command_texts() const
     return texts;
 }
 
-void Avrel_Obj_List::refuse_command(int error, const QString &refused_text)
+void Avrel_Obj_List::refuse_command(Avrel_form_error error, const QString &refused_text)
 {
-    switch (static_cast<Avrel_form_error>(error)) {
+    switch (error) {
     case Avrel_form_error::empty_password:
         statusBar()->showMessage(tr("Empty Avrel password!"));
         console_err_line(QStringLiteral("Empty Avrel password!"));
         break;
     case Avrel_form_error::bad_ra:
         statusBar()->showMessage(tr("Wrong or Empty R.A.!"));
-        console_err_line(QStringLiteral("Wrong or Empty R.A. <") + refused_text + QLatin1Char('>'));
+        // The text may come from the TCS (Get) or from a list row.
+        console_err(QByteArrayLiteral("Wrong or Empty R.A. <") + console_text(refused_text) + ">\n");
         break;
     case Avrel_form_error::bad_dec:
         statusBar()->showMessage(tr("Wrong or Empty Decl."));
-        console_err_line(QStringLiteral("Wrong or Empty Decl. <") + refused_text + QLatin1Char('>'));
+        console_err(QByteArrayLiteral("Wrong or Empty Decl. <") + console_text(refused_text) + ">\n");
         break;
     case Avrel_form_error::bad_offsets:
         statusBar()->showMessage(tr("Wrong or Empty Offsets"));
@@ -148,39 +149,21 @@ void Avrel_Obj_List::avrel_send_finish()
     if (!reply)
         return;
 
-    const Avrel_command_reply answer = reply->error() == QNetworkReply::NoError
-                                           ? read_command_reply(reply->readAll())
-                                           : Avrel_command_reply();
-    if (!answer.empty()) {
-        // The TCS's lines are shown and written masked and cut, as its
-        // error texts.
-        const Avrel_text_mask mask(reply->url());
-        const QString first = mask.apply(answer.lines.at(0));
-        statusBar()->showMessage(first);
-        console_out_tcs_line(first);
-
-        if (answer.lines.size() > 1) {
-            const QString &second = answer.lines.at(1);
-            pending_message = mask.apply(second);
-            console_out_tcs_line(pending_message);
-            if (is_state_line(second)) {
-                state_ok = command_accepted(second);
-                pending_message.clear();
-            }
-        } else {
-            pending_message.clear();
-        }
-
+    const Avrel_command_step step =
+        reply->error() == QNetworkReply::NoError
+            ? command_step(read_command_reply(reply->readAll()), Avrel_text_mask(reply->url()))
+            : Avrel_command_step();
+    if (step.status_text) {
+        statusBar()->showMessage(*step.status_text);
+        for (const QString &line : step.out_lines)
+            console_out_tcs_line(line);
+        if (step.pending_message)
+            pending_message = *step.pending_message;
+        if (step.state_ok)
+            state_ok = *step.state_ok;
+        if (step.err_line)
+            console_err_line(*step.err_line);
         QTimer::singleShot(5000, this, &Avrel_Obj_List::avrel_show_stat_msg);
-        for (int i = 2; i < answer.lines.size(); ++i) {
-            console_out_tcs_line(mask.apply(answer.lines.at(i)));
-            if (is_state_line(answer.lines.at(i)))
-                state_ok = command_accepted(answer.lines.at(i));
-        }
-        if (answer.left_out_verdict)
-            state_ok = *answer.left_out_verdict;
-        if (answer.left_out > 0)
-            console_err_line(QStringLiteral("Avrel command reply: %1 more lines not written").arg(answer.left_out));
     }
 
     release_reply(send_reply);

@@ -5,7 +5,7 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "app/tcs_box.h"
+#include "tcs/tcs_box.h"
 #include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
 #include "tcs/console.h"
@@ -16,6 +16,7 @@
 #include "tcs/users_reply.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -66,9 +67,9 @@ void Avrel_Obj_List::avrel_get_users_error(QNetworkReply::NetworkError code)
     QString reason = reply->errorString();
     if (reason.endsWith(QLatin1Char('.')))
         reason.chop(1);
-    const QString text = tr("Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the TCS web host "
-                            "(host[:port]) and start again.")
-                             .arg(*tcs_host, reason);
+    const QString text = tr("Cannot reach the TCS web host %1: %2. Set tcs/host in %3 or AVREL_TCS_HOST to the "
+                            "TCS web host (host[:port]) and start again.")
+                             .arg(*tcs_host, reason, QDir::toNativeSeparators(tcs_settings.host_file));
     report_tcs_error(reply, code, *tcs_host + tr("HTTP error"), [this, failed] {
         if (failed && users_reply == failed) {
             users_reply->deleteLater();

@@ -51,13 +51,14 @@ void Avrel_Obj_List::install_start_translators()
     const bool qt_loaded = qt_translator.load(qt_base, qt_translations);
     if (qt_loaded)
         QCoreApplication::installTranslator(&qt_translator);
-    console_out_line(qt_translations + QLatin1Char('/') + qt_base + load_result(qt_loaded));
+    console_out_line(console_safe(qt_translations + QLatin1Char('/') + qt_base) + load_result(qt_loaded));
 }
 
 bool Avrel_Obj_List::load_app_translation()
 {
     const bool loaded = app_translator.load(translation_base, app_dir);
-    console_out_line(app_dir + QLatin1Char('/') + translation_base + QStringLiteral(".qm") + load_result(loaded));
+    console_out_line(console_safe(app_dir + QLatin1Char('/') + translation_base + QStringLiteral(".qm"))
+                     + load_result(loaded));
     return loaded;
 }
 

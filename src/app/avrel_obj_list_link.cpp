@@ -5,7 +5,7 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "app/tcs_box.h"
+#include "tcs/tcs_box.h"
 #include "tcs/console.h"
 #include "tcs/poll_interval.h"
 #include "tcs/state_display.h"
@@ -45,7 +45,7 @@ void Avrel_Obj_List::start_tcs_link()
 QNetworkReply *Avrel_Obj_List::send_tcs_request(const QUrl &url, void (Avrel_Obj_List::*finish)(),
                                                 void (Avrel_Obj_List::*error)(QNetworkReply::NetworkError))
 {
-    QNetworkReply *reply = Avrel_tcs_reply::get(network, url, tcs_timeout_ms_setting());
+    QNetworkReply *reply = Avrel_tcs_reply::get(network, url, tcs_settings.timeout_ms);
     connect(reply, &QNetworkReply::finished, this, finish);
     connect(reply, &QNetworkReply::errorOccurred, this, error);
     return reply;
@@ -126,12 +126,22 @@ void Avrel_Obj_List::show_link_lost(const QString &error_text)
 {
     statusBar()->showMessage(error_text);
     state_ok = false;
-    tcs_mode = shown_tcs_mode = QStringLiteral("Unknown");
-    form->avrel_tcs_lab->setText(tcs_mode);
+    reply_sidereal_clock.invalidate();
+    show_modes_unknown();
+    // Only a failed request turns the connection off; a failed read leaves
+    // it as the reply's user line said.
     form->atcs_connect_lab->setText(connect_text(false));
     const Avrel_label_colors colors = failed_read_colors();
-    for (QLabel *label : {form->atcs_connect_lab, form->avrel_tcs_lab, form->avrel_state_lab})
-        set_label_colors(label, colors.text, colors.background);
+    set_label_colors(form->atcs_connect_lab, colors.text, colors.background);
+}
+
+void Avrel_Obj_List::show_modes_unknown()
+{
+    const Avrel_label_colors colors = failed_read_colors();
+    tcs_mode = shown_tcs_mode = QStringLiteral("Unknown");
     tel_mode = shown_tel_mode = QStringLiteral("Unknown");
-    form->avrel_state_lab->setText(tel_mode);
+    for (QLabel *label : {form->avrel_tcs_lab, form->avrel_state_lab}) {
+        set_label_colors(label, colors.text, colors.background);
+        label->setText(QStringLiteral("Unknown"));
+    }
 }

@@ -5,7 +5,7 @@
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
 #include "list/avrel_list.h"
-#include "list/lst_format.h"
+#include "list/lst_line.h"
 
 #include <QLineEdit>
 
@@ -20,7 +20,8 @@ void Avrel_Obj_List::on_actionClear_list_triggered()
 void Avrel_Obj_List::on_actionRead_and_Add_list_triggered()
 {
     list_window->read_list_file();
-    if (list_window->isHidden())
+    // A stop while the dialog was open has closed the windows for good.
+    if (list_window->isHidden() && !stopping)
         list_window->show();
 }
 

@@ -6,7 +6,6 @@
 #include "app/avrel_tcs_log.h"
 #include "tcs/console.h"
 #include "tcs/console_log.h"
-#include "tcs/tcs_settings.h"
 
 void Avrel_Obj_List::open_tcs_log()
 {
@@ -15,7 +14,7 @@ void Avrel_Obj_List::open_tcs_log()
     console_log->set_sink([this](const QString &line, Avrel_console_stream) { log_window->append_line(line); });
     // Known before any line is written: the start-up identity.
     console_log->add_user_name(QStringLiteral("guest"));
-    console_log->add_password(guest_password_setting());
+    console_log->add_password(tcs_settings.guest_password);
     console_log->start();
     console_catch_qt_messages();
 }

@@ -72,7 +72,14 @@ void Avrel_Obj_List::avrel_get_finish()
     if (!failed) {
         const Avrel_state_reply state = read_state_reply(reply->readAll());
         error_text = state.error_text;
-        apply_state_step(state_step(state, {user_name, user_level, level_unshown}));
+        const Avrel_state_step step = state_step(state, {user_name, user_level, level_unshown});
+        apply_state_step(step);
+        if (state_ok && step.sidereal_time) {
+            reply_sidereal_time = *step.sidereal_time;
+            reply_sidereal_clock.start();
+        } else {
+            reply_sidereal_clock.invalidate();
+        }
 
         telescope->no_coords = false;
         sky_window->set_state_ok(state_ok);
@@ -195,18 +202,13 @@ void Avrel_Obj_List::show_failed_read(bool previous_ok, const QString &error_tex
     QTimer::singleShot(5000, this, &Avrel_Obj_List::avrel_show_stat_msg);
 
     clock_sidereal_time();
+    reply_sidereal_clock.invalidate();
     if (previous_ok) {
         console_out_line(QStringLiteral("stime=") + ra_to_text(sidereal_time));
         console_out_tcs_line(shown_text);
     }
 
-    const Avrel_label_colors colors = failed_read_colors();
-    set_label_colors(form->avrel_tcs_lab, colors.text, colors.background);
-    tcs_mode = shown_tcs_mode = QStringLiteral("Unknown");
-    form->avrel_tcs_lab->setText(tcs_mode);
-    set_label_colors(form->avrel_state_lab, colors.text, colors.background);
-    tel_mode = shown_tel_mode = QStringLiteral("Unknown");
-    form->avrel_state_lab->setText(tel_mode);
+    show_modes_unknown();
 
     form->avrel_level_lab->setText(tr("User=? Level = ? "));
     user_level = 0;

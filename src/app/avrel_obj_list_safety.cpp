@@ -5,6 +5,7 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/tcs_wait_notice.h"
+#include "tcs/tcs_box.h"
 #include "objects/coordinate_text.h"
 #include "objects/sidereal_time.h"
 #include "objects/target_altitude.h"
@@ -33,9 +34,12 @@ bool Avrel_Obj_List::slew_target_confirmed()
     if (check_command(QStringLiteral("Slew"), texts).error != Avrel_form_error::none)
         return true;
 
-    const double sidereal = present_sidereal_time(state_ok, QDateTime::currentDateTime());
-    if (sidereal < 0.0)
-        return true;
+    // The last good state reply's sidereal time advanced to now (the last
+    // poll may be a minute old), else the clock's estimate: never no time.
+    const double sidereal =
+        reply_sidereal_clock.isValid()
+            ? advanced_sidereal_time(reply_sidereal_time, reply_sidereal_clock.elapsed())
+            : sidereal_within_day(clock_sidereal_estimate(QDateTime::currentDateTime()));
     const Avrel_target_altitude where =
         target_altitude(ra_from_text(texts.ra.simplified()), dec_from_text(texts.dec.simplified()), sidereal);
     const double horizon = sky_window->present_horizon_zenith(where.azimuth);
@@ -47,11 +51,17 @@ bool Avrel_Obj_List::slew_target_confirmed()
     const QString question =
         tr("Target is below the horizon: Z = %1°, the horizon there is at Z = %2°. Slew anyway?")
             .arg(z_text, horizon_text);
-    const bool go_on = QMessageBox::question(this, tr("Below the horizon"), question,
-                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                       == QMessageBox::Yes;
-    // The log keeps what the observer chose.
+    bool go_on = false;
+    {
+        // No TCS failure box opens over the question.
+        const Avrel_tcs_box::Held held;
+        go_on = QMessageBox::question(this, tr("Below the horizon"), question, QMessageBox::Yes | QMessageBox::No,
+                                      QMessageBox::No)
+                == QMessageBox::Yes;
+    }
+    // The log keeps what the observer chose and the time it was judged at.
     console_err_line(QStringLiteral("Target below the horizon: Z = ") + z_text + QStringLiteral(", horizon Z = ")
-                     + horizon_text + (go_on ? QStringLiteral(", slewing anyway") : QStringLiteral(", not sent")));
+                     + horizon_text + QStringLiteral(" at sidereal time ") + ra_to_text(sidereal)
+                     + (go_on ? QStringLiteral(", slewing anyway") : QStringLiteral(", not sent")));
     return go_on;
 }

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
 #include "avrel_config.h"
+#include "tcs/console.h"
+#include "tcs/platform.h"
+#include "tcs/tcs_settings.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <cstring>
@@ -23,23 +27,33 @@ const char usage_text[] =
     "  local...     only on the TCS web host itself: a first argument that\n"
     "               begins with \"local\" marks the run as local, so that an\n"
     "               observer of level 3 may slew and stop the telescope.\n"
-    "               Other arguments are ignored.\n"
+    "               Other arguments are ignored, but one that begins with \"-\"\n"
+    "               and is neither below nor one of Qt's own (-platform,\n"
+    "               -style, ...) is refused with exit status 2.\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
-    "Settings (environment variables):\n";
+    "Settings, each taken from the first that holds it: the environment\n"
+    "variable, the user's settings file, each system-wide settings file, the\n"
+    "default built in. A value refused is named on standard error at start.\n";
 
-void print_usage()
+QString usage()
 {
-    std::fputs(usage_text, stdout);
-    std::printf("  AVREL_TCS_HOST         TCS web host, host[:port] (default %s)\n",
-                AVREL_TCS_HOST_DEFAULT);
-    std::fputs("  AVREL_GUEST_PASSWORD   password of the account \"guest\" (default: the\n"
-               "                         password built in, never printed)\n",
-               stdout);
-    std::printf("  AVREL_TCS_TIMEOUT_MS   time in which every TCS request must finish, in ms\n"
-                "                         (default %d)\n",
-                AVREL_TCS_TIMEOUT_MS_DEFAULT);
+    QString text = QString::fromUtf8(usage_text);
+    text += QStringLiteral("  AVREL_TCS_HOST         tcs/host: TCS web host, host[:port]\n"
+                           "                         (default %1)\n")
+                .arg(QStringLiteral(AVREL_TCS_HOST_DEFAULT));
+    text += QStringLiteral("  AVREL_GUEST_PASSWORD   tcs/guest_password: password of the account\n"
+                           "                         \"guest\" (default: the password built in, never\n"
+                           "                         printed)\n");
+    text += QStringLiteral("  AVREL_TCS_TIMEOUT_MS   tcs/timeout_ms: time in which every TCS request\n"
+                           "                         must finish, in ms, at most %1 (default %2)\n")
+                .arg(tcs_timeout_ms_limit)
+                .arg(AVREL_TCS_TIMEOUT_MS_DEFAULT);
+    text += QStringLiteral("\nSettings files (INI), the user's first:\n");
+    for (const QString &file : tcs_settings_files())
+        text += QStringLiteral("  ") + QDir::toNativeSeparators(file) + QLatin1Char('\n');
+    return text;
 }
 
 // A full disk or a closed pipe is a failure, not a printed answer.
@@ -57,12 +71,23 @@ bool has_argument(int argc, char *argv[], const char *wanted)
     return false;
 }
 
+// The first argument that looks like an option, once Qt has taken its own;
+// null when there is none. --help and --version never come this far.
+QString unknown_option(const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i).startsWith(QLatin1Char('-')))
+            return arguments.at(i);
+    }
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (has_argument(argc, argv, "--help")) {
-        print_usage();
+        std::fputs(usage().toUtf8().constData(), stdout);
         return stdout_status();
     }
     if (has_argument(argc, argv, "--version")) {
@@ -70,8 +95,26 @@ int main(int argc, char *argv[])
         return stdout_status();
     }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 5's fallback closes every window after commitDataRequest, and a
+    // program's own closes skip the question about unsaved rows.
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
+#endif
     QApplication application(argc, argv);
+    const QString unknown = unknown_option(QCoreApplication::arguments());
+    if (!unknown.isNull()) {
+        const QByteArray line = "avrel_obj_list: unknown option " + console_text(unknown) + "\n\n";
+        std::fputs(line.constData(), stderr);
+        std::fputs(usage().toUtf8().constData(), stderr);
+        return 2;
+    }
+
+    // Before the main window, so that a signal during its construction
+    // is taken once the event loop runs.
+    Avrel_stop_signals stop_signals;
     Avrel_Obj_List window;
+    QObject::connect(&stop_signals, &Avrel_stop_signals::stop_requested, &window, &Avrel_Obj_List::stop_on_signal);
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &window, &Avrel_Obj_List::commit_session);
     window.show();
     return application.exec();
 }

@@ -5,6 +5,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 Avrel_tcs_wait::Avrel_tcs_wait(QStatusBar *status_bar, QObject *parent)
     : QObject(parent)
     , bar(status_bar)
@@ -18,7 +20,7 @@ QString Avrel_tcs_wait::text()
 
 void Avrel_tcs_wait::watch(QNetworkReply *reply)
 {
-    if (!reply || reply->isFinished() || watched.contains(reply))
+    if (!reply || reply->isFinished() || watching(reply))
         return;
     watched.append(reply);
     // This object is the receiver, not the main window: releasing a reply
@@ -30,16 +32,27 @@ void Avrel_tcs_wait::watch(QNetworkReply *reply)
 
 void Avrel_tcs_wait::show_notice(QNetworkReply *reply)
 {
-    if (watched.contains(reply) && !reply->isFinished())
+    if (watching(reply) && !reply->isFinished())
         bar->showMessage(text());
 }
 
-void Avrel_tcs_wait::ended(QNetworkReply *reply)
+void Avrel_tcs_wait::ended(const QObject *reply)
 {
-    watched.removeAll(reply);
-    watched.removeAll(nullptr);
+    // A QPointer made from a reply in its destructor would write to memory
+    // already freed: only the stored pointers are read, as addresses.
+    watched.erase(std::remove_if(watched.begin(), watched.end(),
+                                 [reply](const QPointer<QNetworkReply> &entry) {
+                                     return entry.isNull() || entry.data() == reply;
+                                 }),
+                  watched.end());
     if (!outstanding() && bar->currentMessage() == text())
         bar->clearMessage();
+}
+
+bool Avrel_tcs_wait::watching(const QObject *reply) const
+{
+    return std::any_of(watched.cbegin(), watched.cend(),
+                       [reply](const QPointer<QNetworkReply> &entry) { return entry.data() == reply; });
 }
 
 bool Avrel_tcs_wait::outstanding() const

@@ -26,7 +26,10 @@ public:
 
 private:
     void show_notice(QNetworkReply *reply);
-    void ended(QNetworkReply *reply);
+    // Called from the reply's destroyed signal too, when it is already
+    // inside ~QObject: compares addresses and touches nothing of it.
+    void ended(const QObject *reply);
+    bool watching(const QObject *reply) const;
     bool outstanding() const;
 
     QStatusBar *bar;

@@ -4,28 +4,27 @@
 #include "tcs/console.h"
 #include "list/avrel_list_form.h"
 #include "list/list_row_delegate.h"
-#include "list/lst_format.h"
+#include "list/list_row_item.h"
+#include "list/lst_line.h"
+#include "list/lst_reader.h"
 #include "list/lst_writer.h"
 #include "sky/avrel_sky.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QLocale>
 #include <QMessageBox>
-#include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 
 Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
     : QFrame(parent, Qt::WindowFlags()), form(new Ui_Avrel_list), list_size_limit(lst_list_size_limit)
 {
     form->setupUi(this);
     last_file = QString();
-    QLocale::setDefault(QLocale(QLocale::C, QLocale::AnyCountry));
+    Avrel_object::set_c_locale();
     connect(form->avrel_obj_lst, &QListWidget::itemClicked, this, &Avrel_list::avrel_list_click);
     connect(form->avrel_obj_lst, &QListWidget::itemDoubleClicked, this,
             &Avrel_list::avrel_list_doubleclick);
@@ -39,6 +38,10 @@ Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
         return QFileDialog::getOpenFileName(parent_widget, caption, dir, filter);
     };
     form->avrel_obj_lst->viewport()->installEventFilter(this);
+    job_timer = new QTimer(this);
+    job_timer->setSingleShot(true);
+    job_timer->setInterval(0);
+    connect(job_timer, &QTimer::timeout, this, &Avrel_list::step_job);
 }
 
 Avrel_list::~Avrel_list() = default;
@@ -95,16 +98,16 @@ void Avrel_list::recount_widest_row()
 {
     int widest = 0;
     for (int i = 0; i < form->avrel_obj_lst->count(); ++i)
-        widest = qMax(widest, int(form->avrel_obj_lst->item(i)->text().size()));
+        widest = qMax(widest, Avrel_list_row_item::of(form->avrel_obj_lst->item(i)).text_size());
     row_delegate->set_widest(widest);
 }
 
 void Avrel_list::clear_list()
 {
-    if (reading)
+    if (!may_change())
         return;
     form->avrel_obj_lst->clear();
-    row_bytes.clear();
+    saved_size = 0;
     row_delegate->set_widest(0);
     while (!objects_list->isEmpty())
         delete objects_list->takeLast();
@@ -113,93 +116,10 @@ void Avrel_list::clear_list()
     set_unsaved(false);
 }
 
-namespace {
-
-// A piece of a read runs about this long before the event loop gets its turn.
-constexpr qint64 read_slice_ms = 15;
-// Lines between two looks at the clock, and at most in a piece, so that
-// even a fast read of a long list leaves the event loop its turns.
-constexpr int lines_per_look = 256;
-constexpr int lines_per_slice = 64 * lines_per_look;
-// What the event loop gets between two pieces at most, unless one event
-// takes longer.
-constexpr int events_ms = 5;
-
-} // namespace
-
-void Avrel_list::read_list_file()
-{
-    if (reading)
-        return;
-    const QString start_dir = last_file.isNull() ? QDir::currentPath() : QString();
-    const QString caption = QCoreApplication::translate("Avrel_list", "Choose objects list file");
-    const QString filter = QLatin1String(".lst(*.lst);;")
-                           + QCoreApplication::translate("Avrel_list", "All files(*.*)");
-    const QString file_name = open_file_asker ? open_file_asker(this, caption, start_dir, filter)
-                                              : QString();
-    // The dialog's own loop may have started another read meanwhile.
-    if (file_name.isNull() || reading)
-        return;
-    QByteArray bytes;
-    const Lst_read read = read_lst_bytes(file_name, &bytes, list_size_limit);
-    if (read == Lst_read::too_large)
-        report_too_large(file_name, true);
-    if (read != Lst_read::done)
-        return;
-
-    // The rows and records are gathered aside: the list stays as it is, row
-    // i for entry i, for everything that runs between the pieces.
-    Lst_reader reader(bytes, true);
-    bytes.clear();
-    reading = true;
-    const QPointer<Avrel_list> alive(this);
-    QElapsedTimer slice;
-    for (;;) {
-        slice.start();
-        bool more = true;
-        for (int lines = lines_per_look;
-             (more = reader.read_more(lines_per_look)) && lines < lines_per_slice
-             && slice.elapsed() < read_slice_ms;
-             lines += lines_per_look) {
-        }
-        // Until nothing is pending, or for a few milliseconds at most: one
-        // pass of the loop may leave a timer that is due for the next. The
-        // last piece is followed by a turn too, so that it and the rows'
-        // addition make no single stall.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, events_ms);
-        // The reader deletes its records when the window went meanwhile.
-        if (!alive)
-            return;
-        if (!more)
-            break;
-    }
-    reading = false;
-
-    Lst_lines lines = reader.take_lines();
-    const int first_new = objects_list->size();
-    if (row_bytes.saved_size() + lines.saved_size > list_size_limit) {
-        report_too_large(file_name, false);
-        return;
-    }
-    // Rows read onto others make a list that no file holds.
-    const bool appended = first_new > 0;
-
-    row_delegate->set_widest(qMax(row_delegate->widest(), lines.longest));
-    row_bytes.append(lines.texts.size(), lines.own_bytes, lines.saved_size);
-    *objects_list += reader.take_records();
-    // One call for all rows: adding them one by one costs a model update each.
-    form->avrel_obj_lst->addItems(lines.texts);
-
-    if (sky_window)
-        sky_window->list_changed();
-    last_file = file_name;
-    set_unsaved(appended);
-}
-
 void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
                                const QString &dec, const QString &epoch)
 {
-    if (reading)
+    if (!may_change())
         return;
     if (row < 0 || row > objects_list->size())
         return;
@@ -211,10 +131,10 @@ void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
         text = lst_object_row_prefix(ra, dec, epoch);
     }
     text += lst_comment_row(name);
-    objects_list->insert(row, record);
-    row_bytes.insert_text(row, text);
     row_delegate->row_added(text);
-    form->avrel_obj_lst->insertItem(row, text);
+    Avrel_lst_row text_row = lst_row_of_text(text);
+    saved_size += text_row.bytes.size() + 1;
+    add_row(row, text_row, record);
     form->avrel_obj_lst->setCurrentRow(row);
     last_row = row;
     if (sky_window)
@@ -229,14 +149,15 @@ void Avrel_list::insert_comment(int row, const QString &text)
 
 void Avrel_list::remove_row(int row)
 {
-    if (reading)
+    if (!may_change())
         return;
     if (row < 0 || objects_list->isEmpty() || row >= objects_list->size())
         return;
     delete objects_list->takeAt(row);
     QListWidgetItem *item = form->avrel_obj_lst->takeItem(row);
-    row_bytes.remove(row, item->text());
-    const bool was_widest = item->text().size() >= row_delegate->widest();
+    const Avrel_list_row_item &removed = Avrel_list_row_item::of(item);
+    saved_size -= removed.bytes().size() + 1;
+    const bool was_widest = removed.text_size() >= row_delegate->widest();
     delete item;
     if (was_widest)
         recount_widest_row();
@@ -313,14 +234,8 @@ void Avrel_list::choose_from_sky(int row)
     last_row = row;
 }
 
-void Avrel_list::save_list_file()
+QString Avrel_list::ask_save_file_name()
 {
-    if (reading)
-        return;
-    QListWidget *rows_widget = form->avrel_obj_lst;
-    if (rows_widget->count() == 0)
-        return;
-
     QFileDialog dialog(this, QString(), QString(), QString());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -331,27 +246,59 @@ void Avrel_list::save_list_file()
     if (!last_file.isNull())
         dialog.selectFile(last_file);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return QString();
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
-        return;
-    const QString file_name = files.first();
-    if (file_name.isNull())
-        return;
+        return QString();
+    return files.first();
+}
 
-    write_list_file(file_name);
+void Avrel_list::save_list_file()
+{
+    if (!may_change() || form->avrel_obj_lst->count() == 0)
+        return;
+    const QString file_name = ask_save_file_name();
+    // The dialog's own loop may have started a read or a save meanwhile.
+    if (file_name.isNull() || !may_change())
+        return;
+    start_save(file_name);
+}
+
+void Avrel_list::start_save(const QString &file_name)
+{
+    if (!may_change() || form->avrel_obj_lst->count() == 0)
+        return;
+    writer = std::make_unique<Avrel_lst_writer>(file_name);
+    if (!writer->open()) {
+        const Lst_write_result failed = writer->result();
+        writer.reset();
+        report_save_failure(file_name, failed);
+        return;
+    }
+    next_saved_row = 0;
+    start_job(Job::saving, file_name);
+}
+
+Lst_write_result Avrel_list::write_rows_to(const QString &file_name, QFileDevice::Permissions permissions) const
+{
+    Avrel_lst_writer out(file_name, permissions);
+    if (!out.open())
+        return out.result();
+    const QListWidget *rows_widget = form->avrel_obj_lst;
+    // A read that has not ended is left out: what it added so far is in
+    // the file it reads.
+    const int count = job == Job::reading ? rows_before_read : rows_widget->count();
+    for (int i = 0; i < count; ++i)
+        if (!out.add_line(Avrel_list_row_item::of(rows_widget->item(i)).bytes()))
+            return out.result();
+    return out.finish();
 }
 
 bool Avrel_list::write_list_file(const QString &file_name)
 {
-    if (reading)
+    if (!may_change())
         return false;
-    QListWidget *rows_widget = form->avrel_obj_lst;
-    QStringList rows;
-    rows.reserve(rows_widget->count());
-    for (int i = 0; i < rows_widget->count(); ++i)
-        rows.append(rows_widget->item(i)->text());
-    const Lst_write_result written = write_lst_rows(file_name, rows, &row_bytes);
+    const Lst_write_result written = write_rows_to(file_name);
     if (!written) {
         report_save_failure(file_name, written);
         return false;
@@ -364,7 +311,8 @@ bool Avrel_list::write_list_file(const QString &file_name)
 void Avrel_list::report_save_failure(const QString &file_name, const Lst_write_result &written)
 {
     const QString native_name = QDir::toNativeSeparators(file_name);
-    console_err_line(QStringLiteral("Cannot save the objects list to %1: %2").arg(native_name, written.reason));
+    // The name and the system's reason may hold any character.
+    console_err_line(console_safe(QStringLiteral("Cannot save the objects list to %1: %2").arg(native_name, written.reason)));
     const QString reason =
         written.folder_closed
             ? QCoreApplication::translate("Avrel_list",
@@ -385,7 +333,7 @@ void Avrel_list::report_too_large(const QString &file_name, bool file_alone)
                                        "Cannot read the objects list %1: the file is larger than %2 MB")
                    : QT_TRANSLATE_NOOP("Avrel_list",
                                        "Cannot read the objects list %1: the list would be larger than %2 MB");
-    console_err_line(QString::fromLatin1(text).arg(native_name, limit));
+    console_err_line(QString::fromLatin1(text).arg(console_safe(native_name), limit));
     QMessageBox::warning(this, QCoreApplication::translate("Avrel_list", "Objects list not read"),
                          QCoreApplication::translate("Avrel_list", text).arg(native_name, limit));
 }

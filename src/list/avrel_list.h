@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "list/lst_row_bytes.h"
 #include "objects/avrel_object.h"
 
+#include <QFileDevice>
 #include <QFrame>
 #include <QString>
 
@@ -12,7 +12,12 @@
 
 class QListWidgetItem;
 class QResizeEvent;
+class QTimer;
 class Avrel_list_row_delegate;
+class Avrel_lst_loader;
+class Avrel_lst_reader;
+struct Avrel_lst_row;
+class Avrel_lst_writer;
 class Avrel_sky;
 class Ui_Avrel_list;
 struct Lst_write_result;
@@ -38,14 +43,17 @@ public:
     void set_receiver(Avrel_object *record);
     void retranslate();
 
-    // While a read is under way, reading, clearing, editing and saving are
-    // refused: they return at once and change nothing.
+    // A read and a save run a piece at a time from the event loop. Every
+    // edit of the list asks may_change() first and is refused meanwhile:
+    // reading, clearing, inserting, removing and saving return at once and
+    // change nothing. Clicks and chart picks on the rows there still work.
+    bool may_change() const { return job == Job::none; }
+    bool is_busy() const { return job != Job::none; }
     void clear_list();
-    // Reads a chosen file's rows in pieces, letting timers, replies and
-    // repaints (not user input) run in between; the rows and entries are
-    // added together once the whole file is read.
+    // Reads a chosen file's rows in pieces; each piece adds its rows and
+    // entries together, so that whatever runs in between sees row i for
+    // entry i. The sky chart is told of them once the whole file is in.
     void read_list_file();
-    bool is_reading() const { return reading; }
     // A row outside 0 .. number of entries is ignored; coordinates that are
     // not accepted make the entry a comment "# " + name.
     void insert_object(int row, const QString &name, const QString &ra, const QString &dec,
@@ -56,12 +64,28 @@ public:
     int current_row();
     // A pick on the sky chart, which has already highlighted the object.
     void choose_from_sky(int row);
+    // Asks for a file name, then writes the rows in pieces; the file is
+    // replaced only once all of them are written.
     void save_list_file();
-    // The part of save_list_file after its dialog: writes every row as a
-    // line, replacing the file only when all of it was written; on failure
-    // reports on standard error and in a warning box, and keeps last_file.
+    // The part of save_list_file after its dialog.
+    void start_save(const QString &file_name);
+    // What save_list_file does after its dialog, at once: writes every row
+    // as a line, replacing the file only when all of it was written; on
+    // failure reports on standard error and in a warning box, and keeps
+    // last_file.
     bool write_list_file(const QString &file_name);
+    // Writes the rows as a save would, through the same writer, with the
+    // permissions given, and changes nothing else (not last_file, not the
+    // unsaved mark); during a read, the rows from before it. For a copy
+    // kept when the program is made to stop.
+    Lst_write_result write_rows_to(const QString &file_name, QFileDevice::Permissions permissions = {}) const;
 
+    // Told when a read or a save starts (true) and ends (false).
+    using Busy_listener = std::function<void(bool busy)>;
+    void set_busy_listener(Busy_listener listener) { busy_listener = std::move(listener); }
+    // A piece of a read or a save runs about this long before the event
+    // loop gets its turn; 0 makes every piece as short as it can be.
+    void set_piece_ms(int ms) { piece_ms = ms; }
     // The file dialog of read_list_file; the platform's open-file dialog
     // unless replaced.
     void set_open_file_asker(Open_file_asker asker);
@@ -103,6 +127,14 @@ private slots:
     void avrel_list_doubleclick(QListWidgetItem *item);
 
 private:
+    enum class Job { none, reading, saving };
+    void start_job(Job kind, const QString &file_name);
+    void end_job();
+    void step_job();
+    void step_read();
+    void step_save();
+    QString ask_save_file_name();
+    void add_row(int row, const Avrel_lst_row &text_row, Avrel_object *record);
     void hand_over(const Avrel_object *entry);
     void report_save_failure(const QString &file_name, const Lst_write_result &written);
     void report_too_large(const QString &file_name, bool file_alone);
@@ -119,10 +151,23 @@ private:
     bool first_resize = true;
     int last_row = -1;
     Open_file_asker open_file_asker;
+    Busy_listener busy_listener;
     Avrel_list_row_delegate *row_delegate = nullptr;
     qint64 list_size_limit;
-    // What each row is saved as, row i for row i.
-    Lst_row_bytes row_bytes;
+    // What saving every row writes.
+    qint64 saved_size = 0;
     bool unsaved = false;
-    bool reading = false;
+
+    // The read or save under way: stepped by a zero-time timer, a piece a turn.
+    Job job = Job::none;
+    QTimer *job_timer = nullptr;
+    QString job_file;
+    std::unique_ptr<Avrel_lst_loader> loader;
+    std::unique_ptr<Avrel_lst_reader> reader;
+    bool read_appends = false;
+    // Rows there when the running read began; a recovery copy writes these.
+    int rows_before_read = 0;
+    std::unique_ptr<Avrel_lst_writer> writer;
+    int next_saved_row = 0;
+    int piece_ms = 8;
 };

@@ -57,6 +57,10 @@ void Ui_Avrel_list::setupUi(QFrame *frame)
     // Every row is one line of the same font, so the view need not
     // measure each item: this keeps long lists fast to fill and scroll.
     avrel_obj_lst->setUniformItemSizes(true);
+    // Laid out a batch of rows per turn of the event loop: a million rows
+    // laid out at once would hold the loop for tens of milliseconds.
+    avrel_obj_lst->setLayoutMode(QListView::Batched);
+    avrel_obj_lst->setBatchSize(20000);
 
     retranslateUi(frame);
     QMetaObject::connectSlotsByName(frame);

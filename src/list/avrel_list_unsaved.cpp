@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the list window knows of its unsaved rows: the flag, the window's
-// title, and the question before the rows are dropped.
+// title, the question before the rows are dropped, and the copy kept when
+// the program is made to stop.
 
 #include "list/avrel_list.h"
+#include "list/avrel_list_form.h"
+#include "list/lst_writer.h"
 
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMessageBox>
 
 bool Avrel_list::has_unsaved_rows() const
@@ -41,9 +45,15 @@ bool Avrel_list::may_drop_unsaved_rows(QWidget *box_parent, Drop_reason reason)
                               QMessageBox::Cancel);
     if (answer == QMessageBox::Discard)
         return true;
-    if (answer != QMessageBox::Save)
+    // No save while a read or a save runs: the rows stay, unsaved.
+    if (answer != QMessageBox::Save || !may_change())
         return false;
-    // A cancelled or failed save keeps the rows unsaved, and so the list.
-    save_list_file();
+    // Saved at once, not in pieces: the rows go right after. A cancelled
+    // or failed save keeps the rows unsaved, and so the list.
+    const QString file_name = ask_save_file_name();
+    if (file_name.isNull() || !may_change())
+        return false;
+    write_list_file(file_name);
     return !has_unsaved_rows();
 }
+

@@ -7,9 +7,7 @@
 #include <QTextCodec>
 #endif
 
-#ifdef Q_OS_UNIX
-#include <langinfo.h>
-#endif
+#include "tcs/platform.h"
 
 namespace {
 
@@ -21,7 +19,6 @@ QByteArray ascii_bytes()
     return ascii;
 }
 
-#ifdef Q_OS_UNIX
 // The C and POSIX locales' character set. Qt 5 on Linux and Qt 6 read
 // text as UTF-8 there; ASCII text reads the same, and other text is kept
 // rather than written as '?'.
@@ -30,7 +27,6 @@ bool is_plain_ascii(const char *codeset)
     return qstricmp(codeset, "ANSI_X3.4-1968") == 0 || qstricmp(codeset, "US-ASCII") == 0
         || qstricmp(codeset, "ASCII") == 0 || qstricmp(codeset, "646") == 0;
 }
-#endif
 
 } // namespace
 
@@ -200,19 +196,16 @@ QByteArray Text_encoding::encode(const QString &text) const
 
 const Text_encoding &Text_encoding::locale()
 {
-#ifdef Q_OS_UNIX
+    // Null where the system names no character set: then Qt's system
+    // encoding, which is the ANSI code page on Windows.
+    const char *const now = locale_codeset();
     thread_local QByteArray codeset;
     thread_local std::optional<Text_encoding> kept;
-    const char *const now = nl_langinfo(CODESET);
-    if (!kept || qstrcmp(codeset.constData(), now) != 0) {
+    if (!kept || (now && qstrcmp(codeset.constData(), now) != 0)) {
         codeset = QByteArray(now);
-        kept.emplace(is_plain_ascii(now) ? "UTF-8" : now);
+        kept.emplace(now && is_plain_ascii(now) ? "UTF-8" : now);
     }
     return *kept;
-#else
-    thread_local const Text_encoding kept(nullptr);
-    return kept;
-#endif
 }
 
 std::optional<Text_encoding> Text_encoding::from_byte_order_mark(const QByteArray &bytes)

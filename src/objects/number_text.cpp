@@ -93,28 +93,23 @@ double checked(double value, bool converted, bool *ok)
 
 } // namespace
 
-double finite_number(const QString &text, bool *ok)
-{
-    double plain = 0.0;
-    if (read_plain_decimal(text.constData(), text.size(), &plain))
-        return checked(plain, true, ok);
-    bool converted = false;
-    const double value = text.toDouble(&converted);
-    return checked(value, converted, ok);
-}
-
-double finite_number(const QByteArray &text, bool *ok)
-{
-    bool converted = false;
-    const double value = text.toDouble(&converted);
-    return checked(value, converted, ok);
-}
-
 double finite_number(QStringView text, bool *ok)
 {
     double plain = 0.0;
     if (read_plain_decimal(text.data(), int(text.size()), &plain))
         return checked(plain, true, ok);
+    bool converted = false;
+    const double value = text.toDouble(&converted);
+    return checked(value, converted, ok);
+}
+
+double finite_number(const QString &text, bool *ok)
+{
+    return finite_number(QStringView(text), ok);
+}
+
+double finite_number(const QByteArray &text, bool *ok)
+{
     bool converted = false;
     const double value = text.toDouble(&converted);
     return checked(value, converted, ok);

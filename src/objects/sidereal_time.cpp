@@ -49,3 +49,20 @@ void clock_sidereal_time()
 {
     clock_sidereal_time(QDateTime::currentDateTimeUtc());
 }
+
+double sidereal_within_day(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return 0.0;
+    const double day = static_cast<double>(seconds_per_day);
+    double within = std::fmod(seconds, day);
+    if (within < 0.0)
+        within += day;
+    // A tiny negative remainder rounds up to a whole day.
+    return within < day ? within : 0.0;
+}
+
+double advanced_sidereal_time(double seconds, qint64 elapsed_ms)
+{
+    return sidereal_within_day(seconds + static_cast<double>(elapsed_ms) / 1000.0 * sidereal_per_solar_second);
+}

@@ -32,3 +32,9 @@ constexpr double sidereal_per_solar_second = 1.002737909350795;
 
 // The site keeps UTC+3 all year; its times are shown in this zone.
 constexpr int site_utc_offset_seconds = 3 * 3600;
+
+// Seconds of sidereal time brought into [0, 86400).
+double sidereal_within_day(double seconds);
+// A sidereal time read elapsed_ms ago, advanced at the sidereal rate to
+// now and brought into the day.
+double advanced_sidereal_time(double seconds, qint64 elapsed_ms);

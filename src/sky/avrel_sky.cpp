@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "avrel_sky.h"
 
-#include "app/tcs_box.h"
+#include "tcs/tcs_box.h"
 #include "list/avrel_list.h"
 #include "objects/horizontal.h"
 #include "objects/target_altitude.h"
@@ -14,7 +14,6 @@
 #include "tcs/console.h"
 #include "tcs/tcs_reply.h"
 #include "tcs/tcs_request.h"
-#include "tcs/tcs_settings.h"
 
 #include <QFont>
 #include <QMouseEvent>
@@ -38,7 +37,8 @@ void draw_segment(QPainter &painter, const Avrel_sky_point &from, const Avrel_sk
 
 } // namespace
 
-Avrel_sky::Avrel_sky(QWidget *parent, Avrel_objects *objects_list, Avrel_object *telescope_record)
+Avrel_sky::Avrel_sky(QWidget *parent, Avrel_objects *objects_list, Avrel_object *telescope_record,
+                     const Avrel_tcs_settings &settings)
     : QFrame(parent), form(new Ui_Avrel_sky), objects(objects_list), telescope(telescope_record)
 {
     form->setupUi(this);
@@ -60,7 +60,8 @@ Avrel_sky::Avrel_sky(QWidget *parent, Avrel_objects *objects_list, Avrel_object 
     hadec_grid = true;
     tel_flipped = false;
     state_ok = false;
-    tcs_host = tcs_host_setting();
+    tcs_host = settings.host;
+    tcs_timeout_ms = settings.timeout_ms;
     request_horizon(true);
     QTimer::singleShot(500, this, &Avrel_sky::get_horizon_line);
 }
@@ -479,7 +480,7 @@ void Avrel_sky::request_horizon(bool direct)
         console_err_line(QStringLiteral("avrel_horizon.%1 read error ").arg(QLatin1String(direct ? "dir" : "rev")));
         return;
     }
-    horizon_reply = Avrel_tcs_reply::get(network, horizon_url(tcs_host, direct), tcs_timeout_ms_setting(),
+    horizon_reply = Avrel_tcs_reply::get(network, horizon_url(tcs_host, direct), tcs_timeout_ms,
                                          horizon_reply_limit);
     horizon_pending_direct = direct;
     connect(horizon_reply, &QNetworkReply::finished, this, &Avrel_sky::get_horizon_finish);

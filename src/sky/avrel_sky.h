@@ -7,6 +7,7 @@
 #include "sky/sky_markers.h"
 #include "sky/sky_positions.h"
 #include "sky/sky_projection.h"
+#include "tcs/tcs_settings.h"
 
 #include <QFrame>
 #include <QImage>
@@ -34,8 +35,9 @@ class Avrel_sky : public QFrame
 
 public:
     // Asks for the direct horizon at once and for the reverse one 500 ms
-    // later.
-    Avrel_sky(QWidget *parent, Avrel_objects *objects_list, Avrel_object *telescope);
+    // later, from the TCS web host and with the timeout of settings.
+    Avrel_sky(QWidget *parent, Avrel_objects *objects_list, Avrel_object *telescope,
+              const Avrel_tcs_settings &settings = read_tcs_settings());
     ~Avrel_sky() override;
 
     // Called once by the main window after both windows exist.
@@ -149,6 +151,7 @@ private:
     bool tel_flipped = false;
     bool state_ok = false;
     QString tcs_host;
+    int tcs_timeout_ms = 0;
     QNetworkAccessManager network;
     QNetworkReply *horizon_reply = nullptr;
     // The pending reply answers the direct request.

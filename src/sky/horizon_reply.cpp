@@ -2,6 +2,7 @@
 #include "horizon_reply.h"
 
 #include "objects/number_text.h"
+#include "tcs/reply_lines.h"
 
 #include <QList>
 #include <QString>
@@ -15,11 +16,7 @@ namespace {
 // first NUL byte on, as a C string reader of the line would see it.
 QList<QByteArray> point_fields(const QByteArray &raw_line)
 {
-    QByteArray text = raw_line.simplified();
-    const int nul = text.indexOf('\0');
-    if (nul >= 0)
-        text.truncate(nul);
-    return text.split(' ');
+    return cut_at_nul(raw_line.simplified()).split(' ');
 }
 
 } // namespace
@@ -27,23 +24,13 @@ QList<QByteArray> point_fields(const QByteArray &raw_line)
 Avrel_horizon_reply parse_horizon_reply(const QByteArray &bytes)
 {
     Avrel_horizon_reply reply;
-    int start = 0;
-    const int size = bytes.size();
-    // Lines as a device's readLine() returns them: the part after the last
-    // line end counts as a line when it is not empty.
-    while (start < size && reply.count < horizon_capacity) {
-        int end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = size;
-        const int line_start = start;
-        start = end + 1;
-
-        // Comments are looked at in place: a reply of millions of them
-        // must not cost a copy of each.
-        if (bytes.at(line_start) == '#') {
+    // Comments are looked at in place: a reply of millions of them must not
+    // cost a copy of each.
+    for (Avrel_reply_lines lines(bytes); reply.count < horizon_capacity && lines.next();) {
+        if (lines.starts_with("#")) {
             if (reply.count == 0) {
-                const char *from = bytes.constData() + line_start;
-                const char *to = bytes.constData() + end;
+                const char *from = lines.data();
+                const char *to = from + lines.size();
                 const auto contains = [from, to](const char *word) {
                     return std::search(from, to, word, word + std::strlen(word)) != to;
                 };
@@ -55,7 +42,7 @@ Avrel_horizon_reply parse_horizon_reply(const QByteArray &bytes)
             continue;
         }
 
-        const QList<QByteArray> fields = point_fields(bytes.mid(line_start, end - line_start));
+        const QList<QByteArray> fields = point_fields(lines.bytes());
         const double north_azimuth = finite_number(fields.value(0));
         const double altitude = finite_number(fields.value(1));
         double azimuth = 180.0 + north_azimuth;

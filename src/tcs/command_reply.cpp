@@ -1,45 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "command_reply.h"
 
+#include "tcs/error_text.h"
 #include "tcs/reply_lines.h"
 
-#include <algorithm>
+namespace {
+
+std::optional<bool> verdict_of_line(const Avrel_reply_lines &line)
+{
+    // Only a State line is decoded: the left-out lines of a flood cost no
+    // copy each.
+    if (!line.starts_with("State"))
+        return std::nullopt;
+    const QString trimmed = line.text().trimmed();
+    const int equals = trimmed.indexOf(QLatin1Char('='));
+    return equals >= 0 && trimmed.mid(equals + 1) == QLatin1String("Ok");
+}
+
+} // namespace
 
 Avrel_command_reply read_command_reply(const QByteArray &body, int max_lines)
 {
     Avrel_command_reply reply;
-    int rest = 0;
-    for (const QByteArray &line : first_reply_lines(body, max_lines, true, &rest))
-        reply.lines.append(line_text(line));
-
-    // The lines left out are only looked at for their verdict, without a
-    // copy of each.
-    int last_state = -1;
-    for (int start = rest; start < body.size();) {
-        int end = body.indexOf('\n', start);
-        if (end < 0)
-            end = body.size();
-        if (body.size() - start >= 5 && std::equal(body.constBegin() + start, body.constBegin() + start + 5, "State"))
-            last_state = start;
-        ++reply.left_out;
-        start = end + 1;
-    }
-    if (last_state >= 0) {
-        const int end = body.indexOf('\n', last_state);
-        reply.left_out_verdict =
-            command_accepted(line_text(body.mid(last_state, end < 0 ? -1 : end - last_state)));
+    for (Avrel_reply_lines lines(body); lines.next();) {
+        const bool kept = lines.count() <= max_lines;
+        if (kept)
+            reply.lines.append(lines.text(true));
+        else
+            ++reply.left_out;
+        if (lines.count() == 1)
+            continue;
+        const std::optional<bool> verdict = verdict_of_line(lines);
+        if (verdict)
+            reply.verdict = verdict;
+        if (lines.count() == 2 && kept)
+            reply.second_is_state = verdict.has_value();
     }
     return reply;
 }
 
-bool is_state_line(const QString &line)
+std::optional<bool> state_line_verdict(const QByteArray &line)
 {
-    return line.startsWith(QLatin1String("State"));
+    Avrel_reply_lines lines(line);
+    return lines.next() ? verdict_of_line(lines) : std::nullopt;
 }
 
-bool command_accepted(const QString &state_line)
+Avrel_command_step command_step(const Avrel_command_reply &reply, const Avrel_text_mask &mask)
 {
-    const QString trimmed = state_line.trimmed();
-    const int equals = trimmed.indexOf(QLatin1Char('='));
-    return equals >= 0 && trimmed.mid(equals + 1) == QLatin1String("Ok");
+    Avrel_command_step step;
+    if (reply.empty())
+        return step;
+    step.status_text = mask.apply(reply.lines.at(0));
+    step.out_lines.append(*step.status_text);
+    for (int i = 1; i < reply.lines.size(); ++i)
+        step.out_lines.append(mask.apply(reply.lines.at(i)));
+    // A State line as the second line is the verdict, not a message.
+    step.pending_message = reply.lines.size() > 1 && !reply.second_is_state ? step.out_lines.at(1) : QString();
+    step.state_ok = reply.verdict;
+    if (reply.left_out > 0)
+        step.err_line = QStringLiteral("Avrel command reply: %1 more lines not written").arg(reply.left_out);
+    return step;
 }

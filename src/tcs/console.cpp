@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -131,32 +132,53 @@ void console_catch_qt_messages()
     earlier_handler = qInstallMessageHandler(qt_message);
 }
 
-QByteArray console_text(const QString &text)
+bool is_console_control(char32_t code_point)
 {
-    QByteArray bytes = text.toUtf8();
+    return (code_point < 0x20 && code_point != '\t') || (code_point >= 0x7f && code_point < 0xa0)
+           || (code_point >= 0x202a && code_point <= 0x202e) || (code_point >= 0x2066 && code_point <= 0x2069);
+}
+
+QByteArray without_line_end(const QByteArray &line)
+{
+    QByteArray bytes = line;
     if (bytes.endsWith('\n'))
         bytes.chop(1);
     if (bytes.endsWith('\r'))
         bytes.chop(1);
+    return bytes;
+}
 
+QByteArray console_text(const QString &text)
+{
+    const QByteArray bytes = without_line_end(text.toUtf8());
     QByteArray out;
     out.reserve(bytes.size());
     const int size = bytes.size();
-    for (int i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes.at(i));
-        if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
-            append_escaped(out, byte);
-        } else if (byte == 0xc2 && i + 1 < size && static_cast<unsigned char>(bytes.at(i + 1)) >= 0x80
-                   && static_cast<unsigned char>(bytes.at(i + 1)) <= 0x9f) {
-            // U+0080 to U+009F: a terminal reads U+009B as the start of an
-            // escape sequence just as ESC [.
-            append_escaped(out, byte);
-            append_escaped(out, static_cast<unsigned char>(bytes.at(++i)));
+    // toUtf8() writes well-formed UTF-8 only, so the lead byte gives each
+    // character's length.
+    for (int i = 0; i < size;) {
+        const auto lead = static_cast<unsigned char>(bytes.at(i));
+        const int length = std::min(lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4, size - i);
+        char32_t code_point = length == 1 ? lead : lead & (0x7f >> length);
+        for (int k = 1; k < length; ++k)
+            code_point = (code_point << 6) | (static_cast<unsigned char>(bytes.at(i + k)) & 0x3f);
+        if (!is_console_control(code_point)) {
+            out.append(bytes.constData() + i, length);
+        } else if (code_point < 0x100) {
+            // U+009B reads to a terminal as ESC [ does: each byte written.
+            for (int k = 0; k < length; ++k)
+                append_escaped(out, static_cast<unsigned char>(bytes.at(i + k)));
         } else {
-            out += static_cast<char>(byte);
+            out += "\\u" + QByteArray::number(static_cast<uint>(code_point), 16).rightJustified(4, '0');
         }
+        i += length;
     }
     return out;
+}
+
+QString console_safe(const QString &text)
+{
+    return QString::fromUtf8(console_text(text));
 }
 
 void console_out_tcs_line(const QString &text)

@@ -16,12 +16,24 @@ void console_out_line(const QString &text);
 void console_err(const QByteArray &bytes);
 void console_err_line(const QString &text);
 
-// Text of the TCS as it may reach a terminal: UTF-8, with every control
-// byte (below 0x20 except tab, 0x7F) and every C1 control character
-// written as \xHH, so that no reply can move the cursor or recolour the
-// terminal. A line end at the text's end is dropped, and a CR right before
-// it (a TCS may end its lines with CRLF). Nothing is added.
+// What no outside text may bring to a terminal or a log as it is: the C0
+// controls but tab, DEL, the C1 controls (U+009B starts an escape sequence
+// as ESC [ does) and the bidirectional embeddings, overrides and isolates
+// (U+202A to U+202E, U+2066 to U+2069), which reorder what is read.
+bool is_console_control(char32_t code_point);
+
+// The line without a line end at its end, and a CR right before it (a TCS
+// may end its lines with CRLF).
+QByteArray without_line_end(const QByteArray &line);
+
+// Text from outside (the TCS, a file, a form, a path) as it may reach a
+// terminal: UTF-8 without its line end, each control byte written as \xHH
+// (a C1 control as its two bytes) and each bidirectional control as \u and
+// four lower-case hex digits (\u202e), so that no text can move the cursor,
+// recolour the terminal or reorder the line. Nothing is added.
 QByteArray console_text(const QString &text);
+// The same as a QString, for a line put together from parts.
+QString console_safe(const QString &text);
 // console_text(text) and a line end, as one write.
 void console_out_tcs_line(const QString &text);
 void console_err_tcs_line(const QString &text);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console_log.h"
 
+#include "tcs/platform.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -32,17 +35,13 @@ QString masked_items(const QString &line)
 
 QString log_line_text(const QByteArray &line)
 {
-    QByteArray bytes = line;
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
+    const QByteArray bytes = without_line_end(line);
     QString text = QString::fromUtf8(bytes.left(log_line_limit * 4));
     const int dropped = text.size() > log_line_limit ? text.size() - log_line_limit : 0;
     if (dropped > 0)
         text.truncate(log_line_limit);
     for (QChar &c : text) {
-        if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+        if (is_console_control(c.unicode()))
             c = QChar::ReplacementCharacter;
     }
     if (dropped > 0 || bytes.size() > log_line_limit * 4)
@@ -50,10 +49,12 @@ QString log_line_text(const QByteArray &line)
     return text;
 }
 
-QString stamped_log_line(const QDateTime &utc, Avrel_console_stream stream, const QString &text)
+QString stamped_log_line(const QDateTime &utc, Avrel_console_stream stream, const QString &text, qint64 process_id)
 {
-    return utc.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzzZ"))
-           + (stream == Avrel_console_stream::out ? QStringLiteral(" out ") : QStringLiteral(" err ")) + text;
+    QString line = utc.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzzZ"));
+    if (process_id >= 0)
+        line += QStringLiteral(" [%1]").arg(process_id);
+    return line + (stream == Avrel_console_stream::out ? QStringLiteral(" out ") : QStringLiteral(" err ")) + text;
 }
 
 QString mask_log_line(const QString &line, const QSet<QString> &names, const QSet<QString> &passwords)
@@ -95,14 +96,14 @@ QString log_file_name(const QDate &date)
     return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
 }
 
-int remove_old_logs(const QString &folder, const QDate &today, int keep_days)
+int remove_dated_files(const QString &folder, const QRegularExpression &name_pattern, const QDate &today,
+                       int keep_days)
 {
-    static const QRegularExpression daily(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})\\.log$"));
     const QDate oldest_kept = today.addDays(-keep_days);
     int removed = 0;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.log")}, QDir::Files)) {
-        const QRegularExpressionMatch match = daily.match(name);
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = name_pattern.match(name);
         if (!match.hasMatch())
             continue;
         const QDate date = QDate::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd"));
@@ -112,9 +113,16 @@ int remove_old_logs(const QString &folder, const QDate &today, int keep_days)
     return removed;
 }
 
+int remove_old_logs(const QString &folder, const QDate &today, int keep_days)
+{
+    static const QRegularExpression daily(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})\\.log$"));
+    return remove_dated_files(folder, daily, today, keep_days);
+}
+
 Avrel_console_log::Avrel_console_log(const QString &log_folder, Clock utc_clock)
     : folder(log_folder)
     , clock(utc_clock ? std::move(utc_clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+    , process_id(QCoreApplication::applicationPid())
 {
 }
 
@@ -134,8 +142,10 @@ void Avrel_console_log::start()
     if (subscription)
         return;
     const QDate today = clock().date();
-    QDir().mkpath(folder);
+    // Host, targets and times are for the user alone.
+    make_private_folder(folder);
     remove_old_logs(folder, today);
+    make_private_files_in(folder);
     open_day(today);
     subscription = console_subscribe([this](Avrel_console_stream stream, const QByteArray &bytes) {
         take(stream, bytes);
@@ -181,15 +191,26 @@ void Avrel_console_log::write_line(Avrel_console_stream stream, const QByteArray
 {
     const QDateTime now = clock();
     const QString text = log_line_text(line);
-    if (now.date() != file_date)
-        open_day(now.date());
-    if (file.isOpen()) {
-        file.write(stamped_log_line(now, stream, mask_log_line(text, names, passwords)).toUtf8() + '\n');
-        // Line by line: a crash loses nothing written before it.
-        file.flush();
-    }
+    // The window first: a failure's own line follows the line it failed on.
     if (sink)
         sink(stamped_log_line(now, stream, text), stream);
+    if (now.date() != file_date)
+        open_day(now.date());
+    else if (!file.isOpen() && failed_at.isValid() && failed_at.msecsTo(now) >= log_retry_ms)
+        open_day(file_date);
+    if (file.isOpen()) {
+        QByteArray bytes = stamped_log_line(now, stream, mask_log_line(text, names, passwords), process_id).toUtf8();
+        bytes += '\n';
+        if (after_half_line)
+            bytes.prepend('\n');
+        // Line by line: a crash loses nothing written before it.
+        if (file.write(bytes) == bytes.size() && file.flush()) {
+            after_half_line = false;
+            failing = false;
+        } else {
+            fail(now, file.errorString());
+        }
+    }
 }
 
 bool Avrel_console_log::open_day(const QDate &date)
@@ -197,12 +218,37 @@ bool Avrel_console_log::open_day(const QDate &date)
     file.close();
     file_date = date;
     file.setFileName(QDir(folder).filePath(log_file_name(date)));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        make_private_file(file.fileName());
+        // A line cut off by the failure ends before the next one starts.
+        after_half_line = failing && !ends_with_line_end(file.fileName());
+        failed_at = QDateTime();
         return true;
-    if (!file_failed) {
-        file_failed = true;
-        console_err_line(QStringLiteral("Cannot write the TCS log ") + file.fileName() + QStringLiteral(": ")
-                         + file.errorString());
     }
+    fail(clock(), file.errorString());
     return false;
+}
+
+void Avrel_console_log::fail(const QDateTime &now, const QString &reason)
+{
+    file.close();
+    failed_at = now;
+    if (failing)
+        return;
+    failing = true;
+    const QString message = QStringLiteral("Cannot write the TCS log ") + file.fileName() + QStringLiteral(": ") + reason;
+    console_err_line(console_safe(message));
+    // From inside a console listener that line reaches no listener: the
+    // window is told here.
+    if (sink)
+        sink(stamped_log_line(now, Avrel_console_stream::err, console_safe(message)), Avrel_console_stream::err);
+}
+
+bool Avrel_console_log::ends_with_line_end(const QString &path)
+{
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly) || written.size() == 0)
+        return true;
+    char last = '\n';
+    return !written.seek(written.size() - 1) || !written.getChar(&last) || last == '\n';
 }

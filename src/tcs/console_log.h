@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QRegularExpression;
+
 // The TCS log: every console line, time-stamped in UTC, kept in a daily
 // file logs/YYYY-MM-DD.log and handed to the log window.
 
@@ -20,13 +22,20 @@
 constexpr int log_line_limit = 4000;
 // Daily files are kept this many days.
 constexpr int log_keep_days = 60;
+// After a failed write the file is tried again at the next day's file or
+// after this long, whichever comes first.
+constexpr int log_retry_ms = 10 * 60 * 1000;
 
 // One line as the console received it, decoded as UTF-8 without its line
 // end, control characters shown as U+FFFD and cut to log_line_limit.
 QString log_line_text(const QByteArray &line);
 
-// "2026-05-04T21:03:04.123Z out " or "... err " followed by the text.
-QString stamped_log_line(const QDateTime &utc, Avrel_console_stream stream, const QString &text);
+// "2026-05-04T21:03:04.123Z out " or "... err " followed by the text; with
+// a process id, "2026-05-04T21:03:04.123Z [12345] out ...", as the file
+// has it, so that the lines of two programs sharing the day's file can be
+// told apart.
+QString stamped_log_line(const QDateTime &utc, Avrel_console_stream stream, const QString &text,
+                         qint64 process_id = -1);
 
 // The line as the file keeps it: user names as "***", no password. The
 // values of "User"/"Pass" items and keys ("User=NAME", "User NAME" after a
@@ -42,6 +51,11 @@ QString tcs_log_folder();
 // "YYYY-MM-DD.log" of the UTC date.
 QString log_file_name(const QDate &date);
 
+// Removes the files in folder whose name matches name_pattern, its first
+// capture a date (yyyy-MM-dd) more than keep_days before today; other
+// files stay. Returns how many went.
+int remove_dated_files(const QString &folder, const QRegularExpression &name_pattern, const QDate &today,
+                       int keep_days);
 // Removes the daily files in folder whose date is more than keep_days
 // before today; other files stay. Returns how many went.
 int remove_old_logs(const QString &folder, const QDate &today, int keep_days = log_keep_days);
@@ -62,8 +76,10 @@ public:
     Avrel_console_log &operator=(const Avrel_console_log &) = delete;
 
     // Removes the old files, opens today's and subscribes to the console.
-    // An unwritable folder leaves the file out (one standard-error line);
-    // the sink still gets every line.
+    // A file that cannot be opened or written is left out, with one
+    // standard-error line per run of failures, also handed to the sink
+    // ("Cannot write the TCS log FILE: REASON"); the sink still gets every
+    // line.
     void start();
     void set_sink(Sink line_sink) { sink = std::move(line_sink); }
 
@@ -79,6 +95,8 @@ public:
 private:
     void write_line(Avrel_console_stream stream, const QByteArray &line);
     bool open_day(const QDate &date);
+    void fail(const QDateTime &now, const QString &reason);
+    static bool ends_with_line_end(const QString &path);
 
     QString folder;
     Clock clock;
@@ -88,7 +106,12 @@ private:
     QByteArray partial_err;
     QFile file;
     QDate file_date;
-    bool file_failed = false;
+    qint64 process_id;
+    // The last failure to open or write; invalid while none.
+    QDateTime failed_at;
+    // Failing since the last good write: no further line about it.
+    bool failing = false;
+    bool after_half_line = false;
     QSet<QString> names;
     QSet<QString> passwords;
 };

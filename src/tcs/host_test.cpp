@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host_test.h"
 
+#include "tcs/console.h"
+
 #include <QDateTime>
 
 Avrel_host_test host_test(const QString &machine_host, const QString &tcs_host,
@@ -21,7 +23,7 @@ QString host_line(const QString &machine_host, const QString &product_type,
     if (test.on_tcs_host) {
         line += QLatin1String("@AvrelTCS;");
         if (arguments.size() >= 2)
-            line += arguments.at(1) + QLatin1Char(';');
+            line += console_safe(arguments.at(1)) + QLatin1Char(';');
     }
     return line + product_type + QLatin1Char(')');
 }

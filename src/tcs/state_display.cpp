@@ -25,16 +25,33 @@ Avrel_label_colors tcs_mode_colors(const QString &mode)
     return {QStringLiteral("Black"), QStringLiteral("Lightgray")};
 }
 
-Avrel_label_colors tel_mode_colors(const QString &mode)
+Avrel_tel_mode tel_mode_kind(const QString &mode)
 {
     if (mode.startsWith(QLatin1String("Stop")))
-        return {QStringLiteral("Blue"), QStringLiteral("Yellow")};
+        return Avrel_tel_mode::stop;
     if (mode.startsWith(QLatin1String("Slew")))
-        return {QStringLiteral("White"), QStringLiteral("Blue")};
+        return Avrel_tel_mode::slew;
     if (mode.startsWith(QLatin1String("Mov")))
-        return {QStringLiteral("Blue"), QStringLiteral("LightCyan")};
+        return Avrel_tel_mode::moving;
     if (mode.startsWith(QLatin1String("Track")))
+        return Avrel_tel_mode::track;
+    return Avrel_tel_mode::other;
+}
+
+Avrel_label_colors tel_mode_colors(const QString &mode)
+{
+    switch (tel_mode_kind(mode)) {
+    case Avrel_tel_mode::stop:
+        return {QStringLiteral("Blue"), QStringLiteral("Yellow")};
+    case Avrel_tel_mode::slew:
+        return {QStringLiteral("White"), QStringLiteral("Blue")};
+    case Avrel_tel_mode::moving:
+        return {QStringLiteral("Blue"), QStringLiteral("LightCyan")};
+    case Avrel_tel_mode::track:
         return {QStringLiteral("Blue"), QStringLiteral("LightGreen")};
+    case Avrel_tel_mode::other:
+        break;
+    }
     return {QStringLiteral("Red"), QStringLiteral("Yellow")};
 }
 
@@ -66,13 +83,13 @@ int shown_level(int level)
 
 bool offset_button_enabled(int user_level, const QString &tel_mode)
 {
-    return user_level > 2
-           && (tel_mode.startsWith(QLatin1String("Slew")) || tel_mode.startsWith(QLatin1String("Track")));
+    const Avrel_tel_mode kind = tel_mode_kind(tel_mode);
+    return user_level > 2 && (kind == Avrel_tel_mode::slew || kind == Avrel_tel_mode::track);
 }
 
 bool moves_fast(const QString &tel_mode, double vha, double vdec)
 {
-    return !tel_mode.startsWith(QLatin1String("Stop")) && !tel_mode.contains(QLatin1String("Off"))
+    return tel_mode_kind(tel_mode) != Avrel_tel_mode::stop && !tel_mode.contains(QLatin1String("Off"))
            && (std::fabs(vha) > 1.1 || std::fabs(vdec) > 10.0);
 }
 

@@ -12,6 +12,11 @@ struct Avrel_label_colors
     QString background;
 };
 
+// The telescope's motion mode by the prefix of its TelMode text: "Stop...",
+// "Slew...", "Mov..." and "Track..."; anything else is other.
+enum class Avrel_tel_mode { stop, slew, moving, track, other };
+Avrel_tel_mode tel_mode_kind(const QString &mode);
+
 // atcs_connect_lab: "On" when the reply named a user, else "Off".
 Avrel_label_colors connect_colors(bool on);
 QString connect_text(bool on);

@@ -2,9 +2,12 @@
 #include "state_reply.h"
 
 #include "objects/number_text.h"
+#include "objects/sidereal_time.h"
 #include "tcs/reply_lines.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -41,6 +44,19 @@ const Key_prefix key_prefixes[] = {
     {"State", Avrel_state_key::state, true},
 };
 
+bool matches(const Key_prefix &entry, const char *line, int size)
+{
+    const auto length = static_cast<int>(std::strlen(entry.prefix));
+    return size >= length && std::memcmp(line, entry.prefix, static_cast<size_t>(length)) == 0;
+}
+
+const Key_prefix &state_prefix()
+{
+    static const Key_prefix &entry = *std::find_if(std::begin(key_prefixes), std::end(key_prefixes),
+                                                   [](const Key_prefix &e) { return e.key == Avrel_state_key::state; });
+    return entry;
+}
+
 const Key_prefix *find_prefix(const char *line, int size)
 {
     // Most lines of a flood of junk start with no key's letter; a reply of
@@ -54,8 +70,7 @@ const Key_prefix *find_prefix(const char *line, int size)
     if (size == 0 || !initials.contains(line[0]))
         return nullptr;
     for (const Key_prefix &entry : key_prefixes) {
-        const int length = static_cast<int>(std::strlen(entry.prefix));
-        if (size >= length && std::memcmp(line, entry.prefix, static_cast<size_t>(length)) == 0)
+        if (matches(entry, line, size))
             return &entry;
     }
     return nullptr;
@@ -85,10 +100,12 @@ QString value_text(const char *line, int size, bool trimmed)
 // Beyond 2^53 a double holds no whole numbers exactly, and the sidereal
 // time's hours and the level go through whole-number steps: such a value
 // is no reading, as nan and inf are none.
-double state_number(const QString &text)
+double state_number(const QString &text, bool *ok)
 {
-    const double value = finite_number(text);
-    return std::fabs(value) < 9007199254740992.0 ? value : 0.0;
+    const double value = finite_number(text, ok);
+    const bool exact = std::fabs(value) < 9007199254740992.0;
+    *ok = *ok && exact;
+    return exact ? value : 0.0;
 }
 
 int integer_value(const QString &text)
@@ -122,42 +139,44 @@ Avrel_state_entry Avrel_state_reply::last(Avrel_state_key key) const
 
 bool Avrel_state_reply::valid() const
 {
-    return has(Avrel_state_key::state) && last(Avrel_state_key::state).value == QLatin1String("Ok");
+    return last_state_ok;
 }
 
 Avrel_state_reply read_state_reply(const QByteArray &body)
 {
     Avrel_state_reply reply;
-    const char *const data = body.constData();
-    const int size = body.size();
-    // The lines are looked at in place; only those that feed a key are
-    // copied, so a body of a million junk lines costs no million copies.
-    for (int start = 0; start < size;) {
-        const char *line = data + start;
-        const char *newline = static_cast<const char *>(std::memchr(line, '\n', static_cast<size_t>(size - start)));
-        const int raw_size = newline ? static_cast<int>(newline - line) : size - start;
-        const char *nul = static_cast<const char *>(std::memchr(line, '\0', static_cast<size_t>(raw_size)));
-        const int line_size = nul ? static_cast<int>(nul - line) : raw_size;
-        const bool first = start == 0;
-        start += raw_size + 1;
+    int applied = 0;
+    for (Avrel_reply_lines lines(body); lines.next();) {
+        const char *line = lines.data();
+        const int line_size = lines.size_before_nul();
+        const bool first = lines.count() == 1;
 
         if (first || (line_size >= 7 && std::memcmp(line, "Permiss", 7) == 0)) {
             reply.error_text = QString::fromUtf8(line, line_size);
             reply.error_text.replace(QLatin1Char('='), QLatin1Char(' '));
         }
 
-        if (reply.entries.size() >= state_reply_entry_limit)
+        // Past the cap only the verdict is looked at: a State line after a
+        // flood of key lines still decides, as in any reply within the
+        // size cap. That line alone is matched, so a flood costs little.
+        if (applied >= state_reply_entry_limit) {
+            if (matches(state_prefix(), line, line_size))
+                reply.last_state_ok = value_text(line, line_size, state_prefix().trimmed) == QLatin1String("Ok");
             continue;
+        }
         const Key_prefix *prefix = find_prefix(line, line_size);
         if (!prefix)
             continue;
         Avrel_state_entry entry;
         entry.key = prefix->key;
         entry.value = value_text(line, line_size, prefix->trimmed);
-        entry.number = state_number(entry.value);
+        entry.number = state_number(entry.value, &entry.finite);
         if (entry.key == Avrel_state_key::level)
             entry.integer = integer_value(entry.value);
+        if (entry.key == Avrel_state_key::state)
+            reply.last_state_ok = entry.value == QLatin1String("Ok");
         reply.entries.append(entry);
+        ++applied;
     }
     return reply;
 }
@@ -169,5 +188,6 @@ double stime_seconds(double hours)
     const double whole = std::trunc(hours);
     // fmod is exact, where whole - 24 * trunc(whole / 24) loses everything
     // for large values.
-    return (std::fmod(whole, 24.0) + (hours - whole)) * 3600.0;
+    // Within one day: a negative time would read as "unset".
+    return sidereal_within_day((std::fmod(whole, 24.0) + (hours - whole)) * 3600.0);
 }

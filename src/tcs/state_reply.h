@@ -41,6 +41,8 @@ struct Avrel_state_entry
     QString value;
     // The value as a C-locale number; not a finite number reads as 0.
     double number = 0.0;
+    // The value was a finite number (beyond 2^53 counts as none).
+    bool finite = false;
     // The value as a base-10 integer; anything else reads as 0 ("Level").
     int integer = 0;
 };
@@ -56,19 +58,24 @@ struct Avrel_state_reply
     bool has(Avrel_state_key key) const;
     // The last entry of the key; a default entry when there is none.
     Avrel_state_entry last(Avrel_state_key key) const;
-    // A "State" line with the value "Ok" came last of the State lines.
+    // A "State" line with the value "Ok" came last of the State lines,
+    // wherever it stood.
     bool valid() const;
+    // Set by the reader from every State line, also those past the entry
+    // limit, which are not entries.
+    bool last_state_ok = false;
 };
 
-// A state reply names each of its twenty keys once; a body with more key
-// lines than this is not one, and the lines past the limit are not read
-// as entries, so that a hostile megabyte of "Level=1" lines costs neither
-// the event loop nor a console line each.
+// A state reply names each of its twenty keys once; the key lines past
+// this many are not read as entries, so that a hostile megabyte of
+// "Level=1" lines costs neither the event loop nor a console line each.
+// Only their State lines still count for valid().
 constexpr int state_reply_entry_limit = 1000;
 
 Avrel_state_reply read_state_reply(const QByteArray &body);
 
-// Local sidereal time in seconds from the TCS's value in hours: whole
-// hours reduced modulo 24, fraction kept. Computed in doubles, so a huge
-// value never reaches an integer conversion.
+// Local sidereal time in seconds, in [0, 86400), from the TCS's value in
+// hours: whole hours reduced modulo 24, fraction kept, a negative time
+// brought into the day. Computed in doubles, so a huge value never reaches
+// an integer conversion.
 double stime_seconds(double hours);

@@ -35,7 +35,9 @@ Avrel_state_step state_step(const Avrel_state_reply &reply, const Avrel_level_be
             }
             break;
         case Avrel_state_key::stime:
-            step.sidereal_time = stime_seconds(v);
+            // No number is no time: the clock's estimate serves instead of 0 h.
+            if (entry.finite)
+                step.sidereal_time = stime_seconds(v);
             break;
         case Avrel_state_key::ra:
             step.ra = v * per_hour_or_degree;

@@ -50,6 +50,8 @@ struct Avrel_state_step
     std::optional<double> azimuth;
     std::optional<double> zenith_distance;
 
+    // Seconds in [0, 86400); none when the reply's value is missing or not
+    // a finite number.
     std::optional<double> sidereal_time;
     std::optional<bool> tel_flip;
     // Hour-angle rate in seconds of time per second, declination rate in

@@ -11,9 +11,13 @@ QString Avrel_user_entry::box_text() const
 QList<Avrel_user_entry> read_users_reply(const QByteArray &body, int max_users, int *left_out)
 {
     QList<Avrel_user_entry> users;
-    int rest = 0;
-    for (const QByteArray &line : first_reply_lines(body, max_users, false, &rest)) {
-        const QString text = line_text(line.simplified()).simplified();
+    int more = 0;
+    for (Avrel_reply_lines lines(body); lines.next();) {
+        if (lines.count() > max_users) {
+            ++more;
+            continue;
+        }
+        const QString text = QString::fromUtf8(cut_at_nul(lines.bytes().simplified())).simplified();
         const int blank = text.indexOf(QLatin1Char(' '));
         Avrel_user_entry entry;
         entry.name = blank < 0 ? text : text.left(blank);
@@ -21,7 +25,7 @@ QList<Avrel_user_entry> read_users_reply(const QByteArray &body, int max_users, 
         users.append(entry);
     }
     if (left_out)
-        *left_out = reply_line_count(body, rest);
+        *left_out = more;
     return users;
 }
 

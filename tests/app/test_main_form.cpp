@@ -3,7 +3,7 @@
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
 #include "app/avrel_tcs_log.h"
-#include "app/tcs_box.h"
+#include "tcs/tcs_box.h"
 #include "avrel_tcs_sim.h"
 
 #include <QAction>

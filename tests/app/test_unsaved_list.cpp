@@ -7,8 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -35,6 +38,10 @@ private slots:
     void clear_asks_only_with_unsaved_rows_data();
     void clear_asks_only_with_unsaved_rows();
     void window_manager_close_asks_for_the_last_window();
+    void stop_closes_the_open_question_and_keeps_the_rows();
+    void stop_in_the_read_dialog_shows_no_window();
+    void session_end_data();
+    void session_end();
 
 private:
     template <typename T>
@@ -110,6 +117,8 @@ private:
     Avrel_list *list = nullptr;
     QWidget *sky = nullptr;
     QListWidget *rows = nullptr;
+    QTemporaryDir data_home;
+    QString recovery;
 };
 
 namespace {
@@ -145,6 +154,13 @@ void Test_unsaved_list::initTestCase()
 {
     QVERIFY(tcs_host.start());
     QVERIFY(folder.isValid());
+    QVERIFY(data_home.isValid());
+    // Recovery files and logs here, settings from no file.
+    qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", data_home.filePath(QStringLiteral("config")).toUtf8());
+    QVERIFY(QDir().mkpath(data_home.filePath(QStringLiteral("system"))));
+    qputenv("XDG_CONFIG_DIRS", data_home.filePath(QStringLiteral("system")).toUtf8());
+    recovery = data_home.filePath(QStringLiteral("test_unsaved_list/recovery"));
 }
 
 void Test_unsaved_list::init()
@@ -161,6 +177,7 @@ void Test_unsaved_list::init()
 
 void Test_unsaved_list::cleanup()
 {
+    QDir(recovery).removeRecursively();
     main_window.reset();
     // The secondary windows outlive the main window by design.
     qDeleteAll(QApplication::topLevelWidgets());
@@ -375,6 +392,102 @@ void Test_unsaved_list::window_manager_close_asks_for_the_last_window()
     QVERIFY(close_as_window_manager(list));
     QCOMPARE(driver.box_texts.size(), 2);
     QCOMPARE(visible_windows(), QStringList{});
+}
+
+namespace {
+
+QStringList recovery_files(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.lst")}, QDir::Files);
+}
+
+QByteArray file_bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A signal while Quit's question is open: the question goes unanswered,
+// the rows go to a recovery file and every window closes.
+void Test_unsaved_list::stop_closes_the_open_question_and_keeps_the_rows()
+{
+    add_object(QStringLiteral("Kept"));
+    const QByteArray row = rows->item(0)->text().toUtf8() + '\n';
+    QStringList questions;
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            stopper.stop();
+            questions.append(box->text());
+            main_window->stop_on_signal(QStringLiteral("SIGTERM"));
+        }
+    });
+    stopper.start(10);
+    trigger("actionQuit");
+
+    QCOMPARE(questions, QStringList{quit_question});
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(visible_windows(), QStringList{});
+    const QStringList kept = recovery_files(recovery);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(file_bytes(QDir(recovery).filePath(kept.first())), row);
+    // Left as they were, for the session's own end to find.
+    QVERIFY(list->has_unsaved_rows());
+}
+
+void Test_unsaved_list::stop_in_the_read_dialog_shows_no_window()
+{
+    add_object(QStringLiteral("Kept"));
+    trigger("actionAvrel_List");
+    QVERIFY(!list->isVisible());
+    list->set_open_file_asker([this](QWidget *, const QString &, const QString &, const QString &) {
+        main_window->stop_on_signal(QStringLiteral("SIGHUP"));
+        return QString();
+    });
+    trigger("actionRead_and_Add_list");
+    QCOMPARE(visible_windows(), QStringList{});
+    QCOMPARE(recovery_files(recovery).size(), 1);
+}
+
+void Test_unsaved_list::session_end_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("may_ask");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("goes_on");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("nothing unsaved") << false << true << int(QMessageBox::Cancel) << true << false << false;
+    QTest::newRow("may not ask: recovery file") << true << false << int(QMessageBox::Cancel) << true << false << true;
+    QTest::newRow("asked, Cancel: the session's end cancelled")
+        << true << true << int(QMessageBox::Cancel) << false << true << false;
+    QTest::newRow("asked, Discard") << true << true << int(QMessageBox::Discard) << true << true << false;
+}
+
+// What commitDataRequest does, whose session manager a test cannot make.
+void Test_unsaved_list::session_end()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, may_ask);
+    QFETCH(int, answer);
+    QFETCH(bool, goes_on);
+    QFETCH(bool, asked);
+    QFETCH(bool, kept);
+    if (edited)
+        add_object(QStringLiteral("Vega"));
+    Modal_driver driver([](QFileDialog *) {});
+    driver.answer = QMessageBox::StandardButton(answer);
+    bool result = !goes_on;
+    QVERIFY(QMetaObject::invokeMethod(main_window.get(), "commit_session_data", Q_RETURN_ARG(bool, result),
+                                      Q_ARG(bool, may_ask)));
+    QCOMPARE(result, goes_on);
+    QCOMPARE(driver.box_texts, asked ? QStringList{quit_question} : QStringList{});
+    QCOMPARE(recovery_files(recovery).size(), kept ? 1 : 0);
+    // The session manager closes nothing itself.
+    QVERIFY(main_window->isVisible());
+    QVERIFY(list->isVisible());
 }
 
 QTEST_MAIN(Test_unsaved_list)

@@ -92,8 +92,8 @@ const QStringList added_entries = {
     QStringLiteral("Avrel_tcs_reply|Operation canceled"),
     QStringLiteral("Avrel_Obj_List|Show/Hide TCS log"),
     QStringLiteral("Avrel_Obj_List|Set the TCS log visible or hidden"),
-    QStringLiteral("Avrel_Obj_List|Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the TCS web host "
-                   "(host[:port]) and start again."),
+    QStringLiteral("Avrel_Obj_List|Cannot reach the TCS web host %1: %2. Set tcs/host in %3 or AVREL_TCS_HOST to "
+                   "the TCS web host (host[:port]) and start again."),
     QStringLiteral("Avrel_Obj_List|Target is below the horizon: Z = %1°, the horizon there is at Z = %2°. "
                    "Slew anyway?"),
     QStringLiteral("Avrel_Obj_List|Below the horizon"),

@@ -35,7 +35,7 @@ public:
                 socket->setParent(this);
         });
         qputenv("AVREL_TCS_HOST", QByteArray("127.0.0.1:") + QByteArray::number(serverPort()));
-        qputenv("AVREL_TCS_TIMEOUT_MS", "3600000");
+        qputenv("AVREL_TCS_TIMEOUT_MS", "600000");
         return true;
     }
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "list/avrel_list.h"
-#include "list/lst_format.h"
+#include "list/lst_line.h"
+#include "list/lst_reader.h"
+#include "list/lst_writer.h"
 #include "list/text_encoding.h"
 #include "common/stdout_capture.h"
 #include "list_test_support.h"
@@ -16,6 +18,9 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QMetaMethod>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -105,8 +110,8 @@ private slots:
     void read_every_form_of_line_as_before();
     void windows_1251_file_saved_byte_for_byte();
     void read_past_the_list_limit_warns();
-    void timers_run_while_a_long_list_is_read();
-    void calls_during_a_read_are_refused();
+    void read_in_pieces_keeps_rows_and_entries_paired();
+    void save_in_pieces_refuses_edits();
     void window_closed_during_a_read();
 
     void insert_object_row();
@@ -146,7 +151,10 @@ private:
         list->set_open_file_asker(
             [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
         list->read_list_file();
+        wait_for_job();
     }
+    // Until the read or save under way has ended.
+    void wait_for_job() { QTRY_VERIFY_WITH_TIMEOUT(!list->is_busy(), 60000); }
     void check_one_to_one(const char *where);
     void check_refused_save(const QString &target_folder, bool close_folder, const QString &reason);
 
@@ -373,7 +381,7 @@ void Test_avrel_list::read_appends_rows_and_entries()
     QCOMPARE(rows()->count(), 6);
     for (int i = 0; i < lines.size(); ++i) {
         QCOMPARE(rows()->item(i)->text(), lines.at(i));
-        const Lst_line expected = parse_lst_line(lines.at(i));
+        const Avrel_lst_line expected = parse_lst_line(lines.at(i));
         QCOMPARE(objects.at(i)->no_coords, !expected.is_object);
         QCOMPARE(objects.at(i)->name, expected.is_object ? expected.name : QString());
         QCOMPARE(objects.at(i)->epoch_text, expected.is_object ? expected.epoch_text : QString());
@@ -411,7 +419,9 @@ void Test_avrel_list::read_asks_with_caption_filter_and_start_folder()
     QVERIFY(list->last_file_name().isNull());
     QCOMPARE(rows()->count(), 0);
     list->read_list_file();
+    wait_for_job();
     list->read_list_file();
+    wait_for_job();
     QCOMPARE(captions, QVector<QString>(3, QStringLiteral("Choose objects list file")).toList());
     QCOMPARE(filters, QVector<QString>(3, QStringLiteral(".lst(*.lst);;All files(*.*)")).toList());
     // The current folder until a file has been read, then the dialog's own.
@@ -630,94 +640,157 @@ void Test_avrel_list::read_past_the_list_limit_warns()
     QCOMPARE(driver.box_texts.size(), 2);
 }
 
-// A long read lets a timer run between its pieces, and the list stays as
-// it was, row i for entry i, until it is whole; the rows and entries then
-// are those of a read at once.
-void Test_avrel_list::timers_run_while_a_long_list_is_read()
+// A long read adds its rows and entries a piece at a time from the event
+// loop. Whatever runs in between (a timer, a network reply) sees the list
+// whole: row i shows entry i, as a read at once would make it; picks and
+// clicks on the rows there work; every edit is refused and changes
+// nothing. At the end the rows and entries are those of a read at once.
+void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
 {
     const QString path = folder.filePath(QStringLiteral("long.lst"));
-    const QByteArray bytes = generated_list(200000);
+    const QByteArray bytes = generated_list(100000);
     QVERIFY(write_file(path, bytes));
-    list->insert_comment(0, QStringLiteral("before"));
-    int ticks = 0;
-    int inconsistent = 0;
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, this, [&] {
-        ++ticks;
-        if (rows()->count() != objects.size() || rows()->count() != 1 || !list->is_reading())
-            ++inconsistent;
-    });
-    timer.start(1);
     sidereal_time = 30000.0;
-    read_file(path);
-    timer.stop();
-    QVERIFY2(ticks > 3, qPrintable(QStringLiteral("%1 ticks").arg(ticks)));
-    QCOMPARE(inconsistent, 0);
-    QVERIFY(!list->is_reading());
-
+    // The shortest pieces, so that many of them come whatever the machine.
+    list->set_piece_ms(0);
     Avrel_objects whole_records;
-    const Lst_lines whole = lst_split_lines(bytes, &whole_records);
-    sidereal_time = -1.0;
-    QCOMPARE(rows()->count(), 1 + whole.texts.size());
-    check_one_to_one("long read");
-    for (int i = 0; i < whole.texts.size(); ++i) {
-        const Avrel_object &a = *objects.at(1 + i);
-        const Avrel_object &b = *whole_records.at(i);
-        const QByteArray where = "line " + QByteArray::number(i);
-        QVERIFY2(rows()->item(1 + i)->text() == whole.texts.at(i), where);
-        QVERIFY2(a.no_coords == b.no_coords && a.name == b.name && a.ra_text == b.ra_text
-                     && a.dec_text == b.dec_text && a.epoch_text == b.epoch_text && a.azimuth == b.azimuth
-                     && a.zenith_distance == b.zenith_distance,
-                 where);
-    }
-    qDeleteAll(whole_records);
-    QCOMPARE(list->windowTitle(), QStringLiteral("Avrel List - long.lst*"));
-}
-
-// Code that runs between the pieces of a read (a timer here) cannot read,
-// clear, edit or save the list: those calls return at once and the list
-// ends as the read alone makes it.
-void Test_avrel_list::calls_during_a_read_are_refused()
-{
-    const QString path = folder.filePath(QStringLiteral("long.lst"));
-    QVERIFY(write_file(path, generated_list(200000)));
+    const Avrel_lst_lines whole = lst_split_lines(bytes, &whole_records);
+    list->insert_comment(0, QStringLiteral("before"));
     const QString saved = folder.filePath(QStringLiteral("during_read.lst"));
     int asked = 0;
     list->set_open_file_asker([&](QWidget *, const QString &, const QString &, const QString &) {
         ++asked;
         return path;
     });
-    list->insert_comment(0, QStringLiteral("before"));
-    QVERIFY(list->write_list_file(folder.filePath(QStringLiteral("before.lst"))));
-    int calls = 0;
-    int changed = 0;
-    bool wrote = false;
+
+    // Row i against line i - 1 of the file, at a few places.
+    QStringList faults;
+    QSet<int> counts_seen;
+    const auto check = [&](const char *from) {
+        if (!list->is_busy())
+            return;
+        const int count = rows()->count();
+        counts_seen.insert(count);
+        if (count != objects.size())
+            faults.append(QStringLiteral("%1: %2 rows, %3 entries").arg(QLatin1String(from)).arg(count).arg(objects.size()));
+        if (rows()->item(0)->text() != QStringLiteral("# before") || !objects.at(0)->no_coords)
+            faults.append(QStringLiteral("%1: row 0 changed").arg(QLatin1String(from)));
+        for (const int i : {1, count / 2, count - 1}) {
+            if (i < 1 || i >= count || i > whole.rows.size())
+                continue;
+            const Avrel_object &a = *objects.at(i);
+            const Avrel_object &b = *whole_records.at(i - 1);
+            if (rows()->item(i)->text() != whole.rows.at(i - 1).text() || a.no_coords != b.no_coords
+                || a.name != b.name || a.ra_text != b.ra_text || a.dec != b.dec)
+                faults.append(QStringLiteral("%1: row %2 of %3 is not entry %2").arg(QLatin1String(from)).arg(i).arg(count));
+        }
+    };
+    int edits = 0;
+    int picks = 0;
+    const QString partial = folder.filePath(QStringLiteral("partial.lst"));
+    int partial_rows = 0;
+    bool partial_written = false;
+    QString partial_title;
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] {
-        if (!list->is_reading())
+        check("timer");
+        if (!list->is_busy() || rows()->count() < 3)
             return;
-        ++calls;
+        // Every edit is refused.
+        const int count = rows()->count();
+        QVERIFY(!list->may_change());
         list->clear_list();
         list->read_list_file();
+        list->insert_object(0, QStringLiteral("Vega"), QStringLiteral("18:36:56"), QStringLiteral("+38:47:01"),
+                            QStringLiteral("2000.0"));
         list->insert_comment(0, QStringLiteral("inserted"));
         list->remove_row(0);
         list->save_list_file();
-        wrote = wrote || list->write_list_file(saved);
-        if (rows()->count() != 1 || objects.size() != 1 || rows()->item(0)->text() != QStringLiteral("# before"))
-            ++changed;
+        list->start_save(saved);
+        if (list->write_list_file(saved) || rows()->count() != count)
+            ++edits;
+        // The rows can be written apart, as a recovery file would be, and
+        // nothing else changes.
+        if (!partial_rows) {
+            partial_rows = count;
+            partial_written = bool(list->write_rows_to(partial));
+            partial_title = list->windowTitle();
+        }
+        // After a click on a comment, a pick and then a click on the same
+        // object row hand it over, once.
+        emit rows()->itemClicked(rows()->item(0));
+        const int calls = receiver.calls;
+        list->choose_from_sky(1);
+        emit rows()->itemClicked(rows()->item(1));
+        if (receiver.calls == calls + 1 && receiver.texts.value(0) == objects.at(1)->name
+            && list->last_chosen_row() == 1 && rows()->currentRow() == 1)
+            ++picks;
+        check("edits");
     });
     timer.start(1);
+
+    // Replies from a loopback server come in between as well.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    connect(&server, &QTcpServer::newConnection, this, [&server] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.0 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    QNetworkAccessManager network;
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+    int replies = 0;
+    std::function<void()> ask;
+    ask = [&] {
+        QNetworkReply *reply = network.get(QNetworkRequest(url));
+        connect(reply, &QNetworkReply::finished, this, [&, reply] {
+            reply->deleteLater();
+            check("reply");
+            if (reply->error() == QNetworkReply::NoError)
+                ++replies;
+            if (list->is_busy())
+                ask();
+        });
+    };
+
     list->read_list_file();
+    QVERIFY(list->is_busy());
+    ask();
+    wait_for_job();
     timer.stop();
-    QVERIFY2(calls > 3, qPrintable(QStringLiteral("%1 calls").arg(calls)));
-    QCOMPARE(changed, 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join(QLatin1Char('\n'))));
+    QVERIFY2(counts_seen.size() > 20, qPrintable(QStringLiteral("%1 pieces seen").arg(counts_seen.size())));
+    QVERIFY2(replies > 3, qPrintable(QStringLiteral("%1 replies").arg(replies)));
+    QCOMPARE(edits, 0);
+    QVERIFY2(picks > 3, qPrintable(QStringLiteral("%1 picks").arg(picks)));
     QCOMPARE(asked, 1);
-    QVERIFY(!wrote);
     QVERIFY(!QFile::exists(saved));
-    QCOMPARE(rows()->count(), 200001);
-    check_one_to_one("refused calls");
-    QCOMPARE(rows()->item(0)->text(), QStringLiteral("# before"));
-    QCOMPARE(rows()->item(1)->text(), QStringLiteral("0 10 20.5 ; +0 30 40 # Star 0"));
+    // A copy written during the read holds the rows from before it: what
+    // the read has added so far is still in its file.
+    QVERIFY(partial_written);
+    QVERIFY(partial_rows > 1);
+    QCOMPARE(file_bytes(partial), QByteArray("# before\n"));
+    QCOMPARE(partial_title, QStringLiteral("Avrel List*"));
+
+    QCOMPARE(rows()->count(), 1 + whole.rows.size());
+    check_one_to_one("long read");
+    for (int i = 0; i < whole.rows.size(); ++i) {
+        const Avrel_object &a = *objects.at(1 + i);
+        const Avrel_object &b = *whole_records.at(i);
+        const QByteArray where = "line " + QByteArray::number(i);
+        QVERIFY2(rows()->item(1 + i)->text() == whole.rows.at(i).text(), where);
+        QVERIFY2(a.no_coords == b.no_coords && a.name == b.name && a.ra_text == b.ra_text
+                     && a.dec_text == b.dec_text && a.epoch_text == b.epoch_text && a.azimuth == b.azimuth
+                     && a.zenith_distance == b.zenith_distance,
+                 where);
+    }
+    qDeleteAll(whole_records);
+    sidereal_time = -1.0;
     QCOMPARE(list->windowTitle(), QStringLiteral("Avrel List - long.lst*"));
 
     // Once the read is over, the same calls work again.
@@ -726,27 +799,75 @@ void Test_avrel_list::calls_during_a_read_are_refused()
     check_one_to_one("cleared after the read");
 }
 
-// The window may go while its read serves the event loop: the read stops
-// and the list of entries is left as it was.
+// A save writes in pieces as well; edits meanwhile are refused, and the
+// file is replaced only at the end, with every row.
+void Test_avrel_list::save_in_pieces_refuses_edits()
+{
+    const QString path = folder.filePath(QStringLiteral("to_save.lst"));
+    const QByteArray bytes = generated_list(100000);
+    QVERIFY(write_file(path, bytes));
+    read_file(path);
+    list->set_piece_ms(0);
+    const QString target = folder.filePath(QStringLiteral("saved_in_pieces.lst"));
+    const QByteArray previous("# previous\n");
+    QVERIFY(write_file(target, previous));
+    int turns = 0;
+    int changed = 0;
+    int old_file_seen = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (!list->is_busy())
+            return;
+        ++turns;
+        const int count = rows()->count();
+        list->insert_comment(0, QStringLiteral("inserted"));
+        list->remove_row(0);
+        list->clear_list();
+        list->read_list_file();
+        if (rows()->count() != count || objects.size() != count)
+            ++changed;
+        if (file_bytes(target) == previous)
+            ++old_file_seen;
+    });
+    // Every turn of the loop, between every two pieces.
+    timer.start(0);
+    list->start_save(target);
+    QVERIFY(list->is_busy());
+    wait_for_job();
+    timer.stop();
+    QVERIFY2(turns > 5, qPrintable(QStringLiteral("%1 turns").arg(turns)));
+    QCOMPARE(old_file_seen, turns);
+    QCOMPARE(changed, 0);
+    QCOMPARE(file_bytes(target), bytes);
+    QCOMPARE(list->last_file_name(), target);
+    QCOMPARE(list->windowTitle(), QStringLiteral("Avrel List - saved_in_pieces.lst"));
+}
+
+// The window may go while its read runs: the read stops there. The
+// entries added so far stay in the objects list, which the window does
+// not own.
 void Test_avrel_list::window_closed_during_a_read()
 {
     const QString path = folder.filePath(QStringLiteral("long.lst"));
     QVERIFY(write_file(path, generated_list(200000)));
     list->insert_comment(0, QStringLiteral("before"));
-    bool closed = false;
+    int left = -1;
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] {
-        if (!list || !list->is_reading())
+        if (!list || !list->is_busy() || objects.size() < 1000)
             return;
         sky->set_list_window(nullptr);
         list.reset();
-        closed = true;
+        left = objects.size();
     });
     timer.start(1);
-    read_file(path);
+    list->set_open_file_asker([path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    list->read_list_file();
+    QTRY_VERIFY(left > 0);
     timer.stop();
-    QVERIFY(closed);
-    QCOMPARE(objects.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(objects.size(), left);
+    QVERIFY(left < 200001);
     QVERIFY(objects.first()->no_coords);
     qDeleteAll(objects);
     objects.clear();
@@ -924,7 +1045,7 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
             if (random.bounded(3) == 0) {
                 read_file(path);
                 for (int i = 0; i < file_lines.size(); ++i) {
-                    const Lst_line parsed = parse_lst_line(file_lines.at(i));
+                    const Avrel_lst_line parsed = parse_lst_line(file_lines.at(i));
                     model.append({file_lines.at(i), parsed.is_object,
                                   parsed.is_object ? parsed.name : QString(), file_line_bytes.at(i)});
                 }
@@ -1144,6 +1265,7 @@ void Test_avrel_list::save_writes_the_rows()
         type_file_name(dialog, target);
     });
     list->save_list_file();
+    wait_for_job();
     QCOMPARE(driver.dialogs, 1);
     QVERIFY2(driver.box_texts.isEmpty(), qPrintable(driver.box_texts.join(QLatin1Char('|'))));
     QCOMPARE(file_bytes(target),
@@ -1156,6 +1278,7 @@ void Test_avrel_list::save_writes_the_rows()
     reader.set_open_file_asker(
         [&](QWidget *, const QString &, const QString &, const QString &) { return target; });
     reader.read_list_file();
+    QTRY_VERIFY(!reader.is_busy());
     auto *read_rows = reader.findChild<QListWidget *>(QStringLiteral("avrel_obj_lst"));
     QCOMPARE(read_rows->count(), rows()->count());
     for (int i = 0; i < rows()->count(); ++i) {
@@ -1178,6 +1301,7 @@ void Test_avrel_list::save_adds_the_default_suffix_only_without_one()
     {
         Modal_driver driver([&](QFileDialog *dialog) { type_file_name(dialog, base); });
         list->save_list_file();
+        wait_for_job();
     }
     QCOMPARE(list->last_file_name(), base + QStringLiteral(".lst"));
     QCOMPARE(file_bytes(base + QStringLiteral(".lst")), QByteArray("# x\n"));
@@ -1186,6 +1310,7 @@ void Test_avrel_list::save_adds_the_default_suffix_only_without_one()
         Modal_driver driver(
             [&](QFileDialog *dialog) { type_file_name(dialog, base + QStringLiteral(".txt")); });
         list->save_list_file();
+        wait_for_job();
     }
     QCOMPARE(list->last_file_name(), base + QStringLiteral(".txt"));
     QCOMPARE(file_bytes(base + QStringLiteral(".txt")), QByteArray("# x\n"));
@@ -1204,11 +1329,13 @@ void Test_avrel_list::save_preselects_the_last_file()
     {
         Modal_driver driver(save_as);
         list->save_list_file();
+        wait_for_job();
     }
     {
         // Replacing the saved file is confirmed in the dialog's question.
         Modal_driver driver(save_as);
         list->save_list_file();
+        wait_for_job();
         QCOMPARE(driver.box_texts.size(), 1);
         QVERIFY2(driver.box_texts.at(0).contains(QLatin1String("preselect.lst")),
                  qPrintable(driver.box_texts.at(0)));
@@ -1222,6 +1349,7 @@ void Test_avrel_list::save_empty_list_shows_no_dialog()
 {
     Modal_driver driver([](QFileDialog *dialog) { dialog->reject(); });
     list->save_list_file();
+    wait_for_job();
     QTest::qWait(50);
     QCOMPARE(driver.dialogs, 0);
     QVERIFY(list->last_file_name().isNull());
@@ -1237,6 +1365,7 @@ void Test_avrel_list::save_cancelled_writes_nothing()
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     });
     list->save_list_file();
+    wait_for_job();
     QCOMPARE(driver.dialogs, 1);
     QVERIFY(!QFile::exists(target));
     QVERIFY(list->last_file_name().isNull());
@@ -1268,6 +1397,7 @@ void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
             setrlimit(RLIMIT_FSIZE, &limit);
         });
         list->save_list_file();
+        wait_for_job();
         box_titles = driver.box_titles;
         box_texts = driver.box_texts;
     }
@@ -1472,6 +1602,7 @@ void Test_avrel_list::texts_go_through_the_translation()
             QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
         });
         list->save_list_file();
+        wait_for_job();
     }
     QCOMPARE(filters, text_list({".lst(*.lst)", "RU All files(*.*)"}));
 

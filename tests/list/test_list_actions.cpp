@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private slots:
     void clear_list_shows_the_window();
     void read_and_add_list_shows_the_window();
     void save_list();
+    void list_actions_wait_for_a_read();
     void chosen_object_fills_the_form_data();
     void chosen_object_fills_the_form();
 
@@ -249,6 +251,49 @@ void Test_list_actions::save_list()
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("# saved by the action\n"));
+}
+
+// While the list window reads, the actions that would change the list,
+// save it or quit are greyed, and so are the window's own buttons; the
+// question before unsaved rows go still comes, but its Save is refused
+// until the read has ended.
+void Test_list_actions::list_actions_wait_for_a_read()
+{
+    list->insert_comment(0, QStringLiteral("unsaved"));
+    QByteArray many;
+    for (int i = 0; i < 300000; ++i)
+        many += "# line " + QByteArray::number(i) + '\n';
+    list->set_piece_ms(0);
+    read_into_list(many);
+    list->set_piece_ms(8);
+    QVERIFY(list->is_busy());
+    const char *const waiting[] = {"actionClear_list",     "actionRead_and_Add_list", "actionSave_list",
+                                   "actionInsert_Object",  "actionAdd_Object",        "actionRemove_Object",
+                                   "actionInsert_Comment", "actionQuit"};
+    for (const char *name : waiting)
+        QVERIFY2(!child<QAction>(name)->isEnabled(), name);
+    for (const char *name : {"avrel_clr_lst_btn", "avrel_get_lst_btn"})
+        QVERIFY2(!list->findChild<QPushButton *>(QLatin1String(name))->isEnabled(), name);
+    // Showing and hiding the windows still works.
+    QVERIFY(child<QAction>("actionAvrel_List")->isEnabled());
+
+    {
+        Modal_driver driver([](QFileDialog *dialog) { dialog->reject(); });
+        driver.answer = QMessageBox::Save;
+        QVERIFY(!list->may_drop_unsaved_rows(list, Avrel_list::Drop_reason::quitting));
+        QCOMPARE(driver.box_texts.size(), 1);
+        QCOMPARE(driver.dialogs, 0);
+    }
+    QVERIFY(list->is_busy());
+    QVERIFY(list->has_unsaved_rows());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!list->is_busy(), 60000);
+    for (const char *name : waiting)
+        QVERIFY2(child<QAction>(name)->isEnabled(), name);
+    for (const char *name : {"avrel_clr_lst_btn", "avrel_get_lst_btn"})
+        QVERIFY2(list->findChild<QPushButton *>(QLatin1String(name))->isEnabled(), name);
+    QCOMPARE(rows->count(), 300001);
+    QCOMPARE(rows->item(300000)->text(), QStringLiteral("# line 299999"));
 }
 
 void Test_list_actions::chosen_object_fills_the_form_data()

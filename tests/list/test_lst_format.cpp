@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "list/lst_format.h"
+#include "list/lst_line.h"
+#include "list/lst_reader.h"
 #include "list/lst_writer.h"
 #include "list/text_encoding.h"
 #include "objects/avrel_object.h"
@@ -154,7 +155,7 @@ void Test_lst_format::parse_line()
     QFETCH(QString, dec);
     QFETCH(QString, epoch);
 
-    const Lst_line parsed = parse_lst_line(line);
+    const Avrel_lst_line parsed = parse_lst_line(line);
     QCOMPARE(parsed.is_object, object);
     QCOMPARE(parsed.setter, setter);
     QCOMPARE(parsed.name, name);
@@ -380,15 +381,15 @@ void Test_lst_format::records_from_bytes_as_from_text()
     }
     sidereal_time = 20000.0;
     Avrel_objects records;
-    const Lst_lines lines = lst_split_lines(bytes, &records);
-    QCOMPARE(records.size(), lines.texts.size());
-    QCOMPARE(lines.texts.size(), 20000);
+    const QStringList texts = lst_split_lines(bytes, &records).texts();
+    QCOMPARE(records.size(), texts.size());
+    QCOMPARE(texts.size(), 20000);
     int objects = 0;
-    for (int i = 0; i < lines.texts.size(); ++i) {
+    for (int i = 0; i < texts.size(); ++i) {
         Avrel_object expected;
-        apply_lst_line(parse_lst_line(lines.texts.at(i)), expected);
+        apply_lst_line(parse_lst_line(texts.at(i)), expected);
         const Avrel_object &record = *records.at(i);
-        const QByteArray where = "line " + QByteArray::number(i) + ": " + lines.texts.at(i).toUtf8();
+        const QByteArray where = "line " + QByteArray::number(i) + ": " + texts.at(i).toUtf8();
         QVERIFY2(record.no_coords == expected.no_coords, where);
         QVERIFY2(record.name == expected.name && record.ra_text == expected.ra_text
                      && record.dec_text == expected.dec_text && record.epoch_text == expected.epoch_text,
@@ -432,19 +433,29 @@ void Test_lst_format::reader_in_pieces_reads_as_a_whole()
     QFETCH(QByteArray, bytes);
     sidereal_time = 30000.0;
     Avrel_objects whole_records;
-    const Lst_lines whole = lst_split_lines(bytes, &whole_records);
+    const Avrel_lst_lines whole = lst_split_lines(bytes, &whole_records);
     for (const int piece : {1, 3, 50}) {
-        Lst_reader reader(bytes, true);
+        Avrel_lst_reader reader(bytes, true);
+        QCOMPARE(reader.saved_size(), whole.saved_size);
+        QCOMPARE(reader.line_count(), whole.rows.size());
+        // Taken after every piece, as the list window takes them.
+        Avrel_lst_lines lines;
+        Avrel_objects records;
         int calls = 0;
-        while (reader.read_more(piece))
-            ++calls;
+        for (bool more = true; more; ++calls) {
+            more = reader.read_more(piece);
+            const Avrel_lst_lines taken = reader.take_lines();
+            QVERIFY(taken.rows.size() <= piece);
+            lines.rows += taken.rows;
+            lines.saved_size += taken.saved_size;
+            lines.longest = qMax(lines.longest, taken.longest);
+            records += reader.take_records();
+        }
         QVERIFY(reader.at_end());
         QVERIFY(!reader.read_more(piece));
-        QVERIFY2(calls + 1 >= whole.texts.size() / piece, qPrintable(QString::number(calls)));
-        const Avrel_objects records = reader.take_records();
-        const Lst_lines lines = reader.take_lines();
-        QCOMPARE(lines.texts, whole.texts);
-        QCOMPARE(lines.own_bytes, whole.own_bytes);
+        QVERIFY2(calls >= whole.rows.size() / piece, qPrintable(QString::number(calls)));
+        QCOMPARE(lines.texts(), whole.texts());
+        QVERIFY(lines.rows == whole.rows);
         QCOMPARE(lines.saved_size, whole.saved_size);
         QCOMPARE(lines.longest, whole.longest);
         QCOMPARE(records.size(), whole_records.size());
@@ -454,7 +465,7 @@ void Test_lst_format::reader_in_pieces_reads_as_a_whole()
             QVERIFY2(a.no_coords == b.no_coords && a.name == b.name && a.ra_text == b.ra_text
                          && a.dec_text == b.dec_text && a.epoch_text == b.epoch_text && a.ra == b.ra
                          && a.dec == b.dec && a.azimuth == b.azimuth,
-                     qPrintable(QStringLiteral("piece %1, line %2: %3").arg(piece).arg(i).arg(lines.texts.at(i))));
+                     qPrintable(QStringLiteral("piece %1, line %2: %3").arg(piece).arg(i).arg(lines.rows.at(i).text())));
         }
         qDeleteAll(records);
     }
@@ -495,13 +506,13 @@ void Test_lst_format::round_trip()
     QCOMPARE(read_lst_lines(path, &lines), Lst_read::done);
     QCOMPARE(lines, rows);
 
-    const Lst_line arcturus = parse_lst_line(lines.at(1));
+    const Avrel_lst_line arcturus = parse_lst_line(lines.at(1));
     QVERIFY(arcturus.is_object);
     QCOMPARE(arcturus.name, QStringLiteral("Arcturus"));
     QCOMPARE(arcturus.ra_text, QStringLiteral("14:15:39.67"));
     QCOMPARE(arcturus.dec_text, QStringLiteral("+19:10:56.7"));
     QCOMPARE(arcturus.epoch_text, QStringLiteral("2000.0"));
-    const Lst_line m51 = parse_lst_line(lines.at(3));
+    const Avrel_lst_line m51 = parse_lst_line(lines.at(3));
     QCOMPARE(m51.name, QStringLiteral("M 51 Whirlpool"));
     QCOMPARE(m51.epoch_text, QStringLiteral("2024.20"));
     // A two-field RA writes a row that starts with two numbers only.
@@ -608,7 +619,7 @@ void Test_lst_format::examples_read_as_intended()
         int objects = 0;
         QStringList epochs;
         for (const QString &line : lines) {
-            const Lst_line parsed = parse_lst_line(line);
+            const Avrel_lst_line parsed = parse_lst_line(line);
             const bool plan = qstrcmp(example.file, "tonight.lst") == 0;
             if (!parsed.is_object) {
                 // The plan shows on purpose a line that reads as a comment.

@@ -186,6 +186,7 @@ void Sky_cache_test::read_file(const QByteArray &text)
     file.close();
     list->set_open_file_asker([name](QWidget *, const QString &, const QString &, const QString &) { return name; });
     list->read_list_file();
+    QTRY_VERIFY(!list->is_busy());
 }
 
 void Sky_cache_test::state_reply(double sidereal, double azimuth_deg, double zenith_deg, bool flipped)

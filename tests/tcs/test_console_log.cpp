@@ -45,6 +45,8 @@ private slots:
     void file_and_sink();
     void new_file_after_midnight();
     void unwritable_folder();
+    void full_disk();
+    void full_disk_next_day();
 };
 
 void Test_console_log::subscribers_get_every_write()
@@ -142,6 +144,7 @@ void Test_console_log::old_files_removed()
 
 void Test_console_log::file_and_sink()
 {
+    const QByteArray pid = " [" + QByteArray::number(QCoreApplication::applicationPid()) + "]";
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("logs"));
     QDateTime now(QDate(2026, 5, 4), QTime(21, 3, 4, 123), Qt::UTC);
@@ -157,7 +160,7 @@ void Test_console_log::file_and_sink()
         Console_capture quiet;
         console_out_line(QStringLiteral("User=observer Level=3"));
         // Written line by line: on disk before the log is closed.
-        QCOMPARE(read_file(log.file_path()), QByteArray("2026-05-04T21:03:04.123Z out User=*** Level=3\n"));
+        QCOMPARE(read_file(log.file_path()), "2026-05-04T21:03:04.123Z" + pid + " out User=*** Level=3\n");
         // A line in two writes is one line.
         console_err("Avrel read error 5 http://h/?User=observer&Pa");
         console_err("ss=nebula42\n");
@@ -168,9 +171,9 @@ void Test_console_log::file_and_sink()
                                                 "http://h/?User=observer&Pass=nebula42"),
                                  QStringLiteral("2026-05-04T21:03:04.123Z out half a line")}));
     const QByteArray file = read_file(QDir(folder).filePath(QStringLiteral("2026-05-04.log")));
-    QCOMPARE(file, QByteArray("2026-05-04T21:03:04.123Z out User=*** Level=3\n"
-                              "2026-05-04T21:03:04.123Z err Avrel read error 5 http://h/?User=***&Pass=***\n"
-                              "2026-05-04T21:03:04.123Z out half a line\n"));
+    QCOMPARE(file, "2026-05-04T21:03:04.123Z" + pid + " out User=*** Level=3\n2026-05-04T21:03:04.123Z" + pid
+                       + " err Avrel read error 5 http://h/?User=***&Pass=***\n2026-05-04T21:03:04.123Z" + pid
+                       + " out half a line\n");
 }
 
 void Test_console_log::new_file_after_midnight()
@@ -188,10 +191,9 @@ void Test_console_log::new_file_after_midnight()
     console_out_line(QStringLiteral("before"));
     now = now.addMSecs(200);
     console_out_line(QStringLiteral("after"));
-    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-04.log"))),
-             QByteArray("2026-05-04T23:59:59.900Z out before\n"));
-    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-05.log"))),
-             QByteArray("2026-05-05T00:00:00.100Z out after\n"));
+    const QByteArray pid = " [" + QByteArray::number(QCoreApplication::applicationPid()) + "]";
+    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-04.log"))), "2026-05-04T23:59:59.900Z" + pid + " out before\n");
+    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-05.log"))), "2026-05-05T00:00:00.100Z" + pid + " out after\n");
     QCOMPARE(log.file_path(), dir.filePath(QStringLiteral("2026-05-05.log")));
 }
 
@@ -209,8 +211,78 @@ void Test_console_log::unwritable_folder()
     console.restore();
     QCOMPARE(log.file_path(), QString());
     QVERIFY2(console.err().startsWith("Cannot write the TCS log "), console.err().constData());
-    QCOMPARE(shown.size(), 1);
-    QVERIFY(shown.first().endsWith(QStringLiteral(" out still shown")));
+    // The window is told of the failure too.
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.first().contains(QStringLiteral(" err Cannot write the TCS log ")), qPrintable(shown.first()));
+    QVERIFY(shown.last().endsWith(QStringLiteral(" out still shown")));
+}
+
+// A full disk: one line for the run of failures, in the window as well, the
+// window still gets every line, and the file is tried again after ten
+// minutes or at the next day's file, on a new line after a half one.
+void Test_console_log::full_disk()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs /dev/full");
+#endif
+    QTemporaryDir dir;
+    QDateTime now(QDate(2026, 5, 4), QTime(21, 0), Qt::UTC);
+    const QString day = dir.filePath(QStringLiteral("2026-05-04.log"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), day));
+    QStringList shown;
+    Avrel_console_log log(dir.path(), [&now] { return now; });
+    log.set_sink([&shown](const QString &line, Avrel_console_stream) { shown << line; });
+    log.start();
+    Console_capture console;
+    console_out_line(QStringLiteral("first"));
+    console_out_line(QStringLiteral("second"));
+    now = now.addSecs(9 * 60);
+    console_out_line(QStringLiteral("third"));
+    const QByteArray report = "Cannot write the TCS log " + day.toUtf8() + ": No space left on device\n";
+    QCOMPARE(console.err(), report);
+    QCOMPARE(shown.size(), 4);
+    QVERIFY2(shown.at(1).endsWith(QString::fromUtf8(report.chopped(1))), qPrintable(shown.at(1)));
+    QVERIFY2(shown.at(1).contains(QStringLiteral("Z err ")), qPrintable(shown.at(1)));
+    QVERIFY(shown.last().endsWith(QStringLiteral(" out third")));
+    QCOMPARE(log.file_path(), QString());
+
+    // The disk has room again, and the file ends in half a line.
+    QVERIFY(QFile::remove(day));
+    {
+        QFile half(day);
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write("2026-05-04T21:00:00.000Z [1] out hal");
+    }
+    now = now.addSecs(60);
+    console_out_line(QStringLiteral("fourth"));
+    QCOMPARE(log.file_path(), day);
+    const QByteArray pid = " [" + QByteArray::number(QCoreApplication::applicationPid()) + "]";
+    QCOMPARE(read_file(day), "2026-05-04T21:00:00.000Z [1] out hal\n2026-05-04T21:10:00.000Z" + pid + " out fourth\n");
+
+    console.restore();
+    QCOMPARE(console.err(), report);
+}
+
+// The next day's file is tried at once, ten minutes or not.
+void Test_console_log::full_disk_next_day()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs /dev/full");
+#endif
+    QTemporaryDir dir;
+    QDateTime now(QDate(2026, 5, 4), QTime(23, 59), Qt::UTC);
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir.filePath(QStringLiteral("2026-05-04.log"))));
+    Avrel_console_log log(dir.path(), [&now] { return now; });
+    log.start();
+    Console_capture console;
+    console_out_line(QStringLiteral("lost"));
+    now = now.addSecs(60);
+    console_out_line(QStringLiteral("next day"));
+    console.restore();
+    QVERIFY2(console.err().startsWith("Cannot write the TCS log "), console.err().constData());
+    const QByteArray pid = " [" + QByteArray::number(QCoreApplication::applicationPid()) + "]";
+    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-05.log"))),
+             "2026-05-05T00:00:00.000Z" + pid + " out next day\n");
 }
 
 QTEST_GUILESS_MAIN(Test_console_log)

@@ -93,6 +93,7 @@ void Test_state_step::numbers_data()
     QTest::newRow("Z degrees to arcseconds") << QByteArray("Z=45\n") << QStringLiteral("zenith_distance") << 162000.0;
     QTest::newRow("Stime hours to seconds") << QByteArray("Stime=6.5\n") << QStringLiteral("sidereal_time") << 23400.0;
     QTest::newRow("Stime beyond a day") << QByteArray("Stime=25.25\n") << QStringLiteral("sidereal_time") << 4500.0;
+    QTest::newRow("Stime negative, into the day") << QByteArray("Stime=-0.5\n") << QStringLiteral("sidereal_time") << 84600.0;
     QTest::newRow("VHA as sent") << QByteArray("VHA=15.04\n") << QStringLiteral("vha") << 15.04;
     QTest::newRow("VDec as sent, sign kept") << QByteArray("VDec=-3.5\n") << QStringLiteral("vdec") << -3.5;
     QTest::newRow("offHA as sent") << QByteArray("offHA=-0.25\n") << QStringLiteral("off_ha") << -0.25;
@@ -146,6 +147,10 @@ void Test_state_step::texts()
 
 void Test_state_step::missing_keys_keep_their_values()
 {
+    // A sidereal time that is no number is none, not 0 h.
+    for (const QByteArray &stime : {QByteArray("Stime=nan\n"), QByteArray("Stime=inf\n"), QByteArray("Stime=1e300\n"),
+                                   QByteArray("Stime\n")})
+        QVERIFY2(!step_of(stime).sidereal_time.has_value(), stime.constData());
     const Avrel_state_step step = step_of("Hello\nState=Ok\n");
     for (auto it = number_fields().cbegin(); it != number_fields().cend(); ++it)
         QVERIFY2(!it.value()(step).has_value(), qPrintable(it.key()));

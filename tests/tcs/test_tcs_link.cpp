@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
+#include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
 #include "app/avrel_tcs_log.h"
 #include "objects/coordinate_text.h"
+#include "objects/sidereal_time.h"
+#include "tcs/tcs_settings.h"
 
 #include "tcs_test_support.h"
 
@@ -71,8 +74,14 @@ private slots:
     void tcs_text_on_the_console();
     void unreachable_host_one_box();
     void slew_below_horizon_asks();
+    void question_time_data();
+    void question_time();
+    void outside_text_escaped_on_the_console();
+    void horizon_boxes_after_a_slow_users_list();
+    void no_box_over_the_question();
     void waiting_for_the_tcs();
     void log_window_and_file();
+    void full_log_disk();
     void docs_pictures();
     void docs_safety_pictures();
 
@@ -91,6 +100,9 @@ private:
     QList<Avrel_sim_request> requests(const char *path) const;
     void log_in(const QByteArray &user, const QByteArray &password);
     void log_in_guest() { log_in(user_of_level(1).name, user_of_level(1).password); }
+    // A new window on a server that gives every request the same body (a
+    // state reply with "TelMode=Stopped"), logged in with Set.
+    void log_in_at(Fixed_reply_server &tcs);
     // One timer-driven poll, waiting until its reply has restarted the timer.
     void timer_poll();
     Avrel_sim_user user_of_level(int lowest) const;
@@ -104,6 +116,13 @@ private:
 };
 
 namespace {
+
+// The file that the unreachable-host box names when the host came from
+// elsewhere.
+QString user_settings_file()
+{
+    return QDir::toNativeSeparators(tcs_settings_files().first());
+}
 
 struct Palette_changes : QObject
 {
@@ -347,6 +366,19 @@ void Test_tcs_link::log_in(const QByteArray &user, const QByteArray &password)
     QTRY_VERIFY(requests("/tcs/atcs_get.cgi").size() > before);
     QTRY_VERIFY(!child<QLabel>("avrel_level_lab")->text().contains(QLatin1Char('?'))
                 || !status().isEmpty());
+}
+
+void Test_tcs_link::log_in_at(Fixed_reply_server &tcs)
+{
+    delete window;
+    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
+    window = new Avrel_Obj_List;
+    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
+    window->show();
+    QTRY_VERIFY(child<QComboBox>("avrel_user_cb")->count() > 0);
+    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral("pw"));
+    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
+    QTRY_COMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Stopped"));
 }
 
 void Test_tcs_link::timer_poll()
@@ -615,17 +647,9 @@ void Test_tcs_link::observer_scenario()
 
 void Test_tcs_link::level_zero_after_set_is_shown()
 {
-    delete window;
     Fixed_reply_server tcs("User=A\nLevel=4\nTelMode=Stopped\nState=Ok\n");
-    qputenv("AVREL_TCS_HOST", tcs.host().toUtf8());
-    window = new Avrel_Obj_List;
-    qputenv("AVREL_TCS_HOST", sim.host().toUtf8());
-    window->show();
-    QTRY_VERIFY(child<QComboBox>("avrel_user_cb")->count() > 0);
-
-    child<QLineEdit>("avrel_passwd_edt")->setText(QStringLiteral("pw"));
-    QTest::mouseClick(child<QPushButton>("avrel_passwd_set_btn"), Qt::LeftButton);
-    QTRY_COMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=A Level=4 "));
+    log_in_at(tcs);
+    QCOMPARE(child<QLabel>("avrel_level_lab")->text(), QStringLiteral("User=A Level=4 "));
     QVERIFY(child<QPushButton>("avrel_slew_btn")->isEnabled());
 
     // Another user is refused everything: level 0 must show and grey.
@@ -751,7 +775,10 @@ void Test_tcs_link::state_http_error()
 
 void Test_tcs_link::hanging_state_request_times_out()
 {
+    // Read once, when the window is made.
+    cleanup();
     qputenv("AVREL_TCS_TIMEOUT_MS", "400");
+    init();
     log_in_guest();
     Avrel_sim_fault fault;
     fault.hang = true;
@@ -1060,8 +1087,9 @@ void Test_tcs_link::users_list_error_closes_windows()
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
     const QString text = boxes->seen.first().text;
     QVERIFY2(text.startsWith(QStringLiteral("Cannot reach the TCS web host %1: Error transferring ").arg(sim.host()))
-                 && text.endsWith(QStringLiteral(" - server replied: Not Found. Set AVREL_TCS_HOST to the TCS web "
-                                                 "host (host[:port]) and start again.")),
+                 && text.endsWith(QStringLiteral(" - server replied: Not Found. Set tcs/host in %1 or AVREL_TCS_HOST to "
+                                                 "the TCS web host (host[:port]) and start again.")
+                                      .arg(user_settings_file())),
              qPrintable(text));
     QCOMPARE(main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"))->count(), 0);
     // The whole line, as Qt 5 and Qt 6 both give it.
@@ -1098,9 +1126,9 @@ void Test_tcs_link::unreachable_host_one_box()
     QCOMPARE(boxes->most_open, 1);
     QCOMPARE(boxes->seen.first().title, host + QStringLiteral("HTTP error"));
     QCOMPARE(boxes->seen.first().text,
-             QStringLiteral("Cannot reach the TCS web host %1: Connection refused. Set AVREL_TCS_HOST to the TCS "
-                            "web host (host[:port]) and start again.")
-                 .arg(host));
+             QStringLiteral("Cannot reach the TCS web host %1: Connection refused. Set tcs/host in %2 or "
+                            "AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.")
+                 .arg(host, user_settings_file()));
     QVERIFY(!sky_of_process());
     const QByteArray err = console.err();
     QVERIFY2(err.split('\n').contains("Avrel read error 1 Connection refused"), err.constData());
@@ -1108,7 +1136,7 @@ void Test_tcs_link::unreachable_host_one_box()
 }
 
 // Send and Slew to a target below the skyline asks first, before anything
-// reaches the TCS; No sends nothing and hastens nothing, Yes sends as usual.
+// reaches the TCS; No sends nothing but hastens the poll, Yes sends as usual.
 void Test_tcs_link::slew_below_horizon_asks()
 {
     sim.set_time_scale(0.0);
@@ -1142,7 +1170,8 @@ void Test_tcs_link::slew_below_horizon_asks()
     child<QLineEdit>("avrel_ra_edt")->setText(on_meridian);
     child<QLineEdit>("avrel_decl_edt")->setText(dec);
 
-    const int interval = get_timer()->interval();
+    // A standing telescope's slow poll, so that the hastened one shows.
+    get_timer()->start(15000);
     {
         Question_answerer no(QMessageBox::No, sends);
         press("avrel_slew_btn");
@@ -1164,7 +1193,7 @@ void Test_tcs_link::slew_below_horizon_asks()
     }
     QTest::qWait(300);
     QCOMPARE(sends(), 0);
-    QCOMPARE(get_timer()->interval(), interval);
+    QCOMPARE(get_timer()->interval(), 1000);
 
     {
         Question_answerer yes(QMessageBox::Yes, sends);
@@ -1198,6 +1227,188 @@ void Test_tcs_link::slew_below_horizon_asks()
         QTest::qWait(100);
         QVERIFY(none.asked.isEmpty());
     }
+}
+
+// The question is never skipped for want of a time: a negative TCS time is
+// brought into the day, a missing or unreadable one gives way to the clock,
+// and the last good time is advanced to the moment of the question.
+void Test_tcs_link::question_time_data()
+{
+    QTest::addColumn<QByteArray>("stime_line");
+    QTest::addColumn<int>("wait_ms");
+    // Hours of the time judged at less the time read; < 0: the clock's.
+    QTest::addColumn<double>("stime_hours");
+
+    QTest::newRow("negative Stime") << QByteArray("Stime=-0.5\n") << 0 << 23.5;
+    QTest::newRow("missing Stime") << QByteArray() << 0 << -1.0;
+    QTest::newRow("Stime not a number") << QByteArray("Stime=nan\n") << 0 << -1.0;
+    QTest::newRow("advanced since the reply") << QByteArray("Stime=6.0\n") << 3000 << 6.0;
+}
+
+void Test_tcs_link::question_time()
+{
+    QFETCH(QByteArray, stime_line);
+    QFETCH(int, wait_ms);
+    QFETCH(double, stime_hours);
+
+    Fixed_reply_server tcs("User=A\nLevel=3\n" + stime_line + "TelMode=Stopped\nState=Ok\n");
+    log_in_at(tcs);
+    get_timer()->stop();
+    QElapsedTimer since_reply;
+    since_reply.start();
+    QTest::qWait(wait_ms);
+
+    // On the meridian 80 degrees south of the equator: far below.
+    const double lst = stime_hours >= 0.0 ? stime_hours * 3600.0
+                                          : sidereal_within_day(clock_sidereal_estimate(QDateTime::currentDateTime()));
+    child<QLineEdit>("avrel_ra_edt")->setText(ra_to_text(lst));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("-80:00:00"));
+    Console_capture console;
+    {
+        Question_answerer no(QMessageBox::No, [&tcs] { return tcs.request_lines.size(); });
+        press("avrel_slew_btn");
+        QCOMPARE(no.asked.size(), 1);
+        const QList<double> numbers = degrees_in(no.asked.first().text);
+        QVERIFY2(!numbers.isEmpty(), qPrintable(no.asked.first().text));
+        const double latitude = std::asin(0.6902957888) * 180.0 / M_PI;
+        // Rounded to 0.1 degree; the hour angle of a few seconds moves Z on
+        // the meridian by far less.
+        QVERIFY2(std::abs(numbers.first() - (latitude + 80.0)) <= 0.1,
+                 qPrintable(QStringLiteral("Z %1, expected %2 (tolerance 0.1)").arg(numbers.first()).arg(latitude + 80.0)));
+    }
+    console.restore();
+    const QRegularExpression judged(QStringLiteral("at sidereal time ([0-9:.]+), not sent\n"));
+    const QRegularExpressionMatch match = judged.match(QString::fromUtf8(console.err()));
+    QVERIFY2(match.hasMatch(), console.err().constData());
+    const double judged_at = ra_from_text(match.captured(1));
+    const double expected = stime_hours >= 0.0 ? stime_hours * 3600.0 + since_reply.elapsed() / 1000.0 * 1.002737909350795
+                                               : lst;
+    // The reply arrived a little before the clock above started; the
+    // clock's estimate moves in whole seconds.
+    const double tolerance = stime_hours >= 0.0 ? 0.5 : 2.0;
+    QVERIFY2(std::abs(judged_at - expected) <= tolerance,
+             qPrintable(QStringLiteral("judged at %1 s, expected %2 s (tolerance %3 s)")
+                            .arg(judged_at, 0, 'f', 2)
+                            .arg(expected, 0, 'f', 2)
+                            .arg(tolerance)));
+    if (wait_ms > 0)
+        QVERIFY2(judged_at - stime_hours * 3600.0 >= wait_ms / 1000.0 - 0.1, qPrintable(match.captured(1)));
+}
+
+// Text from outside reaches standard error escaped: an R.A. that the TCS
+// handed over through Get, and a file name.
+void Test_tcs_link::outside_text_escaped_on_the_console()
+{
+    const QByteArray hostile = "\x1b]0;owned\x07\x1b[31m\xe2\x80\xae";
+    Fixed_reply_server tcs("User=A\nLevel=3\nra2000=" + hostile + "\ndec2000=+10:00:00\nTelMode=Stopped\nState=Ok\n");
+    log_in_at(tcs);
+    press("avrel_get_btn");
+    QTRY_VERIFY(child<QLineEdit>("avrel_ra_edt")->text().startsWith(QLatin1Char('\x1b')));
+
+    Console_capture console;
+    press("avrel_slew_btn");
+    console.restore();
+    const QByteArray err = console.err();
+    QVERIFY2(err.contains("Wrong or Empty R.A. <\\x1b]0;owned\\x07\\x1b[31m\\u202e>\n"), err.constData());
+    QVERIFY2(!err.contains('\x1b') && !err.contains('\x07') && !err.contains("\xe2\x80\xae"), err.constData());
+
+    // A list saved under a hostile name into a folder that is not there.
+    Avrel_list *list = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Avrel_list *>(widget))
+            list = found;
+    }
+    QVERIFY(list);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("gone/\x1b[31mlist\u202e.lst"));
+    Console_capture save_console;
+    QVERIFY(!list->write_list_file(name));
+    save_console.restore();
+    const QByteArray save_err = save_console.err();
+    QVERIFY2(save_err.contains("Cannot save the objects list to "), save_err.constData());
+    QVERIFY2(save_err.contains("gone/\\x1b[31mlist\\u202e.lst"), save_err.constData());
+    QVERIFY2(!save_err.contains('\x1b') && !save_err.contains("\xe2\x80\xae"), save_err.constData());
+}
+
+// Horizon failures before the users list has answered are held, then shown
+// one at a time; holding them does not keep the second profile from being
+// asked for.
+void Test_tcs_link::horizon_boxes_after_a_slow_users_list()
+{
+    delete window;
+    window = nullptr;
+    // The first window's sky would still ask for its reverse profile.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("Avrel_sky") || widget->inherits("Avrel_list"))
+            delete widget;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    sim.clear_log();
+    Avrel_sim_fault slow;
+    slow.delay_ms = 2000;
+    sim.set_fault(Avrel_sim_endpoint::users, slow);
+    Avrel_sim_fault missing;
+    missing.http_status = 404;
+    sim.set_fault(Avrel_sim_endpoint::horizon, missing);
+    Console_capture console;
+    window = new Avrel_Obj_List;
+    window->show();
+    auto *users = child<QComboBox>("avrel_user_cb");
+    // What the users list had when the first box came up.
+    int users_at_first_box = -1;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (users_at_first_box < 0 && !boxes->seen.isEmpty())
+            users_at_first_box = users->count();
+    });
+    watch.start(5);
+    QTRY_VERIFY_WITH_TIMEOUT(users->count() > 0, 5000);
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    QTRY_COMPARE(boxes->open_now(), 0);
+    console.restore();
+    QVERIFY2(users_at_first_box > 0, qPrintable(QString::number(users_at_first_box)));
+    // Both profiles were asked for, the second while the first box was held.
+    QStringList asked;
+    for (const Avrel_sim_request &request : requests("/tcs/avrel_horizon.php"))
+        asked << QString::fromLatin1(request.query);
+    QVERIFY2(asked.contains(QStringLiteral("dir")) && asked.contains(QStringLiteral("rev")), qPrintable(asked.join(QLatin1Char(' '))));
+    QCOMPARE(boxes->most_open, 1);
+    for (const Box_closer::Seen &seen : qAsConst(boxes->seen))
+        QVERIFY2(seen.title.endsWith(QStringLiteral(" HTTP error")), qPrintable(seen.title));
+    QCOMPARE(console.err().count("Avrel horizon read error "), 2);
+    QCOMPARE(requests("/tcs/avrel_horizon.php").size(), 2);
+    QVERIFY2(!console.err().contains("avrel_horizon.rev read error"), console.err().constData());
+}
+
+// While the below-horizon question is open, a failed poll writes its line
+// but opens no box over it.
+void Test_tcs_link::no_box_over_the_question()
+{
+    sim.set_time_scale(0.0);
+    const Avrel_sim_user observer = user_of_level(3);
+    log_in(observer.name, observer.password);
+    timer_poll();
+    QTRY_VERIFY(sky_of_process() && sky_of_process()->horizon_count(true) > 0);
+    child<QLineEdit>("avrel_ra_edt")->setText(ra_to_text(sim.telescope().lst_hours * 3600.0));
+    child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("-80:00:00"));
+    Avrel_sim_fault fault;
+    fault.http_status = 404;
+    Console_capture console;
+    {
+        Question_answerer no(QMessageBox::No, [] { return 0; }, [this, &fault](QMessageBox *) {
+            sim.set_fault(Avrel_sim_endpoint::state, fault);
+            get_timer()->stop();
+            QMetaObject::invokeMethod(window, "avrel_get_timer");
+            QTest::qWait(600);
+        });
+        press("avrel_slew_btn");
+        QCOMPARE(no.asked.size(), 1);
+    }
+    QTest::qWait(200);
+    console.restore();
+    QVERIFY2(console.err().contains("Avrel read error 203 "), console.err().constData());
+    for (const Box_closer::Seen &seen : qAsConst(boxes->seen))
+        QVERIFY2(!seen.title.contains(QStringLiteral("HTTP error")), qPrintable(seen.title + seen.text));
 }
 
 void Test_tcs_link::waiting_for_the_tcs()
@@ -1352,7 +1563,10 @@ void Test_tcs_link::password_absent_from_every_output()
 // when the timeout has passed, and the next poll goes out and is served.
 void Test_tcs_link::trickling_reply_ends_in_time()
 {
+    // Read once, when the window is made.
+    cleanup();
     qputenv("AVREL_TCS_TIMEOUT_MS", "800");
+    init();
     log_in_guest();
     Avrel_sim_fault fault;
     fault.trickle_ms = 100;
@@ -1464,9 +1678,9 @@ void Test_tcs_link::users_list_refused()
     QTRY_COMPARE(boxes->seen.size(), 1);
     QTRY_VERIFY(!window->isVisible());
     console.restore();
-    QCOMPARE(boxes->seen.first().text, QStringLiteral("Cannot reach the TCS web host %1: %2. Set AVREL_TCS_HOST to the "
-                                                      "TCS web host (host[:port]) and start again.")
-                                           .arg(sim.host(), text));
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("Cannot reach the TCS web host %1: %2. Set tcs/host in %3 or "
+                                                      "AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.")
+                                           .arg(sim.host(), text, user_settings_file()));
     QCOMPARE(child<QComboBox>("avrel_user_cb")->count(), 0);
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 " + text.toUtf8()), console.err().constData());
 }
@@ -1534,6 +1748,38 @@ void Test_tcs_link::tcs_text_on_the_console()
 }
 
 // Pictures of the main window for the manual; written only on request.
+// A log file that cannot be written: one line, in the window too, and the
+// client works on.
+void Test_tcs_link::full_log_disk()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("needs /dev/full");
+#endif
+    delete window;
+    window = nullptr;
+    const QDir logs(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs"));
+    QVERIFY(logs.mkpath(QStringLiteral(".")));
+    const QString day = logs.filePath(QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"))
+                                      + QStringLiteral(".log"));
+    QFile::remove(day);
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), day));
+    Console_capture console;
+    window = make_window();
+    QVERIFY(window);
+    log_in_guest();
+    timer_poll();
+    console.restore();
+    QFile::remove(day);
+    QCOMPARE(console.err().count("Cannot write the TCS log "), 1);
+    QVERIFY2(console.err().contains("Cannot write the TCS log " + day.toUtf8() + ": No space left on device\n"),
+             console.err().constData());
+    QVERIFY(!child<QLabel>("avrel_state_lab")->text().startsWith(QStringLiteral("Unknown")));
+    Avrel_tcs_log *log = log_of_process();
+    QVERIFY(log);
+    QVERIFY2(log->toPlainText().contains(QStringLiteral(" err Cannot write the TCS log ")), qPrintable(log->toPlainText()));
+    QVERIFY2(log->toPlainText().contains(QStringLiteral(" out Avrel read Ok!")), qPrintable(log->toPlainText()));
+}
+
 void Test_tcs_link::docs_pictures()
 {
     if (qEnvironmentVariable("AVREL_WRITE_DOCS") != QLatin1String("1"))

@@ -8,6 +8,7 @@
 
 Q_DECLARE_METATYPE(Avrel_form_error)
 Q_DECLARE_METATYPE(Avrel_button_look)
+Q_DECLARE_METATYPE(Avrel_tel_mode)
 
 // The decisions of the telescope link that need no window: poll intervals,
 // label colours, button looks and form validation.
@@ -20,6 +21,8 @@ private slots:
     void interval_step();
     void interval_cycles_data();
     void interval_cycles();
+    void tel_mode_kind_data();
+    void tel_mode_kind();
     void mode_colors_data();
     void mode_colors();
     void level_buttons_rule_data();
@@ -103,6 +106,38 @@ void Test_tcs_logic::interval_cycles()
         actual << interval;
     }
     QCOMPARE(actual, cycle);
+}
+
+// The one reading of TelMode that the colours, the poll interval, the
+// offset button and the marker all follow.
+void Test_tcs_logic::tel_mode_kind_data()
+{
+    using M = Avrel_tel_mode;
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<M>("kind");
+
+    QTest::newRow("Stop") << QStringLiteral("Stop") << M::stop;
+    QTest::newRow("Stopped") << QStringLiteral("Stopped") << M::stop;
+    QTest::newRow("Stopped, drives Off") << QStringLiteral("Stopped Off") << M::stop;
+    QTest::newRow("Slew") << QStringLiteral("Slew") << M::slew;
+    QTest::newRow("Slewing") << QStringLiteral("Slewing") << M::slew;
+    QTest::newRow("Mov") << QStringLiteral("Mov") << M::moving;
+    QTest::newRow("Moving") << QStringLiteral("Moving") << M::moving;
+    QTest::newRow("Track") << QStringLiteral("Track") << M::track;
+    QTest::newRow("Tracking") << QStringLiteral("Tracking") << M::track;
+    QTest::newRow("Parked") << QStringLiteral("Parked") << M::other;
+    QTest::newRow("Unknown") << QStringLiteral("Unknown") << M::other;
+    QTest::newRow("empty") << QString() << M::other;
+    QTest::newRow("matched on the begin only") << QStringLiteral(" Slew") << M::other;
+    QTest::newRow("case matters") << QStringLiteral("tracking") << M::other;
+    QTest::newRow("Sle is too short") << QStringLiteral("Sle") << M::other;
+}
+
+void Test_tcs_logic::tel_mode_kind()
+{
+    QFETCH(QString, mode);
+    QFETCH(Avrel_tel_mode, kind);
+    QCOMPARE(::tel_mode_kind(mode), kind);
 }
 
 void Test_tcs_logic::mode_colors_data()

@@ -143,10 +143,16 @@ void Test_tcs_replies::state_validity_data()
     QTest::newRow("no State line") << QByteArray("User=guest\nLevel=2\n") << false << 2;
     QTest::newRow("State=ok is not Ok") << QByteArray("State=ok\n") << false << 1;
     QTest::newRow("garbage") << QByteArray("\x01\xff\xfe<html>\n\n\n=====\n") << false << 0;
-    // A flood of key lines: only the first ones are entries, so the
-    // closing State=Ok of a megabyte is not reached.
-    QTest::newRow("key lines past the limit")
-        << (QByteArray("State=Ok\n") + QByteArray("Level=1\n").repeated(200000) + "State=Err\n") << true
+    // A flood of key lines: only the first ones are entries, but the last
+    // State line decides wherever it stands.
+    QTest::newRow("State=Err past the limit")
+        << (QByteArray("State=Ok\n") + QByteArray("Level=1\n").repeated(200000) + "State=Err\n") << false
+        << state_reply_entry_limit;
+    QTest::newRow("State=Ok as the 1001st key line")
+        << (QByteArray("Level=1\n").repeated(state_reply_entry_limit) + "State=Ok\n") << true
+        << state_reply_entry_limit;
+    QTest::newRow("State=Ok within the limit, other keys after it")
+        << ("State=Ok\n" + QByteArray("A=1\n").repeated(2 * state_reply_entry_limit)) << true
         << state_reply_entry_limit;
 }
 
@@ -201,7 +207,10 @@ void Test_tcs_replies::stime_data()
     QTest::newRow("zero") << 0.0 << 0.0;
     QTest::newRow("beyond 24") << 25.25 << 4500.0;
     QTest::newRow("48 exactly") << 48.0 << 0.0;
-    QTest::newRow("negative keeps its sign") << -1.5 << -5400.0;
+    QTest::newRow("negative, into the day") << -1.5 << 81000.0;
+    QTest::newRow("half an hour before 0 h") << -0.5 << 84600.0;
+    QTest::newRow("a whole day back") << -24.0 << 0.0;
+    QTest::newRow("just below 0") << -1e-17 << 0.0;
     QTest::newRow("nan") << std::nan("") << 0.0;
 }
 
@@ -259,26 +268,28 @@ void Test_tcs_replies::command_lines()
 
 void Test_tcs_replies::command_verdict_data()
 {
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("state_line");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("Ok") << QStringLiteral("State=Ok\n") << true << true;
-    QTest::newRow("Ok with blanks") << QStringLiteral("State=Ok  \r\n") << true << true;
-    QTest::newRow("Err") << QStringLiteral("State=Err\n") << true << false;
-    QTest::newRow("blank after equals") << QStringLiteral("State= Ok\n") << true << false;
-    QTest::newRow("no equals") << QStringLiteral("StateOk\n") << true << false;
-    QTest::newRow("indented is no State line") << QStringLiteral(" State=Ok\n") << false << true;
-    QTest::newRow("other line") << QStringLiteral("Slewing started\n") << false << false;
+    QTest::newRow("Ok") << QByteArray("State=Ok\n") << true << true;
+    QTest::newRow("Ok with blanks") << QByteArray("State=Ok  \r\n") << true << true;
+    QTest::newRow("Err") << QByteArray("State=Err\n") << true << false;
+    QTest::newRow("blank after equals") << QByteArray("State= Ok\n") << true << false;
+    QTest::newRow("no equals") << QByteArray("StateOk\n") << true << false;
+    QTest::newRow("NUL cuts the value") << QByteArray("State=Ok\0no\n", 12) << true << true;
+    QTest::newRow("indented is no State line") << QByteArray(" State=Ok\n") << false << false;
+    QTest::newRow("other line") << QByteArray("Slewing started\n") << false << false;
 }
 
 void Test_tcs_replies::command_verdict()
 {
-    QFETCH(QString, line);
+    QFETCH(QByteArray, line);
     QFETCH(bool, state_line);
     QFETCH(bool, accepted);
-    QCOMPARE(is_state_line(line), state_line);
-    QCOMPARE(command_accepted(line), accepted);
+    const std::optional<bool> verdict = state_line_verdict(line);
+    QCOMPARE(verdict.has_value(), state_line);
+    QCOMPARE(verdict.value_or(false), accepted);
 }
 
 void Test_tcs_replies::users_data()

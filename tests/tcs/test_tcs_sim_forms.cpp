@@ -174,16 +174,8 @@ void Test_tcs_sim_forms::command_forms()
         QCOMPARE(reply.lines.size(), lines);
         QVERIFY2(!reply.lines.first().startsWith(QLatin1String("State")), qPrintable(reply.lines.first()));
         // The verdict is the last State line after the first.
-        bool verdict = false;
-        bool seen = false;
-        for (int i = 1; i < reply.lines.size(); ++i) {
-            if (is_state_line(reply.lines.at(i))) {
-                verdict = command_accepted(reply.lines.at(i));
-                seen = true;
-            }
-        }
-        QVERIFY(seen);
-        QCOMPARE(verdict, accepted);
+        QVERIFY(reply.verdict.has_value());
+        QCOMPARE(*reply.verdict, accepted);
     }
 }
 

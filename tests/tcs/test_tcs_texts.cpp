@@ -197,6 +197,13 @@ void Test_tcs_texts::console_escaping_data()
     QTest::newRow("Latin-1 letter as UTF-8") << QStringLiteral("obs\u00e9rver") << QByteArray("obs\xc3\xa9rver");
     QTest::newRow("C1 escape introducer") << QStringLiteral("\u009b31m") << QByteArray("\\xc2\\x9b31m");
     QTest::newRow("NBSP kept") << QStringLiteral("a\u00a0b") << QByteArray("a\xc2\xa0" "b");
+    QTest::newRow("right-to-left override") << QStringLiteral("list\u202etsl.exe") << QByteArray("list\\u202etsl.exe");
+    QTest::newRow("every embedding and isolate")
+        << QStringLiteral("\u202a\u202b\u202c\u202d\u2066\u2067\u2068\u2069")
+        << QByteArray("\\u202a\\u202b\\u202c\\u202d\\u2066\\u2067\\u2068\\u2069");
+    QTest::newRow("neighbours of the controls kept") << QStringLiteral("\u2029\u202f\u2065\u206a")
+                                                     << QByteArray("\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa");
+    QTest::newRow("beyond the BMP kept") << QStringLiteral("\U0001F52D") << QByteArray("\xf0\x9f\x94\xad");
 }
 
 void Test_tcs_texts::console_escaping()
@@ -232,14 +239,15 @@ void Test_tcs_texts::command_lines_beyond_the_console()
     QCOMPARE(reply.lines.last(), QStringLiteral("line 99\n"));
     QCOMPARE(reply.left_out, 12);
     // The verdict of the last State line counts, shown or not.
-    QVERIFY(reply.left_out_verdict.has_value());
-    QCOMPARE(*reply.left_out_verdict, false);
+    QVERIFY(reply.verdict.has_value());
+    QCOMPARE(*reply.verdict, false);
 
     reply = read_command_reply(body + "State=Ok");
-    QCOMPARE(*reply.left_out_verdict, true);
-    reply = read_command_reply(body);
+    QCOMPARE(*reply.verdict, true);
+    // Without a State line among those left out, the second line decides.
+    reply = read_command_reply(body.replace("State=Ok", "State=Err"));
     QCOMPARE(reply.left_out, 10);
-    QVERIFY(!reply.left_out_verdict.has_value());
+    QCOMPARE(reply.verdict, std::optional<bool>(false));
     reply = read_command_reply("Stop accepted\nState=Ok\n");
     QCOMPARE(reply.left_out, 0);
     QCOMPARE(reply.lines.size(), 2);

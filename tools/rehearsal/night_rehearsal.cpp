@@ -19,7 +19,7 @@
 #include "rehearsal_report.h"
 #include "rehearsal_timeline.h"
 #include "list/avrel_list.h"
-#include "list/lst_format.h"
+#include "list/lst_line.h"
 #include "sim_faults.h"
 #include "sky/horizon_reply.h"
 
@@ -201,7 +201,8 @@ bool Night::fault_active_or_recovering() const
 {
     // A request caught by a fault may fail up to the timeout after it.
     const double t = now();
-    const double timeout_s = tcs_timeout_ms_setting() / 1000.0;
+    static const double settings_timeout_s = read_tcs_settings().timeout_ms / 1000.0;
+    const double timeout_s = settings_timeout_s;
     return std::any_of(faults.begin(), faults.end(), [t, timeout_s](const Fault_run &fault) {
         return fault.started
                && (fault.recovered_at < 0.0 || (fault.ended && t <= fault.ended_at + timeout_s + 2.0));
@@ -376,7 +377,7 @@ bool Night::load_plan()
         return plan;
     });
     child<QAction>("actionRead_and_Add_list")->trigger();
-    return rows && wait_until([this] { return rows->count() > 0; }, 10.0);
+    return rows && wait_until([this] { return rows->count() > 0 && !list_window->is_busy(); }, 10.0);
 }
 
 // One target: hand it to the form, skip it below the horizon, slew, and

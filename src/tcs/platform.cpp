@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int stop_signals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Written by the handler, read by the notifier: [0] the handler's end.
+int signal_pair[2] = {-1, -1};
+// The first signal's time on the monotonic clock, in ms; 0 before it. The
+// handler masks the three signals, so it never runs nested in itself.
+volatile std::sig_atomic_t signalled = 0;
+long long first_signal_ms = 0;
+
+long long monotonic_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+extern "C" void on_stop_signal(int number)
+{
+    const int saved_errno = errno;
+    const long long now = monotonic_ms();
+    if (!signalled) {
+        signalled = 1;
+        first_signal_ms = now;
+        const char byte = static_cast<char>(number);
+        // Non-blocking: with the pair full a request is waiting already.
+        [[maybe_unused]] const ssize_t written = ::write(signal_pair[0], &byte, 1);
+    } else if (now - first_signal_ms > 1000) {
+        // Delivered with its default action once the handler returns.
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+    }
+    errno = saved_errno;
+}
+
+void set_handlers(void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int number : stop_signals)
+        sigaddset(&action.sa_mask, number);
+    // A signal arriving during a blocking call must not make it fail.
+    action.sa_flags = SA_RESTART;
+    for (int number : stop_signals)
+        sigaction(number, &action, nullptr);
+}
+
+QString signal_name(int number)
+{
+    switch (number) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    default: return QStringLiteral("signal %1").arg(number);
+    }
+}
+
+// Opens path itself, never what a symbolic link there points to.
+int open_no_follow(const QString &path, int flags)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | flags);
+}
+
+bool set_mode(int fd, mode_t mode)
+{
+    struct stat status = {};
+    if (fstat(fd, &status) != 0)
+        return false;
+    return (status.st_mode & 07777) == mode || fchmod(fd, mode) == 0;
+}
+
+} // namespace
+
+Avrel_stop_signals::Avrel_stop_signals(QObject *parent) : QObject(parent)
+{
+    if (signal_pair[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signal_pair) != 0) {
+        signal_pair[0] = signal_pair[1] = -1;
+        return;
+    }
+    signalled = 0;
+    notifier = new QSocketNotifier(signal_pair[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &Avrel_stop_signals::take_signals);
+    set_handlers(on_stop_signal);
+}
+
+Avrel_stop_signals::~Avrel_stop_signals()
+{
+    // After a request the process is ending: the rest of that request (the
+    // group's signal from timeout(1)) must not kill it in its last steps.
+    if (!notifier || signalled)
+        return;
+    set_handlers(SIG_DFL);
+    ::close(signal_pair[0]);
+    ::close(signal_pair[1]);
+    signal_pair[0] = signal_pair[1] = -1;
+}
+
+void Avrel_stop_signals::take_signals()
+{
+    char bytes[16];
+    const ssize_t count = ::read(signal_pair[1], bytes, sizeof bytes);
+    for (ssize_t i = 0; i < count; ++i)
+        emit stop_requested(signal_name(bytes[i]));
+}
+
+bool make_private_folder(const QString &path)
+{
+    const QFileInfo folder(path);
+    if (!folder.exists() && !folder.isSymLink()) {
+        QDir().mkpath(folder.absolutePath());
+        ::mkdir(QFile::encodeName(path).constData(), 0700);
+    }
+    const int fd = open_no_follow(path, O_DIRECTORY);
+    if (fd >= 0) {
+        set_mode(fd, 0700);
+        ::close(fd);
+    }
+    return QFileInfo(path).isDir();
+}
+
+bool make_private_file(const QString &path)
+{
+    struct stat seen = {};
+    if (lstat(QFile::encodeName(path).constData(), &seen) != 0 || !S_ISREG(seen.st_mode))
+        return false;
+    const int fd = open_no_follow(path, 0);
+    if (fd < 0)
+        return false;
+    // The same file that lstat saw, not one put in its place since.
+    struct stat opened = {};
+    const bool same = fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino;
+    const bool done = same && set_mode(fd, 0600);
+    ::close(fd);
+    return done;
+}
+
+const char *locale_codeset()
+{
+    return nl_langinfo(CODESET);
+}
+
+#else // no POSIX signals, modes or locale character sets
+
+Avrel_stop_signals::Avrel_stop_signals(QObject *parent) : QObject(parent) { }
+
+Avrel_stop_signals::~Avrel_stop_signals() = default;
+
+void Avrel_stop_signals::take_signals() { }
+
+bool make_private_folder(const QString &path)
+{
+    QDir().mkpath(path);
+    return QFileInfo(path).isDir();
+}
+
+bool make_private_file(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+const char *locale_codeset()
+{
+    return nullptr;
+}
+
+#endif
+
+void make_private_files_in(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        make_private_file(dir.filePath(name));
+}
