@@ -174,7 +174,7 @@ void run_for(int ms)
 class Run
 {
 public:
-    Run(const QString &kind, double slew_seconds) : kind(kind), slew_seconds(slew_seconds) {}
+    Run(const QString &run_kind, double slew_s) : kind(run_kind), slew_seconds(slew_s) {}
     int exec();
 
 private:

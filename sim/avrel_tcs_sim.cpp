@@ -280,8 +280,8 @@ void Avrel_tcs_sim::Server::switch_faults_locked()
         if (fault_report) {
             QByteArray line = "fault " + QByteArray(on ? "on " : "off ")
                 + QByteArray::number(now, 'f', 3) + " s "
-                + (entry.line > 0 ? "line " + QByteArray::number(entry.line)
-                                  : "entry " + QByteArray::number(i))
+                + (entry.line > 0 ? QByteArray("line " + QByteArray::number(entry.line))
+                                  : QByteArray("entry " + QByteArray::number(i)))
                 + ' ' + entry.text.toUtf8();
             if (!on)
                 line += " requests " + QByteArray::number(event.requests);

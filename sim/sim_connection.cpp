@@ -55,11 +55,10 @@ int milliseconds(time_t seconds, time_t microseconds)
 
 }  // namespace
 
-Avrel_sim_connection::Avrel_sim_connection(socket_t sock, const std::atomic<bool> *stopping,
-                                           int idle_timeout_ms, int read_timeout_ms,
-                                           int write_timeout_ms)
-    : sock(sock), stopping(stopping), idle_timeout_ms(idle_timeout_ms),
-      read_timeout_ms(read_timeout_ms), write_timeout_ms(write_timeout_ms)
+Avrel_sim_connection::Avrel_sim_connection(socket_t socket, const std::atomic<bool> *stop_flag,
+                                           int idle_ms, int read_ms, int write_ms)
+    : sock(socket), stopping(stop_flag), idle_timeout_ms(idle_ms), read_timeout_ms(read_ms),
+      write_timeout_ms(write_ms)
 {
 }
 

@@ -66,7 +66,7 @@ private:
 class Avrel_sim_http_server final : public httplib::Server
 {
 public:
-    explicit Avrel_sim_http_server(const std::atomic<bool> *stopping) : stopping(stopping) {}
+    explicit Avrel_sim_http_server(const std::atomic<bool> *stop_flag) : stopping(stop_flag) {}
 
 private:
     bool process_and_close_socket(socket_t sock) override;

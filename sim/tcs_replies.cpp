@@ -15,7 +15,7 @@ QByteArray one_line(const QByteArray &text)
 {
     QByteArray clean = text;
     for (char &c : clean) {
-        if ((unsigned char)c < 0x20 || c == 0x7f)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = ' ';
     }
     return clean.simplified();

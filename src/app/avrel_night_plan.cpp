@@ -44,7 +44,7 @@ QByteArray platform_line_end()
 class Avrel_night_plan_model : public QAbstractTableModel
 {
 public:
-    explicit Avrel_night_plan_model(Avrel_night_plan *plan) : QAbstractTableModel(plan), plan(plan) { }
+    explicit Avrel_night_plan_model(Avrel_night_plan *owner) : QAbstractTableModel(owner), plan(owner) { }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {

@@ -61,12 +61,13 @@ void Avrel_Obj_List::on_actionInsert_Comment_triggered()
 
 void Avrel_Obj_List::insert_at_row(int row)
 {
-    const QString ra = form->avrel_ra_edt->text().simplified();
-    const QString dec = form->avrel_decl_edt->text().simplified();
-    const QString epoch = form->avrel_epoch_edt->text().simplified();
-    const QString name = form->avrel_obj_edt->text().trimmed();
-    if (lst_coordinates_accepted(ra, dec))
-        list_window->insert_object(row, name, ra, dec, epoch);
+    // Not ra, dec and name: those are this window's own record's members.
+    const QString form_ra = form->avrel_ra_edt->text().simplified();
+    const QString form_dec = form->avrel_decl_edt->text().simplified();
+    const QString form_epoch = form->avrel_epoch_edt->text().simplified();
+    const QString form_name = form->avrel_obj_edt->text().trimmed();
+    if (lst_coordinates_accepted(form_ra, form_dec))
+        list_window->insert_object(row, form_name, form_ra, form_dec, form_epoch);
     else
-        list_window->insert_comment(row, name);
+        list_window->insert_comment(row, form_name);
 }

@@ -12,8 +12,8 @@ constexpr int block_size = 1 << 20;
 
 } // namespace
 
-Avrel_lst_writer::Avrel_lst_writer(const QString &path, QFileDevice::Permissions permissions)
-    : file(path), permissions(permissions)
+Avrel_lst_writer::Avrel_lst_writer(const QString &path, QFileDevice::Permissions file_permissions)
+    : file(path), permissions(file_permissions)
 {
 }
 

@@ -141,7 +141,7 @@ void Test_stop_signals::signal_keeps_unsaved_rows()
     start(&program, home, list);
     QByteArray out;
     QByteArray err;
-    QVERIFY2(wait_for(&program, &out, &err, "ready unsaved\n", "TCS web host "), out + err);
+    QVERIFY2(wait_for(&program, &out, &err, "ready unsaved\n", "TCS web host "), QByteArray(out + err).constData());
     const QRegularExpressionMatch row = QRegularExpression(QStringLiteral("^row: (.*)$"),
                                                            QRegularExpression::MultilineOption)
                                             .match(QString::fromUtf8(out));
@@ -220,7 +220,7 @@ void Test_stop_signals::next_start_names_recovery_files_and_closes_modes()
     QByteArray err;
     const QByteArray line = "Unsaved objects lists kept at an earlier stop (Read and Add list reads them back): "
         + QDir::toNativeSeparators(kept_file).toUtf8() + '\n';
-    QVERIFY2(wait_for(&program, &out, &err, "Avrel_Obj_List start ", line), out + err);
+    QVERIFY2(wait_for(&program, &out, &err, "Avrel_Obj_List start ", line), QByteArray(out + err).constData());
     program.terminate();
     QVERIFY(program.waitForFinished(30000));
     err += program.readAllStandardError();

@@ -530,12 +530,12 @@ void Test_avrel_list::read_every_form_of_line_as_before()
         const Avrel_object *record = objects.at(1 + i);
         const QByteArray where = "line " + QByteArray::number(i + 1) + ": "
                                  + want.value(QLatin1String("row")).toString().toUtf8();
-        QVERIFY2(rows()->item(1 + i)->text() == want.value(QLatin1String("row")).toString(), where);
-        QVERIFY2(record->no_coords == want.value(QLatin1String("no_coords")).toBool(), where);
-        QVERIFY2(record->name == want.value(QLatin1String("name")).toString(), where);
-        QVERIFY2(record->ra_text == want.value(QLatin1String("ra_text")).toString(), where);
-        QVERIFY2(record->dec_text == want.value(QLatin1String("dec_text")).toString(), where);
-        QVERIFY2(record->epoch_text == want.value(QLatin1String("epoch_text")).toString(), where);
+        QVERIFY2(rows()->item(1 + i)->text() == want.value(QLatin1String("row")).toString(), where.constData());
+        QVERIFY2(record->no_coords == want.value(QLatin1String("no_coords")).toBool(), where.constData());
+        QVERIFY2(record->name == want.value(QLatin1String("name")).toString(), where.constData());
+        QVERIFY2(record->ra_text == want.value(QLatin1String("ra_text")).toString(), where.constData());
+        QVERIFY2(record->dec_text == want.value(QLatin1String("dec_text")).toString(), where.constData());
+        QVERIFY2(record->epoch_text == want.value(QLatin1String("epoch_text")).toString(), where.constData());
         const struct {
             const char *key;
             double value;
@@ -546,8 +546,9 @@ void Test_avrel_list::read_every_form_of_line_as_before()
         for (const auto &number : numbers) {
             const double wanted = want.value(QLatin1String(number.key)).toDouble();
             QVERIFY2(same_number(number.value, wanted),
-                     where + " " + number.key + " " + QByteArray::number(number.value, 'g', 17)
-                         + " wanted " + QByteArray::number(wanted, 'g', 17) + " (tolerance 1e-9 relative)");
+                     QByteArray(where + " " + number.key + " " + QByteArray::number(number.value, 'g', 17)
+                                + " wanted " + QByteArray::number(wanted, 'g', 17) + " (tolerance 1e-9 relative)")
+                         .constData());
         }
     }
 
@@ -783,11 +784,11 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
         const Avrel_object &a = *objects.at(1 + i);
         const Avrel_object &b = *whole_records.at(i);
         const QByteArray where = "line " + QByteArray::number(i);
-        QVERIFY2(rows()->item(1 + i)->text() == whole.rows.at(i).text(), where);
+        QVERIFY2(rows()->item(1 + i)->text() == whole.rows.at(i).text(), where.constData());
         QVERIFY2(a.no_coords == b.no_coords && a.name == b.name && a.ra_text == b.ra_text
                      && a.dec_text == b.dec_text && a.epoch_text == b.epoch_text && a.azimuth == b.azimuth
                      && a.zenith_distance == b.zenith_distance,
-                 where);
+                 where.constData());
     }
     qDeleteAll(whole_records);
     sidereal_time = -1.0;

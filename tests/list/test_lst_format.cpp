@@ -390,13 +390,13 @@ void Test_lst_format::records_from_bytes_as_from_text()
         apply_lst_line(parse_lst_line(texts.at(i)), expected);
         const Avrel_object &record = *records.at(i);
         const QByteArray where = "line " + QByteArray::number(i) + ": " + texts.at(i).toUtf8();
-        QVERIFY2(record.no_coords == expected.no_coords, where);
+        QVERIFY2(record.no_coords == expected.no_coords, where.constData());
         QVERIFY2(record.name == expected.name && record.ra_text == expected.ra_text
                      && record.dec_text == expected.dec_text && record.epoch_text == expected.epoch_text,
-                 where);
+                 where.constData());
         QVERIFY2(record.ra == expected.ra && record.dec == expected.dec && record.azimuth == expected.azimuth
                      && record.zenith_distance == expected.zenith_distance,
-                 where);
+                 where.constData());
         objects += record.no_coords ? 0 : 1;
     }
     QVERIFY2(objects > 5000, qPrintable(QString::number(objects)));

@@ -992,7 +992,7 @@ void Test_tcs_sim::fault_body()
     case Avrel_sim_body_fault::garbage:
         QVERIFY(got.size() > 100 && got.endsWith('\n'));
         for (const QByteArray &line : lines_of(got))
-            QVERIFY2(!line.isEmpty() && !std::isalpha((unsigned char)line.at(0)), line.constData());
+            QVERIFY2(!line.isEmpty() && !std::isalpha(static_cast<unsigned char>(line.at(0))), line.constData());
         break;
     case Avrel_sim_body_fault::overlong_line: {
         QList<QByteArray> lines = lines_of(got);

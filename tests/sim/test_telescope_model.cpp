@@ -820,7 +820,7 @@ void Test_telescope_model::body_faults()
     QVERIFY(garbage.endsWith('\n'));
     for (const QByteArray &line : garbage.split('\n')) {
         QVERIFY(!line.contains('\0'));
-        QVERIFY2(line.isEmpty() || !std::isalpha((unsigned char)line.at(0)), line.constData());
+        QVERIFY2(line.isEmpty() || !std::isalpha(static_cast<unsigned char>(line.at(0))), line.constData());
     }
 }
 

@@ -106,8 +106,9 @@ class Receiver : public Avrel_object
 {
 public:
     QStringList names;
-    void set_object(const QString &name, const QString &, const QString &, const QString &) override
+    using Avrel_object::set_object;
+    void set_object(const QString &object_name, const QString &, const QString &, const QString &) override
     {
-        names.append(name);
+        names.append(object_name);
     }
 };

@@ -345,7 +345,7 @@ void Test_tcs_link::press(const char *button)
     if (target->isEnabled())
         QTest::mouseClick(target, Qt::LeftButton);
     else
-        QMetaObject::invokeMethod(window, (QByteArray("on_") + button + "_clicked").constData());
+        QMetaObject::invokeMethod(window, QByteArray(QByteArray("on_") + button + "_clicked").constData());
 }
 
 void Test_tcs_link::log_in(const QByteArray &user, const QByteArray &password)
@@ -1476,7 +1476,7 @@ void Test_tcs_link::log_window_and_file()
         QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
     for (const QString &expected : {QStringLiteral(" out Avrel_Obj_List start "), QStringLiteral(" out stime="),
                                     QStringLiteral(" out Stop accepted"), QStringLiteral(" out State=Ok"),
-                                    QStringLiteral(" out User=") + QString::fromUtf8(observer.name),
+                                    QString(QStringLiteral(" out User=") + QString::fromUtf8(observer.name)),
                                     QStringLiteral(" err Avrel read error 401 ")})
         QVERIFY2(shown.contains(expected), qPrintable(expected + QLatin1Char('\n') + shown));
     action->trigger();

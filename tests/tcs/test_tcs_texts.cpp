@@ -124,7 +124,7 @@ void Test_tcs_texts::masking_long_texts_data()
     const QString items = QStringLiteral("&Pass=").repeated(175000);
     QTest::newRow("1 MB reason of &Pass=")
         << transfer_error(state_of(two_words).toString() + items)
-        << (QStringLiteral("Error transferring ") + masked_state + items).left(999) + ellipsis;
+        << QString(QStringLiteral("Error transferring ") + masked_state + items).left(999) + ellipsis;
     QTest::newRow("1 MB of the password") << two_words.repeated(75000)
                                           << QStringLiteral("***").repeated(333) + ellipsis;
     const QString almost = QStringLiteral("Sekr3t w0rdtw").repeated(80000);
