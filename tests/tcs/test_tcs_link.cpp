@@ -171,7 +171,7 @@ qint64 status_kib(const char *name)
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(name) + ':'))
+        if (line.startsWith(QByteArray(QByteArray(name) + ':')))
             return line.mid(static_cast<int>(qstrlen(name)) + 1).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
@@ -987,7 +987,7 @@ void Test_tcs_link::command_http_error()
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 Error transferring http://"), console.err().constData());
     for (const QByteArray &output : {console.out(), console.err(), status().toUtf8()})
-        QVERIFY2(!output.contains("Pass=" + user.password), "the password leaked");
+        QVERIFY2(!output.contains(QByteArray("Pass=" + user.password)), "the password leaked");
     QCOMPARE(child<QLabel>("avrel_tcs_lab")->text(), QStringLiteral("Unknown"));
     QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
     QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
@@ -1538,7 +1538,8 @@ void Test_tcs_link::password_absent_from_every_output()
                                           "server replied: Internal Server Error")
                                .arg(sim.host());
     QCOMPARE(boxes->seen.at(0).text, masked);
-    QVERIFY2(console.err().contains("Avrel read error 401 " + masked.toUtf8() + '\n'), console.err().constData());
+    QVERIFY2(console.err().contains(QByteArray("Avrel read error 401 " + masked.toUtf8() + '\n')),
+             console.err().constData());
     // The long reason: cut to 1000 characters in the box and the line.
     const QString cut = boxes->seen.last().text;
     QCOMPARE(cut.size(), 1000);
@@ -1546,7 +1547,8 @@ void Test_tcs_link::password_absent_from_every_output()
     QVERIFY2(cut.startsWith(QStringLiteral("Error transferring http://%1/tcs/atcs_send.cgi?User=observer&Pass=***&Cmd=Stop")
                                 .arg(sim.host())),
              qPrintable(cut.left(120)));
-    QVERIFY2(console.err().contains("Avrel read error 401 " + cut.toUtf8() + '\n'), "the cut line is missing");
+    QVERIFY2(console.err().contains(QByteArray("Avrel read error 401 " + cut.toUtf8() + '\n')),
+             "the cut line is missing");
 
     QStringList outputs = shown;
     outputs << QString::fromUtf8(console.out()) << QString::fromUtf8(console.err());
@@ -1771,8 +1773,9 @@ void Test_tcs_link::full_log_disk()
     console.restore();
     QFile::remove(day);
     QCOMPARE(console.err().count("Cannot write the TCS log "), 1);
-    QVERIFY2(console.err().contains("Cannot write the TCS log " + day.toUtf8() + ": No space left on device\n"),
-             console.err().constData());
+    QVERIFY2(
+        console.err().contains(QByteArray("Cannot write the TCS log " + day.toUtf8() + ": No space left on device\n")),
+        console.err().constData());
     QVERIFY(!child<QLabel>("avrel_state_lab")->text().startsWith(QStringLiteral("Unknown")));
     Avrel_tcs_log *log = log_of_process();
     QVERIFY(log);

@@ -101,7 +101,7 @@ void Test_tcs_reply::answered()
     QCOMPARE(outcome.signals_seen, QStringList{QStringLiteral("finished")});
     QCOMPARE(outcome.code, 0);
     QCOMPARE(outcome.status, 200);
-    QVERIFY2(outcome.body.startsWith(sim.users().first().name + ' '), outcome.body.constData());
+    QVERIFY2(outcome.body.startsWith(QByteArray(sim.users().first().name + ' ')), outcome.body.constData());
 }
 
 void Test_tcs_reply::faults_data()
