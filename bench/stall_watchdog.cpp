@@ -229,6 +229,8 @@ int Run::exec()
     }
     const QByteArray host = sim.readLine().trimmed();
     qputenv("AVREL_TCS_HOST", host);
+    // The client's log goes with the list, not into the user's data folder.
+    qputenv("AVREL_DATA_DIR", folder.filePath(QStringLiteral("data")).toLocal8Bit());
 
     // Whatever box opens is closed and told: a box would hold the loop.
     QTimer box_closer;

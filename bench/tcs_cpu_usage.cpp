@@ -60,6 +60,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The client's log goes to a folder of the run, not the user's.
+    QTemporaryDir data;
+    qputenv("AVREL_DATA_DIR", data.path().toLocal8Bit());
     Avrel_Obj_List window;
     window.show();
     if (!log_in_observer(&window))

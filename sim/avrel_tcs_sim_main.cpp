@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // avrel_tcs_sim: the simulated TCS web host as a program, for ./run and for
 // observers who rehearse a night. Prints the bound address as its only line
-// on standard output, then serves until SIGINT or SIGTERM.
+// on standard output, then serves until it is asked to stop (SIGINT or
+// SIGTERM; on Windows also Ctrl+Break, its console closing or WM_CLOSE).
 
 #include "avrel_tcs_sim.h"
+#include "sim_stop_request.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,16 +13,7 @@
 #include <QPair>
 #include <QStringList>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <thread>
-
-#ifdef Q_OS_UNIX
-#include <pthread.h>
-#include <signal.h>
-#endif
 
 namespace {
 
@@ -29,14 +22,6 @@ void fail(const QString &message)
     std::fprintf(stderr, "avrel_tcs_sim: %s\n", qUtf8Printable(message));
     std::fflush(stderr);
 }
-
-#ifndef Q_OS_UNIX
-std::atomic<bool> quit_requested{false};
-extern "C" void request_quit(int)
-{
-    quit_requested = true;
-}
-#endif
 
 // The command line, read and checked.
 struct Sim_options {
@@ -183,21 +168,11 @@ bool set_up(Avrel_tcs_sim *sim, const Sim_options &options)
     return true;
 }
 
-// Serves until SIGINT or SIGTERM; the exit code.
+// Serves until asked to stop; the exit code.
 int serve(Avrel_tcs_sim *sim, const Sim_options &options)
 {
-#ifdef Q_OS_UNIX
-    // Blocked before the server threads exist, so they inherit the mask and
-    // the signals reach only the sigwait() below.
-    sigset_t quit_signals;
-    sigemptyset(&quit_signals);
-    sigaddset(&quit_signals, SIGINT);
-    sigaddset(&quit_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &quit_signals, nullptr);
-#else
-    std::signal(SIGINT, request_quit);
-    std::signal(SIGTERM, request_quit);
-#endif
+    // Before the server threads exist.
+    prepare_sim_stop_request();
 
     if (!sim->start(options.port, options.bind)) {
         fail(sim->error());
@@ -206,13 +181,7 @@ int serve(Avrel_tcs_sim *sim, const Sim_options &options)
     std::fprintf(stdout, "%s\n", qUtf8Printable(sim->host()));
     std::fflush(stdout);
 
-#ifdef Q_OS_UNIX
-    int signal_number = 0;
-    sigwait(&quit_signals, &signal_number);
-#else
-    while (!quit_requested)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-#endif
+    wait_for_sim_stop_request();
     sim->stop();
     return 0;
 }

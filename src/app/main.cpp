@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
+#include "app/windows_console.h"
 #include "avrel_config.h"
 #include "tcs/console.h"
 #include "tcs/platform.h"
@@ -50,6 +51,8 @@ QString usage()
                            "                         must finish, in ms, at most %1 (default %2)\n")
                 .arg(tcs_timeout_ms_limit)
                 .arg(AVREL_TCS_TIMEOUT_MS_DEFAULT);
+    text += QStringLiteral("  AVREL_DATA_DIR         folder of the program's data, where the TCS log\n"
+                           "                         files go (default: the user's local data folder)\n");
     text += QStringLiteral("\nSettings files (INI), the user's first:\n");
     for (const QString &file : tcs_settings_files())
         text += QStringLiteral("  ") + QDir::toNativeSeparators(file) + QLatin1Char('\n');
@@ -86,6 +89,7 @@ QString unknown_option(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    const Console_attachment console;
     if (has_argument(argc, argv, "--help")) {
         std::fputs(usage().toUtf8().constData(), stdout);
         return stdout_status();

@@ -3,12 +3,43 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QWidget>
+
+namespace {
+
+// "Monospace" is a name that fontconfig knows; where no font answers to it
+// (Windows), it stands for one of fixed pitch all the same, because the
+// rows are measured in digit widths. The check uses a size no window
+// shows, so that Qt's cache keeps no proportional font for the name.
+void substitute_fixed_pitch(const QString &family)
+{
+    QFont probe(family);
+    probe.setPixelSize(97);
+    if (QFontInfo(probe).fixedPitch() || !QFont::substitutes(family).isEmpty())
+        return;
+    const QFontDatabase database;
+    QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    if (!database.isFixedPitch(fixed)) {
+        fixed.clear();
+        for (const QString &candidate : database.families()) {
+            if (database.isFixedPitch(candidate)) {
+                fixed = candidate;
+                break;
+            }
+        }
+    }
+    if (!fixed.isEmpty())
+        QFont::insertSubstitution(family, fixed);
+}
+
+} // namespace
 
 void Ui_Avrel_list::setupUi(QFrame *frame)
 {
@@ -51,6 +82,7 @@ void Ui_Avrel_list::setupUi(QFrame *frame)
     avrel_obj_lst->setObjectName(QStringLiteral("avrel_obj_lst"));
     avrel_obj_lst->setGeometry(5, 5, 541, 441);
     QFont list_font;
+    substitute_fixed_pitch(QStringLiteral("Monospace"));
     list_font.setFamily(QStringLiteral("Monospace"));
     list_font.setPointSize(10);
     avrel_obj_lst->setFont(list_font);

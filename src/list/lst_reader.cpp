@@ -248,7 +248,10 @@ Avrel_lst_loader::Avrel_lst_loader(const QString &path, qint64 size_limit) : fil
         outcome = Lst_read::not_read;
         return;
     }
-    if (info.size() > size_limit) {
+    // The limit counts what the read adds to the list: the CR of a CR LF
+    // is not kept, so a list saved in Windows' text form at the limit
+    // reads back. Every CR LF stands for one added byte.
+    if (info.size() > 2 * size_limit) {
         outcome = Lst_read::too_large;
         return;
     }
@@ -271,13 +274,19 @@ bool Avrel_lst_loader::load_more(qint64 max_bytes)
     // One byte past the size looked at tells whether the file has grown;
     // a grown file is read on in small steps, up to just past the limit.
     const qint64 step = qMax<qint64>(expected + 1 - had, 64 * 1024);
-    const qint64 wanted = qMin(qMin(max_bytes, step), limit + 1 - had);
+    const qint64 wanted = qMin(qMin(max_bytes, step), 2 * limit + 1 - had);
     bytes.resize(had + int(wanted));
     const qint64 read = file.read(bytes.data() + had, wanted);
     bytes.resize(had + int(qMax<qint64>(read, 0)));
+    // From the byte before the new ones: a CR LF may span two reads.
+    const char *const data = bytes.constData();
+    for (int i = qMax(had, 1); i < bytes.size(); ++i) {
+        if (data[i] == '\n' && data[i - 1] == '\r')
+            ++crlf_pairs;
+    }
     if (read < 0 || file.error() != QFileDevice::NoError) {
         outcome = Lst_read::not_read;
-    } else if (bytes.size() > limit) {
+    } else if (bytes.size() - crlf_pairs > limit) {
         outcome = Lst_read::too_large;
     } else if (read == 0) {
         outcome = Lst_read::done;

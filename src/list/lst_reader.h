@@ -94,6 +94,7 @@ private:
     QFile file;
     qint64 limit;
     qint64 expected = 0;
+    qint64 crlf_pairs = 0; // not counted against the limit
     QByteArray bytes;
     Lst_read outcome = Lst_read::not_read;
     bool loading = false;

@@ -19,7 +19,7 @@ const QRegularExpression &recovery_name()
 
 QString recovery_folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery");
+    return avrel_data_folder() + QStringLiteral("/recovery");
 }
 
 QString recovery_file_name(const QDateTime &utc, qint64 pid)

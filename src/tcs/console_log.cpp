@@ -86,9 +86,17 @@ QString mask_log_line(const QString &line, const QSet<QString> &names, const QSe
     return masked;
 }
 
+QString avrel_data_folder()
+{
+    // Not a QT_ name: Wine drops those on the way to a Windows program.
+    const QString chosen = qEnvironmentVariable("AVREL_DATA_DIR");
+    return chosen.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                            : QDir::cleanPath(QDir::fromNativeSeparators(chosen));
+}
+
 QString tcs_log_folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
+    return avrel_data_folder() + QStringLiteral("/logs");
 }
 
 QString log_file_name(const QDate &date)

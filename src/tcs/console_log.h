@@ -44,8 +44,12 @@ QString stamped_log_line(const QDateTime &utc, Avrel_console_stream stream, cons
 // known passwords (two characters or more) wherever they stand.
 QString mask_log_line(const QString &line, const QSet<QString> &names, const QSet<QString> &passwords);
 
-// The folder of the daily files: "logs" in the program's local data
-// folder (QStandardPaths::AppLocalDataLocation, which follows XDG_DATA_HOME).
+// The program's local data folder: AVREL_DATA_DIR when set, else
+// QStandardPaths::AppLocalDataLocation (which follows XDG_DATA_HOME on
+// Linux only).
+QString avrel_data_folder();
+
+// The folder of the daily files: "logs" in the data folder.
 QString tcs_log_folder();
 
 // "YYYY-MM-DD.log" of the UTC date.

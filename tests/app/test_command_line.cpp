@@ -4,6 +4,7 @@
 // an option the client does not know.
 
 #include "avrel_config.h"
+#include "common/native_text.h"
 #include "common/run_without_display.h"
 #include "tcs/tcs_settings.h"
 
@@ -73,7 +74,7 @@ void Test_command_line::version()
     QVERIFY2(result.finished, qPrintable(result.out + result.err));
     QCOMPARE(result.status, QProcess::NormalExit);
     QCOMPARE(result.code, 0);
-    QCOMPARE(result.out, expected);
+    QCOMPARE(result.out, native_text(expected));
     QCOMPARE(result.err, QString());
 }
 
@@ -94,7 +95,7 @@ void Test_command_line::client_help()
     QCOMPARE(result.code, 0);
     QCOMPARE(result.err, QString());
     const QString &help = result.out;
-    QVERIFY2(help.startsWith(QStringLiteral("Usage: avrel_obj_list [local]\n")), qPrintable(help));
+    QVERIFY2(help.startsWith(native_text(QStringLiteral("Usage: avrel_obj_list [local]\n"))), qPrintable(help));
     for (const QString &word : {QStringLiteral("\"local\""), QStringLiteral("--help"), QStringLiteral("--version")})
         QVERIFY2(help.contains(word), qPrintable(word));
     QVERIFY(help.contains(QStringLiteral("AVREL_TCS_HOST ")));
@@ -105,12 +106,17 @@ void Test_command_line::client_help()
     for (const QString &key : {QStringLiteral("tcs/host"), QStringLiteral("tcs/timeout_ms"),
                                QStringLiteral("tcs/guest_password")})
         QVERIFY2(help.contains(key), qPrintable(key));
-    for (const QString &file : tcs_settings_files())
-        QVERIFY2(help.contains(QStringLiteral("  ") + QDir::toNativeSeparators(file) + QLatin1Char('\n')),
+    for (const QString &file : tcs_settings_files()) {
+        // On Windows the list holds the program's own folder, which is not
+        // this test's.
+        if (file.startsWith(QCoreApplication::applicationDirPath() + QLatin1Char('/')))
+            continue;
+        QVERIFY2(help.contains(native_text(QStringLiteral("  ") + QDir::toNativeSeparators(file) + QLatin1Char('\n'))),
                  qPrintable(file));
+    }
     // The guest password is a secret even in its default form.
     QVERIFY(!help.contains(QStringLiteral(AVREL_GUEST_PASSWORD_DEFAULT)));
-    for (const QString &line : help.split(QLatin1Char('\n')))
+    for (const QString &line : help.split(native_text(QStringLiteral("\n"))))
         QVERIFY2(line.size() <= 80, qPrintable(line));
 }
 
@@ -148,10 +154,12 @@ void Test_command_line::unknown_option_refused()
     QCOMPARE(result.status, QProcess::NormalExit);
     QCOMPARE(result.code, 2);
     QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.startsWith(QStringLiteral("avrel_obj_list: unknown option %1\n\nUsage: avrel_obj_list [local]\n")
-                                       .arg(refused)),
+    QVERIFY2(result.err.startsWith(
+                 native_text(QStringLiteral("avrel_obj_list: unknown option %1\n\nUsage: avrel_obj_list [local]\n")
+                                 .arg(refused))),
              qPrintable(result.err));
-    QVERIFY2(result.err.contains(QStringLiteral("Settings files (INI), the user's first:\n")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(native_text(QStringLiteral("Settings files (INI), the user's first:\n"))),
+             qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(Test_command_line)

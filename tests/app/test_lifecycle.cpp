@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
+#include "common/native_text.h"
 #include "common/stdout_capture.h"
 
 #include <QAction>
@@ -8,6 +9,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 
 #include <memory>
@@ -56,6 +59,10 @@ void Test_lifecycle::start_lines_of_the_program()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("AVREL_TCS_HOST"), sim.host());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The program's data folder, on every platform.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    environment.insert(QStringLiteral("AVREL_DATA_DIR"), QDir::toNativeSeparators(data.path()));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::SeparateChannels);
     program.start(QStringLiteral(AVREL_APP_DIR "/avrel_obj_list"), {});
@@ -78,7 +85,7 @@ void Test_lifecycle::start_lines_of_the_program()
     program.waitForFinished();
 
     QVERIFY2(start_at() >= 0, output.constData());
-    const QStringList lines = QString::fromUtf8(output.mid(start_at())).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(from_native_text(output.mid(start_at()))).split(QLatin1Char('\n'));
     QVERIFY2(lines.size() >= 3, output.constData());
     QVERIFY2(lines.at(0).startsWith(QLatin1String("Avrel_Obj_List start ")), qPrintable(lines.at(0)));
     QVERIFY2(time_stamp_pattern.match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));
@@ -87,6 +94,12 @@ void Test_lifecycle::start_lines_of_the_program()
              qPrintable(lines.at(1)));
     // Not on the TCS web host: no marker.
     QCOMPARE(lines.at(2), QSysInfo::machineHostName() + QLatin1Char('(') + QSysInfo::productType() + QLatin1Char(')'));
+    const QStringList logs = QDir(data.filePath(QStringLiteral("logs"))).entryList({QStringLiteral("*.log")}, QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    QFile log(data.filePath(QStringLiteral("logs/")) + logs.first());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains(QByteArray(" out " + lines.at(0).toUtf8() + native_text("\n"))), logged.constData());
 }
 
 void Test_lifecycle::windows_are_placed_whatever_their_size()

@@ -79,6 +79,7 @@ void Test_stop_signals::start(QProcess *program, const QTemporaryDir &home, cons
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("AVREL_DATA_DIR"), home.filePath(QStringLiteral("data/avrel_obj_list")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     // An empty value would mean /etc/xdg.
     QDir(home.path()).mkpath(QStringLiteral("system"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
 #include "common/named_child.h"
+#include "common/native_text.h"
 #include "list/avrel_list.h"
 #include "list/list_test_support.h"
 
@@ -157,6 +158,7 @@ void Test_unsaved_list::initTestCase()
     QVERIFY(data_home.isValid());
     // Recovery files and logs here, settings from no file.
     qputenv("XDG_DATA_HOME", data_home.path().toUtf8());
+    qputenv("AVREL_DATA_DIR", data_home.filePath(QStringLiteral("test_unsaved_list")).toUtf8());
     qputenv("XDG_CONFIG_HOME", data_home.filePath(QStringLiteral("config")).toUtf8());
     QVERIFY(QDir().mkpath(data_home.filePath(QStringLiteral("system"))));
     qputenv("XDG_CONFIG_DIRS", data_home.filePath(QStringLiteral("system")).toUtf8());
@@ -414,7 +416,7 @@ QByteArray file_bytes(const QString &path)
 void Test_unsaved_list::stop_closes_the_open_question_and_keeps_the_rows()
 {
     add_object(QStringLiteral("Kept"));
-    const QByteArray row = rows->item(0)->text().toUtf8() + '\n';
+    const QByteArray row = native_text(rows->item(0)->text().toUtf8() + '\n');
     QStringList questions;
     QTimer stopper;
     connect(&stopper, &QTimer::timeout, this, [&] {

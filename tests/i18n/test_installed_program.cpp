@@ -66,6 +66,10 @@ private:
 
 void Test_installed_program::initTestCase()
 {
+#ifdef AVREL_CROSS_BUILT
+    QSKIP("cmake --install is a program of the build machine, which this cross-built test cannot "
+          "run; tools/windows/build.sh runs the installed Windows package instead");
+#endif
     QVERIFY(prefix.isValid());
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);

@@ -218,6 +218,9 @@ void Test_translation_file::untranslated_entries()
 
 void Test_translation_file::compiled_counts_by_context()
 {
+#ifdef AVREL_CROSS_BUILT
+    QSKIP("lconvert is a program of the build machine, which this cross-built test cannot run");
+#endif
     // lrelease leaves the five untranslated entries out of the compiled
     // file; the lookup then falls back to the English source text.
     QTemporaryDir dir;
@@ -311,6 +314,9 @@ void Test_translation_file::embedded_copy()
 
 void Test_translation_file::code_has_no_untranslated_text()
 {
+#ifdef AVREL_CROSS_BUILT
+    QSKIP("lupdate is a program of the build machine, which this cross-built test cannot run");
+#endif
     // lupdate merges what it finds in the sources into a copy of the
     // translation; any message it adds is a text the translation misses.
     QTemporaryDir dir;

@@ -3,9 +3,10 @@
 #include "list/lst_line.h"
 #include "list/lst_reader.h"
 #include "list/lst_writer.h"
-#include "list/text_encoding.h"
+#include "common/native_text.h"
 #include "common/stdout_capture.h"
 #include "list_test_support.h"
+#include "locale_encoding.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
 
@@ -29,13 +30,17 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-#include <pwd.h>
-#include <unistd.h>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -366,7 +371,7 @@ void Test_avrel_list::twelve_megabyte_row_is_shown_cut()
 
     const QString saved = folder.filePath(QStringLiteral("twelve_saved.lst"));
     QVERIFY(list->write_list_file(saved));
-    QCOMPARE(file_bytes(saved), content);
+    QCOMPARE(file_bytes(saved), native_text(content));
 }
 
 void Test_avrel_list::read_appends_rows_and_entries()
@@ -442,7 +447,7 @@ void Test_avrel_list::read_bad_input_data()
     for (int i = 0; i < 200000; ++i)
         binary.append(char(random.bounded(256)));
     QTest::newRow("binary file") << "binary.lst" << binary << int(binary.count('\n') + 1);
-    QTest::newRow("NUL bytes") << "nul.lst" << QByteArray("12 34 56 ; +45\0 12 ; 2000.0 # V\0ga\n\0\n", 37)
+    QTest::newRow("NUL bytes") << "nul_bytes.lst" << QByteArray("12 34 56 ; +45\0 12 ; 2000.0 # V\0ga\n\0\n", 37)
                                << 2;
     QTest::newRow("1 MB line") << "long.lst"
                                << QByteArray("12 34 56 ; +45 12 34 # ") + QByteArray(1 << 20, 'x') + "\n# next\n"
@@ -485,7 +490,7 @@ void Test_avrel_list::read_bad_input()
     QVERIFY(QTest::qWaitForWindowExposed(list.get()));
     rows()->scrollToBottom();
     QVERIFY(!list->grab().isNull());
-    if (name == QLatin1String("nul.lst")) {
+    if (name == QLatin1String("nul_bytes.lst")) {
         QVERIFY(!objects.at(1)->no_coords);
         QCOMPARE(objects.at(1)->name, QStringLiteral("V\uFFFDga"));
     }
@@ -543,8 +548,21 @@ void Test_avrel_list::read_every_form_of_line_as_before()
                        {"dec", record->dec},
                        {"azimuth", record->azimuth},
                        {"zenith_distance", record->zenith_distance}};
+        // Past 2^53 s a right ascension has no place within the day, and the
+        // horizontal position is whatever the C library's sine of a huge
+        // angle gives (glibc and mingw differ wholly): only its range counts.
+        const bool placeless = !(std::abs(record->ra) < 9007199254740992.0);
         for (const auto &number : numbers) {
             const double wanted = want.value(QLatin1String(number.key)).toDouble();
+            if (placeless && std::strcmp(number.key, "azimuth") == 0) {
+                QVERIFY2(std::abs(number.value) <= 648000.0, QByteArray(where + " azimuth out of range").constData());
+                continue;
+            }
+            if (placeless && std::strcmp(number.key, "zenith_distance") == 0) {
+                QVERIFY2(number.value >= 0.0 && number.value <= 648000.0,
+                         QByteArray(where + " zenith distance out of range").constData());
+                continue;
+            }
             QVERIFY2(same_number(number.value, wanted),
                      QByteArray(where + " " + number.key + " " + QByteArray::number(number.value, 'g', 17)
                                 + " wanted " + QByteArray::number(wanted, 'g', 17) + " (tolerance 1e-9 relative)")
@@ -555,15 +573,16 @@ void Test_avrel_list::read_every_form_of_line_as_before()
     list->remove_row(0);
     const QString saved = folder.filePath(QStringLiteral("every_line_form_saved.lst"));
     QVERIFY(list->write_list_file(saved));
-    QCOMPARE(file_bytes(saved), QByteArray(file_bytes(path)).replace("\r\n", "\n") + '\n');
+    QCOMPARE(file_bytes(saved), native_text(QByteArray(file_bytes(path)).replace("\r\n", "\n") + '\n'));
 }
 
-// An older Russian list, in Windows-1251, read under a UTF-8 locale: its
+// An older Russian list, in Windows-1251, read under a UTF-8 locale (on
+// Windows under the Russian code page, Windows-1251 itself): its
 // rows are shown readably, its bytes (a NUL line too) are saved as they
 // were, and a row the program adds is saved in the locale's encoding.
 void Test_avrel_list::windows_1251_file_saved_byte_for_byte()
 {
-    QVERIFY(Text_encoding::locale().is_utf8());
+    AVREL_REQUIRE_TESTED_LOCALE_ENCODING();
     const QByteArray content("# \xd1\xef\xe8\xf1\xee\xea \xed\xe0 \xed\xee\xf7\xfc\n"
                              "18 36 56.34 ; +38 47 01.3 # \xc2\xe5\xe3\xe0\n"
                              "\0\n"
@@ -577,20 +596,26 @@ void Test_avrel_list::windows_1251_file_saved_byte_for_byte()
     QCOMPARE(rows()->item(0)->text(), QStringLiteral("# Список на ночь"));
     QCOMPARE(rows()->item(1)->text(), QStringLiteral("18 36 56.34 ; +38 47 01.3 # Вега"));
     QCOMPARE(rows()->item(2)->text(), QStringLiteral("\uFFFD"));
+#ifdef Q_OS_WIN
+    // The locale's encoding comes first, and every byte is a character of
+    // Windows-1251: a line in UTF-8 reads as that code page's letters.
+    QCOMPARE(rows()->item(4)->text(), QStringLiteral("# UTF-8: \u0420\u2019\u0420\u00B5\u0420\u0456\u0420\u00B0"));
+#else
     QCOMPARE(rows()->item(4)->text(), QStringLiteral("# UTF-8: Вега"));
+#endif
     QCOMPARE(objects.at(1)->name, QStringLiteral("Вега"));
     QCOMPARE(objects.at(3)->name, QStringLiteral("Туманность Краб"));
     QVERIFY(objects.at(2)->no_coords);
 
     const QString saved = folder.filePath(QStringLiteral("cp1251_saved.lst"));
     QVERIFY(list->write_list_file(saved));
-    QCOMPARE(file_bytes(saved), content);
+    QCOMPARE(file_bytes(saved), native_text(content));
 
     list->insert_comment(1, QStringLiteral("Зима"));
     QVERIFY(list->write_list_file(saved));
     const int first_line_end = content.indexOf('\n') + 1;
     QCOMPARE(file_bytes(saved),
-             content.left(first_line_end) + "# \xd0\x97\xd0\xb8\xd0\xbc\xd0\xb0\n" + content.mid(first_line_end));
+             native_text(content.left(first_line_end) + locale_bytes(QStringLiteral("# Зима\n")) + content.mid(first_line_end)));
 }
 
 // The limit is one of the list, not of a file: a read that would take the
@@ -633,7 +658,9 @@ void Test_avrel_list::read_past_the_list_limit_warns()
     // What the list holds, saved, reads back under the same limit.
     const QString saved = folder.filePath(QStringLiteral("whole.lst"));
     QVERIFY(list->write_list_file(saved));
-    QCOMPARE(QFileInfo(saved).size(), limit);
+    // The limit counts no CR of the platform's line end.
+    const qint64 crs = (native_text(QByteArray("\n")).size() - 1) * (1 + (limit - 7));
+    QCOMPARE(QFileInfo(saved).size(), limit + crs);
     list->clear_list();
     read_file(saved);
     QCOMPARE(rows()->count(), 1 + int(limit - 7));
@@ -775,7 +802,7 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
     // the read has added so far is still in its file.
     QVERIFY(partial_written);
     QVERIFY(partial_rows > 1);
-    QCOMPARE(file_bytes(partial), QByteArray("# before\n"));
+    QCOMPARE(file_bytes(partial), native_text("# before\n"));
     QCOMPARE(partial_title, QStringLiteral("Avrel List*"));
 
     QCOMPARE(rows()->count(), 1 + whole.rows.size());
@@ -839,7 +866,7 @@ void Test_avrel_list::save_in_pieces_refuses_edits()
     QVERIFY2(turns > 5, qPrintable(QStringLiteral("%1 turns").arg(turns)));
     QCOMPARE(old_file_seen, turns);
     QCOMPARE(changed, 0);
-    QCOMPARE(file_bytes(target), bytes);
+    QCOMPARE(file_bytes(target), native_text(bytes));
     QCOMPARE(list->last_file_name(), target);
     QCOMPARE(list->windowTitle(), QStringLiteral("Avrel List - saved_in_pieces.lst"));
 }
@@ -1076,7 +1103,7 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
             for (const Row &row : qAsConst(model))
                 expected += row.bytes + '\n';
             QVERIFY2(list->write_list_file(saved), where.constData());
-            QCOMPARE(file_bytes(saved), expected);
+            QCOMPARE(file_bytes(saved), native_text(expected));
         }
     }
 }
@@ -1270,7 +1297,7 @@ void Test_avrel_list::save_writes_the_rows()
     QCOMPARE(driver.dialogs, 1);
     QVERIFY2(driver.box_texts.isEmpty(), qPrintable(driver.box_texts.join(QLatin1Char('|'))));
     QCOMPARE(file_bytes(target),
-             QByteArray(" 12 34 56.78 : +45 12 34.5 ; 2000.0 # Vega\n# Spring\n") + sample_list);
+             native_text(QByteArray(" 12 34 56.78 : +45 12 34.5 ; 2000.0 # Vega\n# Spring\n") + sample_list));
     QCOMPARE(list->last_file_name(), target);
 
     // Reading it back gives the same rows and the same values.
@@ -1305,7 +1332,7 @@ void Test_avrel_list::save_adds_the_default_suffix_only_without_one()
         wait_for_job();
     }
     QCOMPARE(list->last_file_name(), base + QStringLiteral(".lst"));
-    QCOMPARE(file_bytes(base + QStringLiteral(".lst")), QByteArray("# x\n"));
+    QCOMPARE(file_bytes(base + QStringLiteral(".lst")), native_text("# x\n"));
     QVERIFY(!QFile::exists(base));
     {
         Modal_driver driver(
@@ -1314,7 +1341,7 @@ void Test_avrel_list::save_adds_the_default_suffix_only_without_one()
         wait_for_job();
     }
     QCOMPARE(list->last_file_name(), base + QStringLiteral(".txt"));
-    QCOMPARE(file_bytes(base + QStringLiteral(".txt")), QByteArray("# x\n"));
+    QCOMPARE(file_bytes(base + QStringLiteral(".txt")), native_text("# x\n"));
 }
 
 void Test_avrel_list::save_preselects_the_last_file()
@@ -1377,6 +1404,9 @@ void Test_avrel_list::save_cancelled_writes_nothing()
 // error and in a warning box naming the file and the reason.
 void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a file size limit (setrlimit) exists on POSIX systems only");
+#else
     for (int i = 0; i < 5000; ++i)
         list->insert_comment(i, QStringLiteral("row %1 of a list larger than the limit").arg(i));
     const QString target = folder.filePath(QStringLiteral("previous.lst"));
@@ -1421,6 +1451,7 @@ void Test_avrel_list::save_failure_keeps_the_old_file_and_reports()
         QStringLiteral("Cannot save the objects list to %1: ").arg(native).size());
     QCOMPARE(reason, QStringLiteral("File too large"));
     QCOMPARE(err_text, QStringLiteral("Cannot save the objects list to %1: %2\n").arg(native, reason).toUtf8());
+#endif
 }
 
 void Test_avrel_list::save_refused_keeps_the_old_list_data()
@@ -1447,6 +1478,10 @@ void Test_avrel_list::save_refused_keeps_the_old_list()
         check_refused_save(QString::fromLocal8Bit(child_folder), !full_disk, reason);
         return;
     }
+#ifndef Q_OS_UNIX
+    QSKIP(full_disk ? "a small full disk is a tmpfs in a Linux mount namespace (unshare)"
+                    : "folder permissions are POSIX: Windows ignores a folder's read-only attribute");
+#else
     if (!full_disk && geteuid() != 0) {
         check_refused_save(folder.filePath(QStringLiteral("closed")), true, reason);
         return;
@@ -1507,6 +1542,7 @@ void Test_avrel_list::save_refused_keeps_the_old_list()
     const QByteArray output = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
     QVERIFY2(output.contains("PASS   : Test_avrel_list::save_refused_keeps_the_old_list("), output.constData());
+#endif
 }
 
 void Test_avrel_list::check_refused_save(const QString &target_folder_path, bool close_folder,

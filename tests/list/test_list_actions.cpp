@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/native_text.h"
 #include "common/named_child.h"
 #include "app/avrel_obj_list.h"
 #include "list/avrel_list.h"
@@ -250,7 +251,7 @@ void Test_list_actions::save_list()
     QCOMPARE(driver.dialogs, 1);
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("# saved by the action\n"));
+    QCOMPARE(file.readAll(), native_text("# saved by the action\n"));
 }
 
 // While the list window reads, the actions that would change the list,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "locale_encoding.h"
 #include "list/lst_line.h"
 #include "list/lst_reader.h"
 #include "list/lst_writer.h"
@@ -6,14 +7,18 @@
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
 
+#include "common/native_text.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 Q_DECLARE_METATYPE(Lst_setter)
 
@@ -499,7 +504,7 @@ void Test_lst_format::round_trip()
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().endsWith("# end\n"));
+    QVERIFY(file.readAll().endsWith(native_text("# end\n")));
     file.close();
 
     QStringList lines;
@@ -523,7 +528,7 @@ void Test_lst_format::cyrillic_name_survives()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QCOMPARE(Text_encoding::locale().name(), QByteArray("UTF-8"));
+    AVREL_REQUIRE_TESTED_LOCALE_ENCODING();
     const QString name = QStringLiteral("Туманность Андромеды");
     const QStringList rows = {lst_object_row(QStringLiteral("00:42:44.3"),
                                              QStringLiteral("+41:16:09"),
@@ -532,7 +537,7 @@ void Test_lst_format::cyrillic_name_survives()
     QVERIFY(write_lst_rows(path, rows));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains(name.toUtf8()));
+    QVERIFY(file.readAll().contains(locale_bytes(name)));
     QStringList lines;
     QCOMPARE(read_lst_lines(path, &lines), Lst_read::done);
     QCOMPARE(lines, rows);
@@ -549,11 +554,24 @@ void Test_lst_format::read_refuses_what_is_no_file()
     QCOMPARE(read_lst_lines(QStringLiteral("/dev/zero"), &lines), Lst_read::not_read);
     QCOMPARE(read_lst_lines(QString(), &lines), Lst_read::not_read);
     const QString big = temporary_path(dir, "big.lst");
+    // 13 bytes as the list counts them, whatever the file's line end
     QVERIFY(write_lst_rows(big, {QStringLiteral("# 0123456789")}));
     QCOMPARE(read_lst_lines(big, &lines, 13), Lst_read::done);
     QCOMPARE(lines, text_list({"# 0123456789"}));
     lines = text_list({"kept"});
     QCOMPARE(read_lst_lines(big, &lines, 12), Lst_read::too_large);
+    QCOMPARE(lines, text_list({"kept"}));
+    // The limit counts what the read adds: no CR of a CR LF, on any platform.
+    const QString crlf = temporary_path(dir, "crlf.lst");
+    {
+        QFile file(crlf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("# 0123456789\r\n# 0\r\n"), qint64(19));
+    }
+    QCOMPARE(read_lst_lines(crlf, &lines, 17), Lst_read::done);
+    QCOMPARE(lines, text_list({"# 0123456789", "# 0"}));
+    lines = text_list({"kept"});
+    QCOMPARE(read_lst_lines(crlf, &lines, 16), Lst_read::too_large);
     QCOMPARE(lines, text_list({"kept"}));
 }
 
@@ -574,6 +592,9 @@ void Test_lst_format::failed_write_keeps_the_old_file()
     for (int i = 0; i < 20000; ++i)
         rows.append(QStringLiteral("# a row long enough to pass the limit soon %1").arg(i));
 
+#ifndef Q_OS_UNIX
+    QSKIP("a file size limit (setrlimit) exists on POSIX systems only");
+#else
     rlimit old_limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -590,6 +611,7 @@ void Test_lst_format::failed_write_keeps_the_old_file()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old_content);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), text_list({"old.lst"}));
+#endif
 }
 
 void Test_lst_format::write_into_missing_folder_reports()

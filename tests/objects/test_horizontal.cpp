@@ -256,11 +256,18 @@ void Test_horizontal::clock_estimate_in_every_zone_data()
 {
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<int>("january_offset");
+    // The C runtime of Windows takes the first three characters of TZ as the
+    // zone's name, so POSIX's quoted names <+03> would be read as offsets.
+#ifdef Q_OS_WIN
+    const auto zone = [](const char *, const char *windows) { return QByteArray(windows); };
+#else
+    const auto zone = [](const char *posix, const char *) { return QByteArray(posix); };
+#endif
     QTest::newRow("UTC") << QByteArray("UTC0") << 0;
-    QTest::newRow("UTC+3, the site's zone") << QByteArray("<+03>-3") << 3 * 3600;
-    QTest::newRow("UTC-5 with summer time") << QByteArray("EST5EDT,M3.2.0,M11.1.0") << -5 * 3600;
-    QTest::newRow("UTC+5:30") << QByteArray("<+0530>-5:30") << 5 * 3600 + 1800;
-    QTest::newRow("UTC+14") << QByteArray("<+14>-14") << 14 * 3600;
+    QTest::newRow("UTC+3, the site's zone") << zone("<+03>-3", "SIT-3") << 3 * 3600;
+    QTest::newRow("UTC-5 with summer time") << zone("EST5EDT,M3.2.0,M11.1.0", "EST5EDT") << -5 * 3600;
+    QTest::newRow("UTC+5:30") << zone("<+0530>-5:30", "IST-5:30") << 5 * 3600 + 1800;
+    QTest::newRow("UTC+14") << zone("<+14>-14", "LIN-14") << 14 * 3600;
 }
 
 void Test_horizontal::clock_estimate_in_every_zone()
@@ -274,7 +281,7 @@ void Test_horizontal::clock_estimate_in_every_zone()
     QCOMPARE(site_midnight.toLocalTime().offsetFromUtc(), january_offset);
     QCOMPARE(clock_sidereal_estimate(site_midnight.toLocalTime()), 23332.0);
     QCOMPARE(clock_sidereal_estimate(site_midnight.addDays(1).toLocalTime()), 23568.0);
-    if (zone == "<+03>-3") {
+    if (QLatin1String(QTest::currentDataTag()) == QLatin1String("UTC+3, the site's zone")) {
         // The computer's own midnight is the site's.
         QCOMPARE(clock_sidereal_estimate(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::LocalTime)), 23332.0);
         QCOMPARE(clock_sidereal_estimate(QDateTime(QDate(2025, 1, 2), QTime(0, 0), Qt::LocalTime)), 23568.0);

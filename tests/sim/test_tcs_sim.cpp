@@ -4,9 +4,12 @@
 // and on a schedule, the request log, and the program itself.
 
 #include "avrel_tcs_sim.h"
+#include "common/native_text.h"
+#include "common/under_wine.h"
 #include "sim_coordinates.h"
 #include "sim_horizon.h"
 #include "sim_schedule.h"
+#include "process_memory.h"
 
 #include <httplib.h>
 
@@ -29,9 +32,16 @@
 #ifdef Q_OS_UNIX
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #endif
 
 namespace {
@@ -249,19 +259,6 @@ Qt_reply qt_get(quint16 port, const QByteArray &target)
     return got;
 }
 
-// Resident memory of this process, in bytes; 0 where it cannot be read.
-qint64 resident_bytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
 }  // namespace
 
 class Test_tcs_sim : public QObject
@@ -312,6 +309,8 @@ private slots:
     void scheduled_hang_is_answered_at_its_end();
     void schedule_file_refused_keeps_the_old();
     void program_prints_its_address_and_stops();
+    void program_stops_when_asked_data();
+    void program_stops_when_asked();
     void program_refuses_bad_options_data();
     void program_refuses_bad_options();
     void program_runs_a_schedule();
@@ -1298,6 +1297,8 @@ void Test_tcs_sim::fault_reset()
 #endif
 
     const Qt_reply qt = qt_get(port, target);
+    if (running_under_wine() && qt.error == QNetworkReply::TimeoutError)
+        QSKIP(wine_reset_note);
     QCOMPARE(qt.error, QNetworkReply::RemoteHostClosedError);
     QCOMPARE(qt.status, 0);
     QCOMPARE(qt.body, QByteArray());
@@ -1427,9 +1428,9 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     QVERIFY(program.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
     const QByteArray line = program.readLine();
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1:([0-9]+)\\n$"))
-            .match(QString::fromLatin1(line));
+    QString address_line = QStringLiteral("^127\\.0\\.0\\.1:([0-9]+)");
+    address_line += native_line_end_pattern() + QLatin1Char('$');
+    const QRegularExpressionMatch match = QRegularExpression(address_line).match(QString::fromLatin1(line));
     QVERIFY2(match.hasMatch(), line.constData());
     const quint16 program_port = quint16(match.captured(1).toUInt());
     QVERIFY(program_port != 0 && program_port != port);
@@ -1448,6 +1449,60 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());  // the address was the only line
+}
+
+void Test_tcs_sim::program_stops_when_asked_data()
+{
+    QTest::addColumn<bool>("console_event");
+    // SIGTERM on POSIX; WM_CLOSE to the main thread on Windows.
+    QTest::newRow("terminate") << false;
+    // SIGINT on POSIX; Ctrl+Break to its process group on Windows.
+    QTest::newRow("interrupt") << true;
+}
+
+// Asked to stop, the program stops its server and ends with exit code 0;
+// the address it served on is closed then.
+void Test_tcs_sim::program_stops_when_asked()
+{
+    QFETCH(bool, console_event);
+    QProcess program;
+#ifdef Q_OS_WIN
+    // A group of its own, so that Ctrl+Break reaches the program alone.
+    program.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
+        arguments->flags |= CREATE_NEW_PROCESS_GROUP;
+    });
+#endif
+    program.start(QStringLiteral(AVREL_TCS_SIM_EXE), {QStringLiteral("--port"), QStringLiteral("0")});
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
+    const QByteArray address = program.readLine().trimmed();
+    const quint16 program_port = quint16(address.mid(address.lastIndexOf(':') + 1).toUInt());
+    QCOMPARE(get(program_port, state_path).status, 200);
+
+    if (!console_event) {
+        program.terminate();
+    } else {
+#ifdef Q_OS_WIN
+        if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, DWORD(program.processId()))) {
+            const DWORD error = GetLastError();
+            program.kill();
+            program.waitForFinished(5000);
+            if (running_under_wine())
+                QSKIP(qPrintable(QStringLiteral("GenerateConsoleCtrlEvent failed with error %1 under "
+                                                "Wine, which gives this test's console no window")
+                                     .arg(error)));
+            QFAIL(qPrintable(QStringLiteral("GenerateConsoleCtrlEvent failed with error %1").arg(error)));
+        }
+#else
+        QCOMPARE(::kill(pid_t(program.processId()), SIGINT), 0);
+#endif
+    }
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, program_port);
+    QVERIFY(!socket.waitForConnected(2000));
 }
 
 void Test_tcs_sim::program_refuses_bad_options_data()
@@ -1519,8 +1574,9 @@ void Test_tcs_sim::program_runs_a_schedule()
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitCode(), 0);
     const QByteArray report = program.readAllStandardError();
-    QVERIFY2(QRegularExpression(QStringLiteral("^fault on 0\\.0[0-9]{2} s line 2 "
-                                               "users:status=500\\n$"))
+    QString report_line = QStringLiteral("^fault on 0\\.0[0-9]{2} s line 2 users:status=500");
+    report_line += native_line_end_pattern() + QLatin1Char('$');
+    QVERIFY2(QRegularExpression(report_line)
                  .match(QString::fromUtf8(report))
                  .hasMatch(),
              report.constData());

@@ -2,11 +2,13 @@
 // The TCS log without a window: the console's subscription, line texts,
 // masking for the file, the daily files and their removal.
 
+#include "common/native_text.h"
 #include "common/console_capture.h"
 #include "tcs/console.h"
 #include "tcs/console_log.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +47,8 @@ private slots:
     void file_and_sink();
     void new_file_after_midnight();
     void unwritable_folder();
+    void folder_follows_the_data_dir_data();
+    void folder_follows_the_data_dir();
     void full_disk();
     void full_disk_next_day();
 };
@@ -160,7 +164,7 @@ void Test_console_log::file_and_sink()
         Console_capture quiet;
         console_out_line(QStringLiteral("User=observer Level=3"));
         // Written line by line: on disk before the log is closed.
-        QCOMPARE(read_file(log.file_path()), "2026-05-04T21:03:04.123Z" + pid + " out User=*** Level=3\n");
+        QCOMPARE(read_file(log.file_path()), native_text("2026-05-04T21:03:04.123Z" + pid + " out User=*** Level=3\n"));
         // A line in two writes is one line.
         console_err("Avrel read error 5 http://h/?User=observer&Pa");
         console_err("ss=nebula42\n");
@@ -171,9 +175,9 @@ void Test_console_log::file_and_sink()
                                                 "http://h/?User=observer&Pass=nebula42"),
                                  QStringLiteral("2026-05-04T21:03:04.123Z out half a line")}));
     const QByteArray file = read_file(QDir(folder).filePath(QStringLiteral("2026-05-04.log")));
-    QCOMPARE(file, "2026-05-04T21:03:04.123Z" + pid + " out User=*** Level=3\n2026-05-04T21:03:04.123Z" + pid
+    QCOMPARE(file, native_text("2026-05-04T21:03:04.123Z" + pid + " out User=*** Level=3\n2026-05-04T21:03:04.123Z" + pid
                        + " err Avrel read error 5 http://h/?User=***&Pass=***\n2026-05-04T21:03:04.123Z" + pid
-                       + " out half a line\n");
+                       + " out half a line\n"));
 }
 
 void Test_console_log::new_file_after_midnight()
@@ -192,8 +196,10 @@ void Test_console_log::new_file_after_midnight()
     now = now.addMSecs(200);
     console_out_line(QStringLiteral("after"));
     const QByteArray pid = " [" + QByteArray::number(QCoreApplication::applicationPid()) + "]";
-    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-04.log"))), "2026-05-04T23:59:59.900Z" + pid + " out before\n");
-    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-05.log"))), "2026-05-05T00:00:00.100Z" + pid + " out after\n");
+    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-04.log"))),
+             native_text("2026-05-04T23:59:59.900Z" + pid + " out before\n"));
+    QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-05.log"))),
+             native_text("2026-05-05T00:00:00.100Z" + pid + " out after\n"));
     QCOMPARE(log.file_path(), dir.filePath(QStringLiteral("2026-05-05.log")));
 }
 
@@ -283,6 +289,36 @@ void Test_console_log::full_disk_next_day()
     const QByteArray pid = " [" + QByteArray::number(QCoreApplication::applicationPid()) + "]";
     QCOMPARE(read_file(dir.filePath(QStringLiteral("2026-05-05.log"))),
              "2026-05-05T00:00:00.000Z" + pid + " out next day\n");
+}
+
+void Test_console_log::folder_follows_the_data_dir_data()
+{
+    QTest::addColumn<QByteArray>("data_dir");
+    QTest::addColumn<QString>("folder");
+    const QString home = QDir::homePath();
+    QTest::newRow("set") << (home + QStringLiteral("/night data")).toUtf8()
+                         << home + QStringLiteral("/night data/logs");
+    QTest::newRow("native separators, trailing one")
+        << QDir::toNativeSeparators(home + QStringLiteral("/night/")).toUtf8() << home + QStringLiteral("/night/logs");
+    const QString standard = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
+    QTest::newRow("empty") << QByteArray("") << standard;
+    QTest::newRow("unset") << QByteArray() << standard;
+}
+
+// AVREL_DATA_DIR chooses the data folder on every platform; without it the
+// folder is the standard one, which follows XDG_DATA_HOME on Linux only.
+void Test_console_log::folder_follows_the_data_dir()
+{
+    QFETCH(QByteArray, data_dir);
+    QFETCH(QString, folder);
+    const QByteArray kept = qgetenv("AVREL_DATA_DIR");
+    if (data_dir.isNull())
+        qunsetenv("AVREL_DATA_DIR");
+    else
+        qputenv("AVREL_DATA_DIR", data_dir);
+    const QString chosen = tcs_log_folder();
+    qputenv("AVREL_DATA_DIR", kept);
+    QCOMPARE(chosen, folder);
 }
 
 QTEST_GUILESS_MAIN(Test_console_log)

@@ -15,6 +15,7 @@
 #include "objects/horizontal.h"
 #include "objects/target_altitude.h"
 #include "tcs/tcs_settings.h"
+#include "process_memory.h"
 #include "rehearsal_plan.h"
 #include "rehearsal_report.h"
 #include "rehearsal_timeline.h"
@@ -47,7 +48,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -83,15 +83,8 @@ void say(const QString &text)
 double rss_mb(bool trim = false)
 {
     if (trim)
-        malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0.0;
+        release_free_heap();
+    return double(resident_bytes()) / (1024.0 * 1024.0);
 }
 
 // Angle in degrees between two places given in seconds of time and
@@ -527,6 +520,7 @@ int Night::run()
     const QDir dir(opt.report_dir);
     QDir().mkpath(dir.absolutePath());
     qputenv("XDG_DATA_HOME", dir.absoluteFilePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("AVREL_DATA_DIR", dir.absoluteFilePath(QStringLiteral("data/avrel_obj_list")).toLocal8Bit());
 
     sim.set_utc(opt.utc);
     sim.set_time_scale(opt.time_scale);
@@ -692,7 +686,7 @@ int main(int argc, char *argv[])
     // memory, with the heap in use flat. Four arenas hold the same work;
     // set before any thread starts, so that memory growth measures the
     // client rather than the number of arenas.
-    mallopt(M_ARENA_MAX, 4);
+    limit_malloc_arenas(4);
     QApplication app(argc, argv);
     Options options;
     QString error;

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The resident memory of this process, for the tests and tools that bound
+// it: /proc/self on Linux, the working set on Windows.
+#pragma once
+
+#include <QtGlobal>
+
+// Resident bytes now; 0 where they cannot be read.
+qint64 resident_bytes();
+
+// The highest resident bytes since the start or the last successful
+// reset_peak_resident(); 0 where they cannot be read.
+qint64 peak_resident_bytes();
+
+// Starts a new peak. False where the system keeps no resettable peak
+// (Windows): then only sampling resident_bytes() shows a new one.
+bool reset_peak_resident();
+
+// Hands the allocator's free memory back to the system where it can be
+// asked to (glibc), so that resident bytes show the memory in use.
+void release_free_heap();
+
+// Bounds the allocator's per-thread arenas where it can be asked to
+// (glibc), whose free pages release_free_heap() cannot always hand back.
+// To be called before any thread starts.
+void limit_malloc_arenas(int count);
