@@ -5,6 +5,8 @@
 // by object name, its top-level windows, and .lst text to read through the
 // list window.
 
+#include "common/named_child.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
@@ -20,7 +22,7 @@
 template <typename T>
 T *child(QWidget *window, const char *name)
 {
-    T *found = window->findChild<T *>(QLatin1String(name));
+    T *found = named_child<T>(window, name);
     if (!found)
         qFatal("no widget %s", name);
     return found;

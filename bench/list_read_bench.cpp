@@ -27,8 +27,10 @@
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
+#include "tool_options.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -394,16 +396,38 @@ int main(int argc, char **argv)
     qputenv("AVREL_TCS_HOST", QByteArray("127.0.0.1:") + QByteArray::number(silent_host.serverPort()));
     qputenv("AVREL_TCS_TIMEOUT_MS", "600000");
 
-    const QStringList arguments = app.arguments();
-    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--child"))
-        return run_child(arguments.at(2), arguments.at(3));
-    // "--write FOLDER" leaves the generated lists there, for a profiler's
-    // runs of one child: list_read_bench --child read FOLDER/lines_100000.lst
-    const bool keep = arguments.size() == 3 && arguments.at(1) == QLatin1String("--write");
-    const int runs = arguments.size() == 2 ? std::max(1, arguments.at(1).toInt()) : 5;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Reading, saving and picking in the list window with "
+                                                    "100 000 and 10^6 lines, with a table of figures."));
+    parser.addHelpOption();
+    const QCommandLineOption child_option(QStringLiteral("child"),
+                                          QStringLiteral("One measurement of KIND on FILE, in this process."),
+                                          QStringLiteral("KIND"));
+    // Leaves the generated lists there, for a profiler's runs of one child:
+    // list_read_bench --child read FOLDER/lines_100000.lst
+    const QCommandLineOption write_option(QStringLiteral("write"),
+                                          QStringLiteral("Only write the generated lists into FOLDER."),
+                                          QStringLiteral("FOLDER"));
+    parser.addOptions({child_option, write_option});
+    parser.addPositionalArgument(QStringLiteral("runs"), QStringLiteral("Fresh processes of each read (5)."),
+                                 QStringLiteral("[runs | FILE with --child]"));
+    parse_tool_options(parser, app.arguments());
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1)
+        refuse_tool_usage(parser, QStringLiteral("One argument at most."));
+    if (parser.isSet(child_option)) {
+        if (positional.isEmpty())
+            refuse_tool_usage(parser, QStringLiteral("--child needs a FILE."));
+        return run_child(parser.value(child_option), positional.first());
+    }
+    const bool keep = parser.isSet(write_option);
+    bool runs_ok = true;
+    const int runs = positional.isEmpty() ? 5 : positional.first().toInt(&runs_ok);
+    if (!runs_ok || runs < 1)
+        refuse_tool_usage(parser, QStringLiteral("runs must be a whole number above 0."));
 
     QTemporaryDir temporary;
-    const QDir folder(keep ? arguments.at(2) : temporary.path());
+    const QDir folder(keep ? parser.value(write_option) : temporary.path());
     const QString small_path = folder.filePath(QStringLiteral("lines_100000.lst"));
     const QString large_path = folder.filePath(QStringLiteral("lines_1000000.lst"));
     const QString long_path = folder.filePath(QStringLiteral("long_row.lst"));

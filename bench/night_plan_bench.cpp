@@ -12,6 +12,7 @@
 #include "objects/avrel_object.h"
 #include "sky/avrel_sky.h"
 #include "sky/sky_test_support.h"
+#include "tool_options.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -71,7 +72,9 @@ Measured measure(Avrel_night_plan &plan, const std::function<void()> &call)
 
 int main(int argc, char **argv)
 {
+    use_offscreen_without_display();
     QApplication application(argc, argv);
+    parse_no_arguments(QStringLiteral("The night plan window's stalls with 10^5 objects."), QApplication::arguments());
     Horizon_server server;
     server.direct_body = profile("direct", 15.0);
     server.reverse_body = profile("reverse", 8.0);

@@ -14,6 +14,7 @@
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
+#include "tool_options.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    parse_no_arguments(QStringLiteral("The sky chart's repaint times, with a table of figures."), QApplication::arguments());
 
     Avrel_tcs_sim sim;
     if (!sim.start(0)) {

@@ -20,6 +20,7 @@
 #include "bench_client.h"
 #include "bench_table.h"
 #include "list/avrel_list.h"
+#include "tool_options.h"
 
 #include <QAction>
 #include <QApplication>
@@ -447,15 +448,21 @@ int main(int argc, char *argv[])
     const QCommandLineOption slew_option(QStringLiteral("slew-seconds"),
                                          QStringLiteral("Length of the slewing phase (default 60)."),
                                          QStringLiteral("S"), QStringLiteral("60"));
+    parser.setApplicationDescription(QStringLiteral(
+        "The longest stalls of the real main window's event loop against the simulator."));
+    parser.addHelpOption();
     parser.addOptions({run_option, runs_option, slew_option});
+    // A first look decides which application this process needs; the
+    // options are judged once it exists.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     parser.parse(arguments);
-    const double slew_seconds = parser.value(slew_option).toDouble();
 
     if (!parser.isSet(run_option)) {
         QCoreApplication app(argc, argv);
+        parse_tool_options(parser, QCoreApplication::arguments());
+        const double slew_seconds = parser.value(slew_option).toDouble();
         return drive(std::max(1, parser.value(runs_option).toInt()), slew_seconds > 0.0 ? slew_seconds : 60.0);
     }
 
@@ -466,7 +473,10 @@ int main(int argc, char *argv[])
     dup2(null_device, 1);
     close(null_device);
 
+    use_offscreen_without_display();
     Watched_application app(argc, argv);
+    parse_tool_options(parser, QCoreApplication::arguments());
+    const double slew_seconds = parser.value(slew_option).toDouble();
     watched = &app;
     // The translation and the manuals lie beside this program under the
     // program's own name.

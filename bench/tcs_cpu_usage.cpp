@@ -13,8 +13,10 @@
 #include "app/avrel_obj_list.h"
 #include "bench_client.h"
 #include "list/avrel_list.h"
+#include "tool_options.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -45,16 +47,30 @@ double cpu_seconds()
 
 int main(int argc, char *argv[])
 {
+    use_offscreen_without_display();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The client's CPU time while it follows a slewing telescope (run by tcs_cpu_usage.sh)."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("seconds"), QStringLiteral("How long to measure (60)."),
+                                 QStringLiteral("[seconds]"));
+    parser.addPositionalArgument(QStringLiteral("objects"), QStringLiteral("Objects on the chart (0)."),
+                                 QStringLiteral("[objects]"));
+    parse_tool_options(parser, QApplication::arguments());
+    const QStringList numbers = parser.positionalArguments();
+    bool seconds_ok = true, objects_ok = true;
+    const double seconds = numbers.size() > 0 ? numbers.at(0).toDouble(&seconds_ok) : 60.0;
+    const int objects = numbers.size() > 1 ? numbers.at(1).toInt(&objects_ok) : 0;
+    if (numbers.size() > 2 || !seconds_ok || !objects_ok || !(seconds > 0.0) || objects < 0)
+        refuse_tool_usage(parser, QStringLiteral("Seconds above 0 and a number of objects, both optional."));
+
     // The client writes its log lines to standard output; the table goes
     // to the real one alone.
     std::FILE *table = fdopen(dup(1), "w");
     const int null_device = open("/dev/null", O_WRONLY);
     dup2(null_device, 1);
     close(null_device);
-
-    QApplication app(argc, argv);
-    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 60.0;
-    const int objects = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     if (qEnvironmentVariable("AVREL_TCS_HOST").isEmpty()) {
         std::fprintf(stderr, "AVREL_TCS_HOST must name the simulator (see tcs_cpu_usage.sh)\n");
         return 1;

@@ -21,8 +21,10 @@ done
 status=0
 results="$(mktemp)"
 host_file="$(mktemp)"
+homes="$(mktemp -d)"
 sim_pid=
-trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; rm -f "$host_file" "$results"' EXIT
+trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; rm -rf "$host_file" "$results" "$homes"' EXIT
+run_number=0
 
 one_run() {
     local objects="$1"
@@ -43,6 +45,12 @@ one_run() {
         echo "   the simulator did not start"
         status=1
     else
+        # Settings and the TCS log in folders of this run's own, never the
+        # user's (an empty XDG_CONFIG_DIRS would mean /etc/xdg).
+        run_number=$((run_number + 1))
+        local home="$homes/$run_number"
+        mkdir -p "$home/config" "$home/config_dirs" "$home/data"
+        XDG_CONFIG_HOME="$home/config" XDG_CONFIG_DIRS="$home/config_dirs" XDG_DATA_HOME="$home/data" \
         AVREL_TCS_HOST="$host" QT_QPA_PLATFORM=offscreen "$bench" "$seconds" "$objects" 2>/dev/null \
             | tee -a "$results" | grep -v '^cpu|'
         [ "${PIPESTATUS[0]}" -eq 1 ] && status=1

@@ -22,3 +22,14 @@ target_compile_definitions(avrel_common INTERFACE
     QT_NO_URL_CAST_FROM_STRING
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over every target, the
+# Qt libraries excepted. CI runs the whole suite so (./test --sanitize).
+option(AVREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(AVREL_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+    # Lets a test leave out what only an uninstrumented build can promise,
+    # such as a bound on resident memory.
+    add_compile_definitions(AVREL_SANITIZED=1)
+endif()

@@ -4,6 +4,7 @@
 #include "sim_connection.h"
 #include "sim_horizon.h"
 #include "sim_query.h"
+#include "sim_workers.h"
 #include "tcs_replies.h"
 
 #include <httplib.h>
@@ -29,8 +30,6 @@ using steady = std::chrono::steady_clock;
 
 const char content_type[] = "text/plain; charset=utf-8";
 constexpr int endpoint_count = 4;
-// Enough workers that a test can leave several requests hanging and still talk.
-constexpr size_t worker_count = 32;
 
 double seconds_between(steady::time_point from, steady::time_point to)
 {
@@ -88,36 +87,6 @@ struct Body_source {
 };
 
 constexpr size_t stream_chunk = 64 * 1024;
-
-QByteArray status_reason(int status)
-{
-    switch (status) {
-    case 301:
-        return QByteArrayLiteral("Moved Permanently");
-    case 302:
-        return QByteArrayLiteral("Found");
-    case 303:
-        return QByteArrayLiteral("See Other");
-    case 307:
-        return QByteArrayLiteral("Temporary Redirect");
-    case 308:
-        return QByteArrayLiteral("Permanent Redirect");
-    case 400:
-        return QByteArrayLiteral("Bad Request");
-    case 403:
-        return QByteArrayLiteral("Forbidden");
-    case 404:
-        return QByteArrayLiteral("Not Found");
-    case 500:
-        return QByteArrayLiteral("Internal Server Error");
-    case 502:
-        return QByteArrayLiteral("Bad Gateway");
-    case 503:
-        return QByteArrayLiteral("Service Unavailable");
-    default:
-        return QByteArrayLiteral("Error");
-    }
-}
 
 void plain_answer(httplib::Response &res, int status, const QByteArray &body)
 {
@@ -201,6 +170,15 @@ struct Avrel_tcs_sim::Server {
     // or (cut) only its first half before the connection drops.
     void stream_answer(httplib::Response &res, Body_source body, int trickle_ms, bool cut);
     void handle(const httplib::Request &req, httplib::Response &res);
+
+    // The fault responders of handle(); each answers and gives true, or
+    // leaves the request to the next.
+    struct Exchange;
+    bool answer_reset(Exchange &exchange);
+    bool answer_redirect(Exchange &exchange);
+    bool answer_hostile_reason(Exchange &exchange);
+    bool answer_status(Exchange &exchange);
+    bool answer_script(Exchange &exchange);
 };
 
 bool Avrel_tcs_sim::Server::wait_or_stop(int milliseconds)
@@ -357,6 +335,86 @@ QByteArray Avrel_tcs_sim::Server::body_locked(Avrel_sim_endpoint endpoint,
     return QByteArray();
 }
 
+// A request to one of the scripts, once its waits are over, and what it
+// meets: the first responder that takes it answers.
+struct Avrel_tcs_sim::Server::Exchange {
+    httplib::Response &res;
+    std::unique_lock<std::mutex> &lock;
+    Avrel_sim_connection *connection;  // null when not served through one
+    Avrel_sim_endpoint endpoint;
+    QByteArray query;
+    Avrel_sim_fault fault;
+};
+
+bool Avrel_tcs_sim::Server::answer_reset(Exchange &exchange)
+{
+    if (!exchange.fault.reset || !exchange.connection)
+        return false;
+    exchange.connection->reset();
+    return true;
+}
+
+bool Avrel_tcs_sim::Server::answer_redirect(Exchange &exchange)
+{
+    if (exchange.fault.redirect_status == 0)
+        return false;
+    exchange.res.set_header("Location", sim_redirect_location);
+    plain_answer(exchange.res, exchange.fault.redirect_status, "Moved\n");
+    return true;
+}
+
+bool Avrel_tcs_sim::Server::answer_hostile_reason(Exchange &exchange)
+{
+    const Avrel_sim_fault &fault = exchange.fault;
+    if (fault.reason_bytes <= 0 || !exchange.connection)
+        return false;
+    exchange.lock.unlock();
+    const int status = fault.http_status != 0 ? fault.http_status : 500;
+    const QByteArray body = QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n';
+    exchange.connection->write_raw("HTTP/1.1 " + QByteArray::number(status) + ' '
+                                   + sim_hostile_reason(fault.reason_bytes) + "\r\nContent-Type: "
+                                   + content_type + "\r\nContent-Length: "
+                                   + QByteArray::number(body.size())
+                                   + "\r\nConnection: close\r\n\r\n" + body);
+    return true;
+}
+
+bool Avrel_tcs_sim::Server::answer_status(Exchange &exchange)
+{
+    const int status = exchange.fault.http_status;
+    if (status == 0)
+        return false;
+    plain_answer(exchange.res, status,
+                 QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n');
+    return true;
+}
+
+bool Avrel_tcs_sim::Server::answer_script(Exchange &exchange)
+{
+    const Avrel_sim_fault &fault = exchange.fault;
+    int status = 200;
+    QByteArray body = body_locked(exchange.endpoint, exchange.query, &status);
+    exchange.lock.unlock();
+
+    body = apply_body_fault(body, fault.body);
+    exchange.res.status = status;
+    if (fault.oversize_mib == 0 && fault.trickle_ms == 0 && !fault.close_mid_body) {
+        exchange.res.set_content(body.toStdString(), content_type);
+        return true;
+    }
+    Body_source source;
+    source.unit = body.toStdString();
+    source.size = source.unit.size();
+    if (fault.oversize_mib > 0) {
+        if (source.unit.empty())
+            source.unit = "X=x\n";
+        source.size = size_t(fault.oversize_mib) << 20;
+        source.repeated = true;
+    }
+    stream_answer(exchange.res, source, fault.trickle_ms, fault.close_mid_body);
+    return true;
+}
+
 void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Response &res)
 {
     const steady::time_point arrived = steady::now();
@@ -390,6 +448,8 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
         if (in_force[size_t(i)] && schedule.at(i).endpoints.contains(endpoint))
             ++met[size_t(i)];
     }
+
+    // The waits come first: a delay, then a hang until its fault ends.
     Avrel_sim_fault fault = fault_locked(endpoint);
     const auto stopped = [this] { return bool(stopping); };
     if (fault.delay_ms > 0
@@ -403,55 +463,19 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
             stream_answer(res, Body_source(), 0, true);
             return;
         }
-        fault = fault_locked(endpoint);  // a scheduled hang ended: answer as the endpoint now does
+        fault = fault_locked(endpoint);  // a hang ended: answer as the endpoint now does
     }
-    Avrel_sim_connection *connection = Avrel_sim_connection::current();
-    if (fault.reset && connection) {
-        connection->reset();
-        return;
-    }
-    if (fault.redirect_status != 0) {
-        res.set_header("Location", sim_redirect_location);
-        plain_answer(res, fault.redirect_status, "Moved\n");
-        return;
-    }
-    if (fault.reason_bytes > 0 && connection) {
-        lock.unlock();
-        const int status = fault.http_status != 0 ? fault.http_status : 500;
-        const QByteArray body = QByteArray::number(status) + ' ' + status_reason(status) + '\n';
-        connection->write_raw("HTTP/1.1 " + QByteArray::number(status) + ' '
-                              + sim_hostile_reason(fault.reason_bytes) + "\r\nContent-Type: "
-                              + content_type + "\r\nContent-Length: "
-                              + QByteArray::number(body.size())
-                              + "\r\nConnection: close\r\n\r\n" + body);
-        return;
-    }
-    if (fault.http_status != 0) {
-        plain_answer(res, fault.http_status,
-                     QByteArray::number(fault.http_status) + ' '
-                         + status_reason(fault.http_status) + '\n');
-        return;
-    }
-    int status = 200;
-    QByteArray body = body_locked(endpoint, request.query, &status);
-    lock.unlock();
 
-    body = apply_body_fault(body, fault.body);
-    res.status = status;
-    if (fault.oversize_mib == 0 && fault.trickle_ms == 0 && !fault.close_mid_body) {
-        res.set_content(body.toStdString(), content_type);
-        return;
+    // In this order: a fault that takes the connection from httplib, then
+    // those that answer with a status of their own, then the script.
+    static constexpr bool (Server::*responders[])(Exchange &) = {
+        &Server::answer_reset, &Server::answer_redirect, &Server::answer_hostile_reason,
+        &Server::answer_status, &Server::answer_script};
+    Exchange exchange{res, lock, Avrel_sim_connection::current(), endpoint, request.query, fault};
+    for (const auto responder : responders) {
+        if ((this->*responder)(exchange))
+            return;
     }
-    Body_source source;
-    source.unit = body.toStdString();
-    source.size = source.unit.size();
-    if (fault.oversize_mib > 0) {
-        if (source.unit.empty())
-            source.unit = "X=x\n";
-        source.size = size_t(fault.oversize_mib) << 20;
-        source.repeated = true;
-    }
-    stream_answer(res, source, fault.trickle_ms, fault.close_mid_body);
 }
 
 QString Avrel_tcs_sim::default_data_dir()
@@ -545,7 +569,7 @@ bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
         return false;
     }
     auto http = std::make_unique<Avrel_sim_http_server>(&d->stopping);
-    http->new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
+    http->new_task_queue = [] { return new Avrel_sim_workers; };
     // One request per connection: no idle keep-alive connection holds a
     // worker, so stop() never waits for one.
     http->set_keep_alive_max_count(1);
@@ -643,6 +667,7 @@ void Avrel_tcs_sim::set_fault(Avrel_sim_endpoint endpoint, const Avrel_sim_fault
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults[size_t(endpoint)] = fault;
+    d->wake.notify_all();  // a request hanging by the old fault looks again
 }
 
 Avrel_sim_fault Avrel_tcs_sim::fault(Avrel_sim_endpoint endpoint) const
@@ -655,6 +680,7 @@ void Avrel_tcs_sim::clear_faults()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults.fill(Avrel_sim_fault());
+    d->wake.notify_all();
 }
 
 bool Avrel_tcs_sim::load_schedule(const QString &file)

@@ -5,6 +5,7 @@
 // SIGTERM; on Windows also Ctrl+Break, its console closing or WM_CLOSE).
 
 #include "avrel_tcs_sim.h"
+#include "sim_coordinates.h"
 #include "sim_stop_request.h"
 
 #include <QCommandLineParser>
@@ -24,7 +25,7 @@ void fail(const QString &message)
 }
 
 // The command line, read and checked.
-struct Sim_options {
+struct Avrel_sim_options {
     quint16 port = 8642;
     QString bind;
     QString users_file;  // empty: the demo accounts
@@ -39,7 +40,7 @@ struct Sim_options {
 
 // Reads the options; --help and --version, and options it does not know,
 // end the program here. False with *error for a bad value.
-bool read_options(const QCoreApplication &app, Sim_options *options, QString *error)
+bool read_options(const QCoreApplication &app, Avrel_sim_options *options, QString *error)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -118,13 +119,10 @@ bool read_options(const QCoreApplication &app, Sim_options *options, QString *er
         return false;
     }
     if (parser.isSet(utc_option)) {
-        options->utc = QDateTime::fromString(parser.value(utc_option), Qt::ISODate);
-        if (!options->utc.isValid()) {
+        if (!sim_utc_from_text(parser.value(utc_option), &options->utc)) {
             *error = QStringLiteral("--utc wants an ISO date and time, e.g. 2026-12-21T18:00:00");
             return false;
         }
-        if (options->utc.timeSpec() == Qt::LocalTime)  // a time without zone is UTC here
-            options->utc.setTimeSpec(Qt::UTC);
     }
     for (const QString &text : parser.values(fault_option)) {
         QList<Avrel_sim_endpoint> endpoints;
@@ -143,7 +141,7 @@ bool read_options(const QCoreApplication &app, Sim_options *options, QString *er
 
 // Loads the files the options name and sets the simulator up; false with
 // sim->error() when a file is refused.
-bool set_up(Avrel_tcs_sim *sim, const Sim_options &options)
+bool set_up(Avrel_tcs_sim *sim, const Avrel_sim_options &options)
 {
     if (!options.users_file.isEmpty() && !sim->load_users(options.users_file))
         return false;
@@ -169,7 +167,7 @@ bool set_up(Avrel_tcs_sim *sim, const Sim_options &options)
 }
 
 // Serves until asked to stop; the exit code.
-int serve(Avrel_tcs_sim *sim, const Sim_options &options)
+int serve(Avrel_tcs_sim *sim, const Avrel_sim_options &options)
 {
     // Before the server threads exist.
     prepare_sim_stop_request();
@@ -194,7 +192,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("avrel_tcs_sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(AVREL_VERSION));
 
-    Sim_options options;
+    Avrel_sim_options options;
     QString error;
     if (!read_options(app, &options, &error)) {
         fail(error);

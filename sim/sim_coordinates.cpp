@@ -36,6 +36,17 @@ double sim_site_latitude_deg()
     return std::asin(0.6902957888) * ERFA_DR2D;
 }
 
+bool sim_utc_from_text(const QString &text, QDateTime *utc)
+{
+    QDateTime read = QDateTime::fromString(text, Qt::ISODate);
+    if (!read.isValid())
+        return false;
+    if (read.timeSpec() == Qt::LocalTime)
+        read.setTimeSpec(Qt::UTC);
+    *utc = read;
+    return true;
+}
+
 double sim_local_sidereal_hours(double utc_seconds)
 {
     const double ut_day = utc_seconds / ERFA_DAYSEC;

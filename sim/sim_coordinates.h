@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 // Astronomy of the simulated telescope, computed with ERFA so that the
@@ -11,6 +12,11 @@
 // makes the client's clock estimate the true local sidereal time in UTC+3.
 double sim_site_latitude_deg();
 constexpr double sim_site_longitude_deg = 41.440;
+
+// An ISO 8601 date and time as the simulator's and the tools' --utc take
+// it: a time with an offset or a Z keeps it, one without any is UTC.
+// False for any other text.
+bool sim_utc_from_text(const QString &text, QDateTime *utc);
 
 // Times are seconds since 1970-01-01 00:00:00 UTC (UT1 taken equal to UTC).
 double sim_local_sidereal_hours(double utc_seconds);

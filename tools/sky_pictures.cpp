@@ -7,6 +7,7 @@
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
+#include "tool_options.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,8 +53,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QStringLiteral(AVREL_SOURCE_DIR "/docs");
+    const QString folder = parse_folder_argument(
+        QStringLiteral("Writes the sky chart pictures from the real sky window against the simulator."),
+        QApplication::arguments(), QStringLiteral(AVREL_SOURCE_DIR "/docs"));
     QDir().mkpath(folder);
 
     Avrel_tcs_sim sim;

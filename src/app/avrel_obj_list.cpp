@@ -123,6 +123,7 @@ Avrel_Obj_List::~Avrel_Obj_List()
     form.reset();
     Avrel_tcs_box::reset();
     close_tcs_log();
+    delete tcs_host;
 }
 
 void Avrel_Obj_List::create_list_and_sky_windows()

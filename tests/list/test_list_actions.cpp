@@ -262,6 +262,9 @@ void Test_list_actions::list_actions_wait_for_a_read()
 {
     list->insert_comment(0, QStringLiteral("unsaved"));
     QByteArray many;
+    // With QT_USE_QSTRINGBUILDER each += grows the array to the exact size;
+    // under AddressSanitizer, whose realloc always copies, that is quadratic.
+    many.reserve(300000 * 16);
     for (int i = 0; i < 300000; ++i)
         many += "# line " + QByteArray::number(i) + '\n';
     list->set_piece_ms(0);

@@ -2,6 +2,7 @@
 // Short nights of the rehearsal tool: the real main window against the
 // simulator at 60x, each asserting what an observer relies on.
 
+#include "common/memory_bounds.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -96,7 +97,8 @@ void Test_rehearsal_night::short_night_with_a_failed_poll()
     QVERIFY(report.value(QStringLiteral("boxes_open_max")).toInt() <= 1);
     const double growth = report.value(QStringLiteral("rss_end_mb")).toDouble()
                           - report.value(QStringLiteral("rss_start_mb")).toDouble();
-    QVERIFY2(growth <= 10.0, qPrintable(QStringLiteral("RSS grew by %1 MB").arg(growth)));
+    if (avrel_memory_bounds_apply)
+        QVERIFY2(growth <= 10.0, qPrintable(QStringLiteral("RSS grew by %1 MB, bound 10 MB").arg(growth)));
 }
 
 void Test_rehearsal_night::one_target_one_fault()

@@ -17,6 +17,7 @@ private slots:
     void poll_gap_data();
     void poll_gap();
     void password_count();
+    void memory_by_fault_kind_splits_first_from_later();
 };
 
 void Test_rehearsal_report::random_plan_keeps_the_last_minutes_quiet()
@@ -105,6 +106,35 @@ void Test_rehearsal_report::password_count()
     QCOMPARE(count_occurrences("nothing here", "nebula42"), 0);
     // A one-character password would be found everywhere: not counted.
     QCOMPARE(count_occurrences("aaaa", "a"), 0);
+}
+
+void Test_rehearsal_report::memory_by_fault_kind_splits_first_from_later()
+{
+    // Each fault: kind, anonymous before and after, file-backed before and after.
+    const auto fault = [](const char *what, double anon0, double anon1, double file0, double file1) {
+        Avrel_rehearsal_report::Fault made;
+        made.what = QString::fromLatin1(what);
+        made.anon_before_mb = anon0;
+        made.anon_after_mb = anon1;
+        made.file_before_mb = file0;
+        made.file_after_mb = file1;
+        return made;
+    };
+    const QList<Avrel_fault_memory> kinds = memory_by_fault_kind(
+        {fault("state:hang", 10.0, 11.5, 30.0, 33.0), fault("command:reset", 11.5, 11.5, 33.0, 33.25),
+         fault("state:hang", 11.5, 11.75, 33.25, 33.25), fault("state:hang", 11.75, 11.5, 33.25, 33.5)});
+    QCOMPARE(kinds.size(), 2);
+    QCOMPARE(kinds.at(0).kind, QStringLiteral("state:hang"));
+    QCOMPARE(kinds.at(0).count, 3);
+    // exact in binary: quarters
+    QCOMPARE(kinds.at(0).first_anon_mb, 1.5);
+    QCOMPARE(kinds.at(0).first_file_mb, 3.0);
+    QCOMPARE(kinds.at(0).later_anon_mb, 0.0);  // +0.25 then -0.25
+    QCOMPARE(kinds.at(0).later_file_mb, 0.25);
+    QCOMPARE(kinds.at(1).kind, QStringLiteral("command:reset"));
+    QCOMPARE(kinds.at(1).count, 1);
+    QCOMPARE(kinds.at(1).first_file_mb, 0.25);
+    QCOMPARE(kinds.at(1).later_file_mb, 0.0);
 }
 
 QTEST_GUILESS_MAIN(Test_rehearsal_report)

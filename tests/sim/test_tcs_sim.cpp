@@ -4,6 +4,7 @@
 // and on a schedule, the request log, and the program itself.
 
 #include "avrel_tcs_sim.h"
+#include "common/memory_bounds.h"
 #include "common/native_text.h"
 #include "common/under_wine.h"
 #include "sim_coordinates.h"
@@ -34,6 +35,7 @@
 #include <cerrno>
 #include <csignal>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -194,13 +196,10 @@ struct Raw_reply {
     QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
 };
 
-// Everything the server sends for the request until it closes the connection.
-Raw_reply raw_get(quint16 port, const QByteArray &target, int timeout_ms = 5000)
+// Everything the server sends until it closes the connection.
+Raw_reply read_to_close(QTcpSocket &socket, int timeout_ms)
 {
-    QTcpSocket socket;
     Raw_reply reply;
-    if (!send_raw_get(&socket, port, target))
-        return reply;
     QElapsedTimer clock;
     clock.start();
     while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < timeout_ms) {
@@ -212,6 +211,86 @@ Raw_reply raw_get(quint16 port, const QByteArray &target, int timeout_ms = 5000)
     reply.error = socket.error();
     return reply;
 }
+
+Raw_reply raw_get(quint16 port, const QByteArray &target, int timeout_ms = 5000)
+{
+    QTcpSocket socket;
+    if (!send_raw_get(&socket, port, target))
+        return Raw_reply();
+    return read_to_close(socket, timeout_ms);
+}
+
+// These bytes as a request, and all that comes back until the server closes.
+Raw_reply raw_exchange(quint16 port, const QByteArray &request, int timeout_ms = 5000)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(2000))
+        return Raw_reply();
+    socket.write(request);
+    return read_to_close(socket, timeout_ms);
+}
+
+// A request head of the users script with this many header lines (Host
+// among them), each of line_bytes bytes with its CR LF.
+QByteArray head_with(int header_lines, int line_bytes)
+{
+    QByteArray head = "GET /tcs/avrel_users_all.cgi HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int i = 1; i < header_lines; ++i) {
+        QByteArray line = "X-Filler-" + QByteArray::number(i) + ": ";
+        line += QByteArray(std::max(1, line_bytes - int(line.size()) - 2), 'a') + "\r\n";
+        head += line;
+    }
+    return head + "\r\n";
+}
+
+#ifdef Q_OS_LINUX
+// One client sending header lines without end: it stops at the server's
+// answer or after `lines`, and returns what came back.
+QByteArray flood_with_header_lines(quint16 port, int lines)
+{
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray answer;
+    if (sock < 0 || ::connect(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        if (sock >= 0)
+            ::close(sock);
+        return answer;
+    }
+    QByteArray chunk;
+    for (int i = 0; i < 3000; ++i)
+        chunk += "X-Flood: 0123456789\r\n";
+    const QByteArray request_line = "GET /tcs/avrel_users_all.cgi HTTP/1.1\r\n";
+    ::send(sock, request_line.constData(), size_t(request_line.size()), MSG_NOSIGNAL);
+    qint64 sent = 0;
+    const qint64 to_send = qint64(lines) * 21;
+    for (;;) {
+        pollfd watched = {sock, short(POLLIN | (sent < to_send ? POLLOUT : 0)), 0};
+        if (::poll(&watched, 1, 5000) <= 0)
+            break;
+        if (watched.revents & POLLIN) {
+            char piece[4096];
+            const ssize_t got = ::recv(sock, piece, sizeof piece, 0);
+            if (got <= 0)
+                break;
+            answer.append(piece, int(got));
+            continue;
+        }
+        if (watched.revents & (POLLERR | POLLHUP))
+            break;
+        const ssize_t put = ::send(sock, chunk.constData(), size_t(chunk.size()),
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            break;
+        sent += std::max<ssize_t>(put, 0);
+    }
+    ::close(sock);
+    return answer;
+}
+#endif
 
 // Head and body of a raw reply.
 QByteArray head_of(const QByteArray &bytes)
@@ -258,6 +337,22 @@ Qt_reply qt_get(quint16 port, const QByteArray &target)
     delete reply;
     return got;
 }
+
+#ifdef Q_OS_LINUX
+// A memory figure of /proc/PID/status ("VmHWM:"), in bytes; 0 where it
+// cannot be read.
+qint64 status_bytes(const QString &pid, const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+#endif
 
 }  // namespace
 
@@ -308,12 +403,20 @@ private slots:
     void scheduled_fault_switches_on_and_off();
     void scheduled_hang_is_answered_at_its_end();
     void schedule_file_refused_keeps_the_old();
+    void utc_text_data();
+    void utc_text();
+    void request_head_bounds_data();
+    void request_head_bounds();
+    void request_head_in_time();
+    void connections_over_the_limit_refused();
+    void program_memory_under_a_header_flood();
     void program_prints_its_address_and_stops();
     void program_stops_when_asked_data();
     void program_stops_when_asked();
     void program_refuses_bad_options_data();
     void program_refuses_bad_options();
     void program_runs_a_schedule();
+    void manual_lists_every_option_and_fault();
 
 private:
     Http_reply state(const QByteArray &user)
@@ -1133,7 +1236,7 @@ void Test_tcs_sim::fault_oversize()
         QVERIFY2(normal_lines.contains(line), line.left(200).constData());
     QVERIFY(lines.size() > normal_lines.size());
     // streamed in pieces: the server never holds the body whole (a generous bound)
-    if (resident_before > 0 && mib >= 64)
+    if (avrel_memory_bounds_apply && resident_before > 0 && mib >= 64)
         QVERIFY2(resident_most - resident_before < size / 4,
                  qPrintable(QStringLiteral("resident memory grew by %1 MiB for a %2 MiB body")
                                 .arg((resident_most - resident_before) >> 20)
@@ -1416,6 +1519,146 @@ void Test_tcs_sim::schedule_file_refused_keeps_the_old()
     QVERIFY(!sim->load_schedule(dir.filePath(QStringLiteral("none.txt"))));
 }
 
+void Test_tcs_sim::utc_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<qint64>("epoch_ms");  // what the instant must be
+    const qint64 at = QDateTime(QDate(2026, 12, 21), QTime(15, 0), Qt::UTC).toMSecsSinceEpoch();
+    QTest::newRow("no zone: UTC") << QStringLiteral("2026-12-21T15:00:00") << true << at;
+    QTest::newRow("Z") << QStringLiteral("2026-12-21T15:00:00Z") << true << at;
+    // the offset is kept, not overwritten: 18:00 at +03:00 is 15:00 UTC
+    QTest::newRow("+03:00 kept") << QStringLiteral("2026-12-21T18:00:00+03:00") << true << at;
+    QTest::newRow("a date alone") << QStringLiteral("2026-12-21") << true
+                                  << QDateTime(QDate(2026, 12, 21), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    QTest::newRow("not a time") << QStringLiteral("tonight") << false << qint64(0);
+}
+
+void Test_tcs_sim::utc_text()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(qint64, epoch_ms);
+    QDateTime utc;
+    QCOMPARE(sim_utc_from_text(text, &utc), read);
+    if (read)
+        QCOMPARE(utc.toMSecsSinceEpoch(), epoch_ms);
+}
+
+void Test_tcs_sim::request_head_bounds_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::newRow("100 header lines, the most") << head_with(100, 30) << 200;
+    QTest::newRow("101 header lines") << head_with(101, 30) << 431;
+    QTest::newRow("63 KiB in 16 lines") << head_with(16, 4200) << 200;
+    QTest::newRow("over 64 KiB in 17 lines") << head_with(17, 4200) << 431;
+    QTest::newRow("lines ended by LF alone, 101 of them")
+        << head_with(101, 30).replace("\r\n", "\n") << 431;
+}
+
+void Test_tcs_sim::request_head_bounds()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    const Raw_reply reply = raw_exchange(port, request);
+    const QByteArray status_line = head_of(reply.bytes).split('\r').value(0);
+    QCOMPARE(status_line.left(12), "HTTP/1.1 " + QByteArray::number(status));
+    if (status == 431) {
+        QCOMPARE(status_line, QByteArray("HTTP/1.1 431 Request Header Fields Too Large"));
+        QVERIFY(reply.closed);
+        QVERIFY(sim->request_log().isEmpty());  // refused before it was a request
+    } else {
+        QVERIFY2(body_of(reply.bytes).contains("observer"), reply.bytes.left(300).constData());
+        QCOMPARE(sim->request_log().size(), 1);
+    }
+}
+
+void Test_tcs_sim::request_head_in_time()
+{
+    // One connection sends nothing, one half a head: within 5 s of their
+    // start both are closed, the second with 408.
+    QTcpSocket silent;
+    silent.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(silent.waitForConnected(2000));
+    QElapsedTimer clock;
+    clock.start();
+    const Raw_reply half = raw_exchange(port, "GET /tcs/avrel_users_all.cgi HTTP/1.1\r\nHost:", 9000);
+    const qint64 took = clock.elapsed();
+    QVERIFY2(half.bytes.startsWith("HTTP/1.1 408 Request Timeout\r\n"), half.bytes.constData());
+    QVERIFY(half.closed);
+    // 5 s for the head, up to 1 s to drain; a margin of 1.5 s each side
+    QVERIFY2(took >= 3500 && took <= 7500, qPrintable(QStringLiteral("closed after %1 ms, "
+                                                                     "expected 5000-6000").arg(took)));
+    QTRY_VERIFY_WITH_TIMEOUT(silent.state() != QAbstractSocket::ConnectedState, 3000);
+    QVERIFY(silent.readAll().isEmpty());
+    QVERIFY(sim->request_log().isEmpty());
+}
+
+void Test_tcs_sim::connections_over_the_limit_refused()
+{
+    Avrel_sim_fault fault;
+    fault.hang = true;
+    sim->set_fault(Avrel_sim_endpoint::state, fault);
+    const int limit = 64;
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < limit; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        QVERIFY(send_raw_get(held.back().get(), port, state_path));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sim->request_log().size(), limit, 10000);
+    const Raw_reply refused = raw_get(port, "/tcs/avrel_users_all.cgi");
+    QVERIFY2(refused.bytes.startsWith("HTTP/1.1 503 Service Unavailable\r\n"),
+             refused.bytes.left(200).constData());
+    QVERIFY(refused.closed);
+    QCOMPARE(sim->request_log().size(), limit);
+    // The hang's end answers the held ones and makes room again.
+    sim->clear_faults();
+    for (const auto &socket : held) {
+        const Raw_reply answered = read_to_close(*socket, 5000);
+        QVERIFY2(answered.bytes.startsWith("HTTP/1.1 200 OK\r\n"), answered.bytes.left(200).constData());
+    }
+    QCOMPARE(get(port, "/tcs/avrel_users_all.cgi").status, 200);
+}
+
+void Test_tcs_sim::program_memory_under_a_header_flood()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the simulator's peak memory from /proc");
+#else
+    QProcess program;
+    program.start(QStringLiteral(AVREL_TCS_SIM_EXE), {QStringLiteral("--port"), QStringLiteral("0")});
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
+    const QByteArray address = program.readLine().trimmed();
+    const quint16 program_port = quint16(address.mid(address.lastIndexOf(':') + 1).toUInt());
+    QVERIFY(program_port != 0);
+
+    // 20 clients at once, each offering 2 million header lines (42 MB).
+    const int clients = 20;
+    std::vector<QByteArray> answers(clients);
+    std::vector<std::thread> floods;
+    for (int i = 0; i < clients; ++i)
+        floods.emplace_back([&answers, i, program_port] {
+            answers[size_t(i)] = flood_with_header_lines(program_port, 2000000);
+        });
+    for (std::thread &flood : floods)
+        flood.join();
+    for (const QByteArray &answer : answers)
+        QVERIFY2(answer.startsWith("HTTP/1.1 431 "), answer.left(200).constData());
+    QCOMPARE(get(program_port, "/tcs/avrel_users_all.cgi").status, 200);
+
+    const qint64 peak = status_bytes(QString::number(program.processId()), "VmHWM:");
+    qInfo("the simulator's peak resident memory: %.1f MiB (bound 128 MiB)", double(peak) / (1 << 20));
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+    QVERIFY(peak > 0);
+    if (avrel_memory_bounds_apply)
+        QVERIFY2(peak < (qint64(128) << 20),
+                 qPrintable(QStringLiteral("peak %1 MiB, bound 128 MiB").arg(peak >> 20)));
+#endif
+}
+
 void Test_tcs_sim::program_prints_its_address_and_stops()
 {
     QProcess program;
@@ -1580,6 +1823,49 @@ void Test_tcs_sim::program_runs_a_schedule()
                  .match(QString::fromUtf8(report))
                  .hasMatch(),
              report.constData());
+}
+
+void Test_tcs_sim::manual_lists_every_option_and_fault()
+{
+    QProcess program;
+    program.start(QStringLiteral(AVREL_TCS_SIM_EXE), {QStringLiteral("--help")});
+    QVERIFY(program.waitForFinished(5000));
+    const QString help = QString::fromUtf8(program.readAllStandardOutput());
+    QFile page_file(QStringLiteral(AVREL_SOURCE_DIR "/packaging/avrel_tcs_sim.1"));
+    QFile readme_file(QStringLiteral(AVREL_SOURCE_DIR "/sim/README.md"));
+    QVERIFY(page_file.open(QIODevice::ReadOnly) && readme_file.open(QIODevice::ReadOnly));
+    // groff writes a minus as \-
+    const QString page = QString::fromUtf8(page_file.readAll()).remove(QLatin1Char('\\'));
+    const QString readme = QString::fromUtf8(readme_file.readAll());
+
+    // What the pattern's first group catches in text, each once.
+    const auto caught = [](const QString &pattern, const QString &text) {
+        QStringList all;
+        QRegularExpressionMatchIterator found =
+            QRegularExpression(pattern, QRegularExpression::MultilineOption).globalMatch(text);
+        while (found.hasNext())
+            all << found.next().captured(1);
+        all.removeDuplicates();
+        return all;
+    };
+    const QStringList options = caught(QStringLiteral("(?:^|[ ,])(--[a-z][a-z-]*)"), help);
+    QVERIFY2(options.size() >= 10, qPrintable(options.join(QLatin1Char(' '))));
+    for (const QString &option : qAsConst(options)) {
+        QVERIFY2(page.contains(option), qPrintable(option + QStringLiteral(" not in the man page")));
+        if (option != QLatin1String("--help") && option != QLatin1String("--help-all")
+            && option != QLatin1String("--version"))
+            QVERIFY2(readme.contains(QLatin1Char('`') + option),
+                     qPrintable(option + QStringLiteral(" not in sim/README.md")));
+    }
+    // The faults: the first column of the README's table.
+    const QStringList faults = caught(QStringLiteral("^\\| `([a-z]+(?:=[a-z]+)?)"), readme);
+    QVERIFY2(faults.size() >= 14, qPrintable(faults.join(QLatin1Char(' '))));
+    for (const QString &fault : qAsConst(faults)) {
+        QVERIFY2(page.contains(fault), qPrintable(fault + QStringLiteral(" not in the man page")));
+        // --help writes the body kinds as body=garbage|overlong|...
+        QVERIFY2(help.contains(fault.section(QLatin1Char('='), -1)),
+                 qPrintable(fault + QStringLiteral(" not in --help")));
+    }
 }
 
 QTEST_GUILESS_MAIN(Test_tcs_sim)

@@ -37,8 +37,6 @@ bool reset_peak_resident()
 
 void release_free_heap() {}
 
-void limit_malloc_arenas(int) { }
-
 #else
 
 #include <QFile>
@@ -84,15 +82,6 @@ void release_free_heap()
 {
 #ifdef __GLIBC__
     malloc_trim(0);
-#endif
-}
-
-void limit_malloc_arenas(int count)
-{
-#ifdef __GLIBC__
-    mallopt(M_ARENA_MAX, count);
-#else
-    Q_UNUSED(count)
 #endif
 }
 

@@ -19,8 +19,3 @@ bool reset_peak_resident();
 // Hands the allocator's free memory back to the system where it can be
 // asked to (glibc), so that resident bytes show the memory in use.
 void release_free_heap();
-
-// Bounds the allocator's per-thread arenas where it can be asked to
-// (glibc), whose free pages release_free_heap() cannot always hand back.
-// To be called before any thread starts.
-void limit_malloc_arenas(int count);

@@ -11,6 +11,7 @@
 #include "app/avrel_obj_list.h"
 #include "avrel_config.h"
 #include "avrel_tcs_sim.h"
+#include "common/named_child.h"
 #include "objects/coordinate_text.h"
 #include "objects/horizontal.h"
 #include "objects/target_altitude.h"
@@ -21,8 +22,10 @@
 #include "rehearsal_timeline.h"
 #include "list/avrel_list.h"
 #include "list/lst_line.h"
+#include "sim_coordinates.h"
 #include "sim_faults.h"
 #include "sky/horizon_reply.h"
+#include "tool_options.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -49,6 +52,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <malloc.h>  // mallopt
+#endif
 
 namespace {
 
@@ -63,7 +69,7 @@ struct Options
     QString report_dir;
     QDateTime utc;
     QString user = QStringLiteral("observer");
-    QString password = QStringLiteral("nebula42");
+    QString password;  // the simulator's, from its users file
     double slew_speed = 3.0;
 };
 
@@ -77,14 +83,40 @@ void say(const QString &text)
     std::fflush(tool_out);
 }
 
-// Resident memory in MB. With trim, the allocator first hands back what
-// it keeps free, so that the figure shows the memory in use, not the
-// allocator's slack: the start and end of the night are compared so.
-double rss_mb(bool trim = false)
+// Resident memory in MB: all of it, and its anonymous (heap, stacks) and
+// file-backed (libraries, fonts) parts. With trim, the allocator first
+// hands back what it keeps free, so that the figure shows the memory in
+// use, not the allocator's slack: the start and end of the night and of
+// each fault are compared so.
+struct Resident_memory
+{
+    double all_mb = 0.0;
+    double anon_mb = 0.0;
+    double file_mb = 0.0;
+};
+
+Resident_memory resident_memory(bool trim = false)
 {
     if (trim)
         release_free_heap();
-    return double(resident_bytes()) / (1024.0 * 1024.0);
+    Resident_memory memory;
+    memory.all_mb = double(resident_bytes()) / (1024.0 * 1024.0);
+#ifdef Q_OS_LINUX
+    // Linux tells the two kinds apart; elsewhere only the whole is known.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return memory;
+    const auto mb = [](const QByteArray &line) {
+        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    };
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            memory.anon_mb = mb(line);
+        else if (line.startsWith("RssFile:"))
+            memory.file_mb = mb(line);
+    }
+#endif
+    return memory;
 }
 
 // Angle in degrees between two places given in seconds of time and
@@ -121,6 +153,8 @@ private:
         double started_at = -1.0;
         double ended_at = -1.0;
         double recovered_at = -1.0;
+        Resident_memory before;
+        Resident_memory after;
     };
 
     double now() const { return static_cast<double>(clock.nsecsElapsed()) / 1e9; }
@@ -172,7 +206,7 @@ private:
 
 template <typename T> T *Night::child(const char *name)
 {
-    T *found = window->findChild<T *>(QLatin1String(name));
+    T *found = named_child<T>(window, name);
     if (!found)
         qFatal("no widget %s in the main window", name);
     return found;
@@ -231,6 +265,7 @@ void Night::switch_faults()
                 fault.recovered_at = t;
                 continue;
             }
+            fault.before = resident_memory(true);
             for (Avrel_sim_endpoint endpoint : endpoints)
                 sim.set_fault(endpoint, settings);
             fault.started = true;
@@ -274,6 +309,7 @@ void Night::follow_requests()
         const bool asked_since = !state_requests.isEmpty() && state_requests.last() > after;
         if (asked_since) {
             fault.recovered_at = t;
+            fault.after = resident_memory(true);
             ++report.recoveries;
             report.max_recovery_s = std::max(report.max_recovery_s, t - fault.ended_at);
         }
@@ -291,8 +327,9 @@ void Night::close_boxes()
         // The client asks before a slew below the horizon, judged by the
         // sidereal time of its last state reply, which the simulator's fast
         // clock leaves behind; the night chose the target above the horizon
-        // by the simulator's own clock, so it goes on.
-        if (box->text().startsWith(QLatin1String("Target is below the horizon")) && box->button(QMessageBox::Yes)) {
+        // by the simulator's own clock, so it goes on. That question is the
+        // only box that asks: the warnings have an OK alone.
+        if (box->icon() == QMessageBox::Question && box->button(QMessageBox::Yes)) {
             box_texts.append(box->windowTitle() + QLatin1Char('\n') + box->text());
             box->button(QMessageBox::Yes)->click();
             continue;
@@ -322,7 +359,7 @@ void Night::monitor()
     const double t = now();
     if (last_sample < 0.0 || t - last_sample >= 1.0) {
         last_sample = t;
-        const double rss = rss_mb();
+        const double rss = resident_memory().all_mb;
         report.rss_max_mb = std::max(report.rss_max_mb, rss);
         timeline.rss_mb.append({sim_hour(t), rss});
         timeline.modes.append({sim_hour(t), QString::fromLatin1(sim.telescope().mode_text())});
@@ -405,12 +442,15 @@ void Night::observe(int row)
             .arg(name)
             .arg(place.zenith_distance, 0, 'f', 1)
             .arg(limit, 0, 'f', 1));
+    // A step that fails while a fault is on or was on when the target was
+    // chosen is the fault's doing, not the client's.
     const bool fault_before = fault_active_or_recovering();
+    const auto excused = [this, fault_before] { return fault_before || fault_active_or_recovering(); };
     // Only a slew that has a way to go can be stopped during it.
     const Avrel_telescope_state before = sim.telescope();
     const double away = angular_distance(before.ra_hours * 3600.0, before.dec_deg * 3600.0, ra, dec);
     if (!press(child<QPushButton>("avrel_slew_btn"), 90.0)) {
-        if (!fault_before && !fault_active_or_recovering())
+        if (!excused())
             error(QStringLiteral("Send and Slew stayed greyed for %1").arg(name));
         return;
     }
@@ -421,7 +461,7 @@ void Night::observe(int row)
         const QString message = window->statusBar()->currentMessage();
         if (message.contains(QLatin1String("refused")))
             say(QStringLiteral("%1 s: %2 refused: %3").arg(now(), 0, 'f', 1).arg(name, message));
-        else if (!fault_before && !fault_active_or_recovering())
+        else if (!excused())
             error(QStringLiteral("the slew to %1 was not taken within 30 s; the telescope is %2 toward %3, the "
                                  "status bar says \"%4\"")
                       .arg(name, QString::fromLatin1(sim.telescope().mode_text()), sim.telescope().target.name,
@@ -436,7 +476,7 @@ void Night::observe(int row)
     if (long_slew && slews % 3 == 0) {
         const bool slewing = wait_until([this] { return sim.telescope().mode == Avrel_tel_mode::slewing; }, 10.0);
         if (!slewing) {
-            if (!fault_before && !fault_active_or_recovering())
+            if (!excused())
                 error(QStringLiteral("the telescope did not start slewing to %1").arg(name));
             return;
         }
@@ -444,7 +484,7 @@ void Night::observe(int row)
         // A failed read greys Stop until the next valid one: an observer
         // cannot press it then, and neither does the rehearsal.
         if (!press(child<QPushButton>("avrel_stop_btn"), 5.0)) {
-            if (!fault_active_or_recovering())
+            if (!excused())
                 error(QStringLiteral("Stop stayed greyed during the slew to %1").arg(name));
             return;
         }
@@ -474,7 +514,7 @@ void Night::observe(int row)
         const Avrel_telescope_state now_state = sim.telescope();
         if (now_state.mode == Avrel_tel_mode::stopped && !night_over())
             say(QStringLiteral("%1 s: %2 not tracked, the telescope stopped").arg(now(), 0, 'f', 1).arg(name));
-        else if (!night_over() && !fault_before && !fault_active_or_recovering())
+        else if (!night_over() && !excused())
             error(QStringLiteral("%1 not tracked: the telescope is %2 toward %3, the client shows %4, "
                                  "its status bar says \"%5\"")
                       .arg(name, QString::fromLatin1(now_state.mode_text()), now_state.target.name,
@@ -492,7 +532,10 @@ void Night::observe(int row)
 void Night::finish()
 {
     report.wall_s = now();
-    report.rss_end_mb = rss_mb(true);
+    const Resident_memory end = resident_memory(true);
+    report.rss_end_mb = end.all_mb;
+    report.rss_anon_end_mb = end.anon_mb;
+    report.rss_file_end_mb = end.file_mb;
     report.rss_max_mb = std::max(report.rss_max_mb, report.rss_end_mb);
     QList<Avrel_time_span> excluded;
     for (const Fault_run &fault : faults) {
@@ -504,6 +547,11 @@ void Night::finish()
         record.start_s = fault.started_at;
         record.end_s = fault.ended_at;
         record.recovered_s = fault.recovered_at;
+        record.anon_before_mb = fault.before.anon_mb;
+        record.file_before_mb = fault.before.file_mb;
+        // One that never recovered is judged at the night's end.
+        record.anon_after_mb = fault.recovered_at >= 0.0 ? fault.after.anon_mb : end.anon_mb;
+        record.file_after_mb = fault.recovered_at >= 0.0 ? fault.after.file_mb : end.file_mb;
         record.state_requests_during = static_cast<int>(
             std::count_if(state_requests.begin(), state_requests.end(), [&fault](double t) {
                 return t >= fault.started_at && (fault.ended_at < 0.0 || t < fault.ended_at);
@@ -530,11 +578,22 @@ int Night::run()
         return 1;
     }
     qputenv("AVREL_TCS_HOST", sim.host().toLatin1());
+    for (const Avrel_sim_user &account : sim.users()) {
+        if (account.name == opt.user.toUtf8())
+            opt.password = QString::fromUtf8(account.password);
+    }
+    if (opt.password.isEmpty()) {
+        say(QStringLiteral("the simulator has no account ") + opt.user);
+        return 1;
+    }
 
     QString plan_error;
     for (const Avrel_planned_fault &planned :
-         fault_plan_from_option(opt.faults, night_wall(), opt.seed, &plan_error))
-        faults.append(Fault_run{planned});
+         fault_plan_from_option(opt.faults, night_wall(), opt.seed, &plan_error)) {
+        Fault_run run;
+        run.plan = planned;
+        faults.append(run);
+    }
     if (!plan_error.isEmpty()) {
         say(plan_error);
         return 1;
@@ -557,7 +616,10 @@ int Night::run()
     } else {
         // A settled window: its memory is measured from here.
         QTest::qWait(1000);
-        report.rss_start_mb = rss_mb(true);
+        const Resident_memory start = resident_memory(true);
+        report.rss_start_mb = start.all_mb;
+        report.rss_anon_start_mb = start.anon_mb;
+        report.rss_file_start_mb = start.file_mb;
         report.max_stall_ms = 0.0;
         stall_minute_worst = 0.0;
         while (!night_over()) {
@@ -577,6 +639,10 @@ int Night::run()
     report.time_scale = opt.time_scale;
     delete window;
     window = nullptr;
+    // The list and sky windows too, so that a heap profiler's list of what
+    // was never freed shows what the night left, not the windows.
+    while (!QApplication::topLevelWidgets().isEmpty())
+        delete QApplication::topLevelWidgets().first();
     sim.stop();
     std::fflush(stdout);
     std::fflush(stderr);
@@ -642,7 +708,7 @@ bool parse_options(const QStringList &arguments, Options *options, QString *erro
                                         QStringLiteral("Simulated slew speed, degrees per wall-clock second (3)."),
                                         QStringLiteral("D"), QStringLiteral("3"));
     parser.addOptions({list, hours, scale, dwell, faults, seed, report, utc, slew_speed});
-    parser.process(arguments);
+    parse_tool_options(parser, arguments);
 
     options->list = parser.value(list);
     if (options->list.isEmpty()) {
@@ -664,9 +730,7 @@ bool parse_options(const QStringList &arguments, Options *options, QString *erro
     options->faults = parser.value(faults);
     options->report_dir = parser.value(report);
     if (parser.isSet(utc)) {
-        options->utc = QDateTime::fromString(parser.value(utc), Qt::ISODate);
-        options->utc.setTimeSpec(Qt::UTC);
-        if (!options->utc.isValid()) {
+        if (!sim_utc_from_text(parser.value(utc), &options->utc)) {
             *error = QStringLiteral("--utc takes an ISO 8601 date and time");
             return false;
         }
@@ -680,19 +744,21 @@ bool parse_options(const QStringList &arguments, Options *options, QString *erro
 
 int main(int argc, char *argv[])
 {
-    // Qt 6's raster engine hands large fills to a pool of threads, and
-    // glibc gives each thread a malloc arena of its own, whose pages it
-    // keeps after the night's first hour of painting: 12 MB more resident
-    // memory, with the heap in use flat. Four arenas hold the same work;
-    // set before any thread starts, so that memory growth measures the
-    // client rather than the number of arenas.
-    limit_malloc_arenas(4);
+#ifdef M_ARENA_MAX
+    // glibc gives each thread that allocates an arena of its own and keeps
+    // it; the simulator's workers come and go, so a night would collect
+    // arenas that hold little. On Qt 6 the raster engine's fill threads do
+    // the same: 12 MB more resident memory over a short night, with the
+    // heap in use flat. A few shared ones keep the figure honest.
+    mallopt(M_ARENA_MAX, 4);
+#endif
+    use_offscreen_without_display();
     QApplication app(argc, argv);
     Options options;
     QString error;
     if (!parse_options(QApplication::arguments(), &options, &error)) {
         std::fprintf(stderr, "night_rehearsal: %s\n", error.toUtf8().constData());
-        return 1;
+        return 2;
     }
     QDir().mkpath(options.report_dir);
     // The client's console lines are kept for the password check and the

@@ -22,6 +22,13 @@ struct Avrel_rehearsal_report
     double rss_start_mb = 0.0;
     double rss_end_mb = 0.0;
     double rss_max_mb = 0.0;
+    // The start and end figures split into anonymous memory (heap, stacks)
+    // and file-backed pages (libraries, fonts), which grow for different
+    // reasons.
+    double rss_anon_start_mb = 0.0;
+    double rss_anon_end_mb = 0.0;
+    double rss_file_start_mb = 0.0;
+    double rss_file_end_mb = 0.0;
     int password_leaks = 0;
     int boxes_open_max = 0;
     QStringList errors;  // "T s: what happened"
@@ -35,6 +42,12 @@ struct Avrel_rehearsal_report
         double end_s = 0.0;
         double recovered_s = -1.0;
         int state_requests_during = 0;
+        // Resident memory after malloc_trim at its start and at its
+        // recovery (or the night's end), in MB.
+        double anon_before_mb = 0.0;
+        double file_before_mb = 0.0;
+        double anon_after_mb = 0.0;
+        double file_after_mb = 0.0;
     };
     QList<Fault> faults;
 
@@ -46,6 +59,21 @@ struct Avrel_rehearsal_report
     QJsonObject to_json() const;
     QString to_markdown() const;
 };
+
+// What the faults of one kind left in memory: the first of them, and all
+// the later ones together (MB, after minus before). A cache that a fault
+// fills once shows in the first and not in the later ones.
+struct Avrel_fault_memory
+{
+    QString kind;
+    int count = 0;
+    double first_anon_mb = 0.0;
+    double first_file_mb = 0.0;
+    double later_anon_mb = 0.0;
+    double later_file_mb = 0.0;
+};
+// By kind, in the order each kind first came.
+QList<Avrel_fault_memory> memory_by_fault_kind(const QList<Avrel_rehearsal_report::Fault> &faults);
 
 // A stretch of the night during which polling is not judged: from a
 // fault's start to the first valid state reply after its end (or to the
