@@ -60,11 +60,13 @@ inline bool log_in_observer(QWidget *window)
 }
 
 // Sends a target far from the park position at the pole, so that a slow
-// slew lasts, and presses Send and Slew; true once the telescope slews.
-inline bool start_slew(QWidget *window)
+// slew lasts, and presses Send and Slew; true once the telescope slews. A
+// target near the pole (dec "+88:00:00") is reached in seconds and then
+// tracked.
+inline bool start_slew(QWidget *window, const QString &dec = QStringLiteral("-10:00:00"))
 {
     child<QLineEdit>(window, "avrel_obj_edt")->setText(QStringLiteral("Bench target"));
-    child<QLineEdit>(window, "avrel_decl_edt")->setText(QStringLiteral("-10:00:00"));
+    child<QLineEdit>(window, "avrel_decl_edt")->setText(dec);
     child<QLineEdit>(window, "avrel_ra_edt")->setText(QStringLiteral("00:00:00"));
     QTest::mouseClick(child<QPushButton>(window, "avrel_slew_btn"), Qt::LeftButton);
     auto *state = child<QLabel>(window, "avrel_state_lab");

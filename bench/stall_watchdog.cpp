@@ -6,7 +6,9 @@
 //
 //   reading 100 000 lines (the first read of a fresh process), saving the
 //   100 000 rows, switching the language to Russian and back with them,
-//   60 s of slewing with them on the chart; reading 10^6 lines.
+//   60 s of slewing with them on the chart; with 10^6 lines: reading,
+//   saving, the language, resizing the chart, switching its view and grid,
+//   a pick, 60 s of tracking and 60 s of slewing.
 //
 // Each run is a fresh process (this program with --run); the same phases
 // with an empty list are the baseline, and one QListWidget::addItems of
@@ -20,6 +22,7 @@
 #include "bench_client.h"
 #include "bench_table.h"
 #include "list/avrel_list.h"
+#include "sky/avrel_sky.h"
 #include "tool_options.h"
 
 #include <QAction>
@@ -179,6 +182,8 @@ public:
     int exec();
 
 private:
+    int million_phases(QWidget &window, Avrel_list &list, const QString &saved);
+    void chart_phases(QWidget &window);
     double measure(const std::function<void()> &action, int settle_ms)
     {
         heartbeat->restart();
@@ -198,6 +203,63 @@ private:
     double slew_seconds;
     std::unique_ptr<Heartbeat> heartbeat;
 };
+
+// Resizing the chart, switching its view and grid, a pick: each a phase.
+void Run::chart_phases(QWidget &window)
+{
+    Avrel_sky *sky = top_level<Avrel_sky>();
+    const auto action = [&window](const char *name) {
+        auto *found = window.findChild<QAction *>(QLatin1String(name));
+        if (!found)
+            qFatal("no action %s", name);
+        return found;
+    };
+    const QSize size = sky->size();
+    report(QStringLiteral("chart resized"), measure([sky, size] { sky->resize(size + QSize(60, 60)); }, 2000));
+    report(QStringLiteral("chart resized back"), measure([sky, size] { sky->resize(size); }, 2000));
+    QAction *view = action("actionViewAvrel");
+    QAction *grid = action("actionAZGrid");
+    report(QStringLiteral("view switched"), measure([view] { view->trigger(); }, 2000));
+    report(QStringLiteral("view switched back"), measure([view] { view->trigger(); }, 2000));
+    report(QStringLiteral("grid switched"), measure([grid] { grid->trigger(); }, 2000));
+    report(QStringLiteral("grid switched back"), measure([grid] { grid->trigger(); }, 2000));
+    const QPoint centre(sky->chart_side() / 2, sky->chart_side() / 3);
+    report(QStringLiteral("pick"), measure([sky, centre] { QTest::mousePress(sky, Qt::LeftButton, {}, centre); }, 2000));
+
+}
+
+// What the observer does with 10^6 objects on the chart, each a phase.
+int Run::million_phases(QWidget &window, Avrel_list &list, const QString &saved)
+{
+    auto *language = window.findChild<QAction *>(QStringLiteral("actionNatLang"));
+    if (!language)
+        qFatal("no language action");
+    // The chart's first paint with the list, outside the phases.
+    run_for(3000);
+    Avrel_list *list_window = &list;
+    report(QStringLiteral("save"), measure([list_window, saved] { list_window->start_save(saved); }, 4000));
+    while (list_window->is_busy())
+        run_for(100);
+    report(QStringLiteral("language, to Russian"), measure([language] { language->trigger(); }, 3000));
+    report(QStringLiteral("language, back to English"), measure([language] { language->trigger(); }, 3000));
+    chart_phases(window);
+
+    if (!start_slew(&window, QStringLiteral("+88:00:00")))
+        return 1;
+    auto *state = child<QLabel>(&window, "avrel_state_lab");
+    if (!QTest::qWaitFor([state] { return state->text().startsWith(QLatin1String("Track")); }, 60000)) {
+        std::fprintf(stderr, "the telescope did not track: %s\n", qPrintable(state->text()));
+        return 1;
+    }
+    report(QStringLiteral("tracking"), measure([] {}, static_cast<int>(slew_seconds * 1000.0)));
+    if (!start_slew(&window))
+        return 1;
+    report(QStringLiteral("slewing"), measure([] {}, static_cast<int>(slew_seconds * 1000.0)));
+    if (!state->text().startsWith(QLatin1String("Slew")))
+        std::fprintf(stderr, "the slew ended early: %s\n", qPrintable(state->text()));
+    window.close();
+    return 0;
+}
 
 int Run::exec()
 {
@@ -255,7 +317,7 @@ int Run::exec()
         auto *language = window.findChild<QAction *>(QStringLiteral("actionNatLang"));
         if (!language)
             qFatal("no language action");
-        if (kind != QLatin1String("million") && !log_in_observer(&window))
+        if (!log_in_observer(&window))
             return 1;
         run_for(1000);
         heartbeat = std::make_unique<Heartbeat>();
@@ -278,10 +340,8 @@ int Run::exec()
             plain.addItems(rows);
             std::fprintf(table, "baseline|addItems|%.3f\n", static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
-        if (kind == QLatin1String("million")) {
-            window.close();
-            return status;
-        }
+        if (kind == QLatin1String("million"))
+            return status + million_phases(window, *list, folder.filePath(QStringLiteral("saved.lst")));
 
         const QString saved = folder.filePath(QStringLiteral("saved.lst"));
         report(QStringLiteral("save"), measure([list, saved] { list->start_save(saved); }, 2000));
@@ -289,6 +349,7 @@ int Run::exec()
             run_for(100);
         report(QStringLiteral("language, to Russian"), measure([language] { language->trigger(); }, 2000));
         report(QStringLiteral("language, back to English"), measure([language] { language->trigger(); }, 2000));
+        chart_phases(window);
 
         if (!start_slew(&window))
             return 1;
@@ -412,11 +473,26 @@ int drive(int runs, double slew_seconds)
         50.0, "<= 50");
     const double read_million = median_phase(million, QStringLiteral("read"));
     const double add_items_million = median_of(million.add_items);
-    row("read 10^6 lines", read_million, add_items_million, 500.0, "<= 500");
     const double longest = median_of(objects.longest);
     row("longest of all phases but the 10^6 read", longest, median_of(empty.longest), 50.0, "<= 50");
     std::printf("worst single run, all phases but the 10^6 read: %.1f ms\n",
                 *std::max_element(objects.longest.begin(), objects.longest.end()));
+
+    std::printf("\nwith 10^6 objects (median of %d fresh processes; baseline: the same phase with an empty list, "
+                "for the read one addItems)\n",
+                runs);
+    std::printf("%-42s %10s %10s %8s %18s %s\n", "phase", "stall ms", "baseline", "ratio", "target", "result");
+    const auto million_row = [&](const char *name, const QString &phase, const QString &empty_phase) {
+        const double baseline = empty_phase.isEmpty() ? add_items_million : median_phase(empty, empty_phase);
+        row(name, median_phase(million, phase), baseline, 50.0, "<= 50");
+    };
+    million_row("read 10^6 lines", QStringLiteral("read"), QString());
+    for (const char *phase : {"save", "language, to Russian", "language, back to English", "chart resized",
+                              "chart resized back", "view switched", "view switched back", "grid switched",
+                              "grid switched back", "pick", "tracking", "slewing"})
+        million_row(phase, QLatin1String(phase), QLatin1String(phase));
+    const double longest_million = median_of(million.longest);
+    row("longest of all 10^6 phases", longest_million, median_of(empty.longest), 50.0, "<= 50");
     std::printf("longest single event (receiver's class, event) in each phase's worst run:\n");
     for (const Samples *samples : {&objects, &million}) {
         for (auto it = samples->worst_events.cbegin(); it != samples->worst_events.cend(); ++it)
@@ -429,8 +505,10 @@ int drive(int runs, double slew_seconds)
     std::snprintf(add_items_text, sizeof add_items_text, "<= 50 ms, <= 4x addItems (%.0f ms)", 4.0 * add_items);
     print_figure(stdout, "longest stall, reading 100 000 lines (first read, fresh process)", read, add_items, "ms",
                  std::min(50.0, 4.0 * add_items), add_items_text);
-    print_figure(stdout, "longest stall, reading 10^6 lines", read_million, add_items_million, "ms", 500.0,
-                 "<= 500 ms");
+    print_figure(stdout, "longest stall, reading 10^6 lines", read_million, add_items_million, "ms", 50.0,
+                 "<= 50 ms");
+    print_figure(stdout, "longest stall of any interaction with 10^6 objects", longest_million,
+                 median_of(empty.longest), "ms", 50.0, "<= 50 ms");
     print_figure(stdout, "longest stall anywhere in the watchdog runs (but the 10^6-line read)", longest,
                  median_of(empty.longest), "ms", 50.0, "<= 50 ms");
     return all_met ? 0 : 2;

@@ -7,8 +7,11 @@
 // seconds over wall seconds; the program runs all night, so the target is
 // at most 1 % of a core with an empty list and 1.5 % with 100 000 objects.
 //
-// Usage: tcs_cpu_usage [seconds [objects]]   (default 60 and 0; run through
-// tcs_cpu_usage.sh)
+// With "track" the telescope is sent near the pole, which it reaches in
+// seconds; the measurement starts once it tracks (polls every 3 to 5 s).
+//
+// Usage: tcs_cpu_usage [seconds [objects [slew|track]]]   (default 60, 0,
+// slew; run through tcs_cpu_usage.sh)
 
 #include "app/avrel_obj_list.h"
 #include "bench_client.h"
@@ -57,12 +60,16 @@ int main(int argc, char *argv[])
                                  QStringLiteral("[seconds]"));
     parser.addPositionalArgument(QStringLiteral("objects"), QStringLiteral("Objects on the chart (0)."),
                                  QStringLiteral("[objects]"));
+    parser.addPositionalArgument(QStringLiteral("mode"), QStringLiteral("slew (the default) or track."),
+                                 QStringLiteral("[slew|track]"));
     parse_tool_options(parser, QApplication::arguments());
     const QStringList numbers = parser.positionalArguments();
     bool seconds_ok = true, objects_ok = true;
     const double seconds = numbers.size() > 0 ? numbers.at(0).toDouble(&seconds_ok) : 60.0;
     const int objects = numbers.size() > 1 ? numbers.at(1).toInt(&objects_ok) : 0;
-    if (numbers.size() > 2 || !seconds_ok || !objects_ok || !(seconds > 0.0) || objects < 0)
+    const bool tracking = numbers.size() > 2 && numbers.at(2) == QLatin1String("track");
+    if (numbers.size() > 3 || !seconds_ok || !objects_ok || !(seconds > 0.0) || objects < 0
+        || (numbers.size() > 2 && !tracking && numbers.at(2) != QLatin1String("slew")))
         refuse_tool_usage(parser, QStringLiteral("Seconds above 0 and a number of objects, both optional."));
 
     // The client writes its log lines to standard output; the table goes
@@ -106,9 +113,14 @@ int main(int argc, char *argv[])
         QTest::qWait(1000);
     }
 
-    if (!start_slew(&window))
+    if (!start_slew(&window, tracking ? QStringLiteral("+88:00:00") : QStringLiteral("-10:00:00")))
         return 1;
     auto *state = child<QLabel>(&window, "avrel_state_lab");
+    const QLatin1String mode(tracking ? "Track" : "Slew");
+    if (tracking && !QTest::qWaitFor([state] { return state->text().startsWith(QLatin1String("Track")); }, 60000)) {
+        std::fprintf(stderr, "the telescope did not track: %s\n", qPrintable(state->text()));
+        return 1;
+    }
 
     int slewing_samples = 0;
     int samples = 0;
@@ -122,21 +134,23 @@ int main(int argc, char *argv[])
         QTimer::singleShot(1000, &idle, &QEventLoop::quit);
         idle.exec();
         ++samples;
-        if (state->text().startsWith(QLatin1String("Slew")))
+        if (state->text().startsWith(mode))
             ++slewing_samples;
     }
     const double cpu = cpu_seconds() - cpu_start;
     const double wall_s = static_cast<double>(wall.elapsed()) / 1000.0;
     const double ratio = cpu / wall_s;
-    const double target = objects > 0 ? 0.015 : 0.01;
+    const double target = objects > 0 ? (tracking ? 0.003 : 0.006) : 0.01;
 
     std::fprintf(table, "   %-36s %10s %10s %10s %8s\n", "case", "cpu s", "wall s", "cpu/wall", "target");
     char name[64];
-    std::snprintf(name, sizeof name, "slewing, 1 s polls, %d objects", objects);
+    std::snprintf(name, sizeof name, tracking ? "tracking, 3-5 s polls, %d objects" : "slewing, 1-2 s polls, %d objects",
+                  objects);
     std::fprintf(table, "   %-36s %10.3f %10.1f %10.4f %8.3f %s\n", name, cpu, wall_s, ratio, target,
                  ratio <= target ? "ok" : "MISSED");
-    std::fprintf(table, "   slewing during %d of %d one-second samples\n", slewing_samples, samples);
-    std::fprintf(table, "cpu|%d|%.6f\n", objects, ratio);
+    std::fprintf(table, "   %s during %d of %d one-second samples\n", tracking ? "tracking" : "slewing", slewing_samples,
+                 samples);
+    std::fprintf(table, "cpu|%s|%d|%.6f\n", tracking ? "track" : "slew", objects, ratio);
     std::fflush(table);
     return ratio <= target ? 0 : 2;
 }

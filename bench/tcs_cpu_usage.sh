@@ -1,14 +1,16 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# CPU load of the client following a slewing telescope for 60 s, with an
-# empty list (the baseline) and with 100 000 objects on the chart: for each
-# run starts the simulator on a free loopback port with a slow slew, runs
-# tcs_cpu_usage against it and prints its table; then the medians.
-# Usage: tcs_cpu_usage.sh [build dir] [seconds] [runs]
+# CPU load of the client following a slewing and then a tracking telescope
+# for 60 s each, with 100 000 objects on the chart and, paired with each
+# such run, with an empty list (the baseline): for each run starts the
+# simulator on a free loopback port with a slow slew, runs tcs_cpu_usage
+# against it and prints its table; then the medians and ranges.
+# Usage: tcs_cpu_usage.sh [build dir] [seconds] [runs (at least 5 for a
+# figure)]
 set -u
 build_dir="${1:-$(cd "$(dirname "$0")/.." && pwd)/build}"
 seconds="${2:-60}"
-runs="${3:-3}"
+runs="${3:-5}"
 sim="$build_dir/bin/avrel_tcs_sim"
 bench="$build_dir/bench/tcs_cpu_usage"
 for program in "$sim" "$bench"; do
@@ -28,6 +30,7 @@ run_number=0
 
 one_run() {
     local objects="$1"
+    local mode="$2"
     # 0.3 degrees per second: the slew from the pole to the target lasts
     # well beyond the minute. The clock at a sidereal time of 0 h, so that
     # the target at RA 0 h stands high on the meridian: the simulated
@@ -51,7 +54,7 @@ one_run() {
         local home="$homes/$run_number"
         mkdir -p "$home/config" "$home/config_dirs" "$home/data"
         XDG_CONFIG_HOME="$home/config" XDG_CONFIG_DIRS="$home/config_dirs" XDG_DATA_HOME="$home/data" \
-        AVREL_TCS_HOST="$host" QT_QPA_PLATFORM=offscreen "$bench" "$seconds" "$objects" 2>/dev/null \
+        AVREL_TCS_HOST="$host" QT_QPA_PLATFORM=offscreen "$bench" "$seconds" "$objects" "$mode" 2>/dev/null \
             | tee -a "$results" | grep -v '^cpu|'
         [ "${PIPESTATUS[0]}" -eq 1 ] && status=1
     fi
@@ -60,22 +63,36 @@ one_run() {
     sim_pid=
 }
 
-for _ in $(seq "$runs"); do
-    one_run 0
-    one_run 100000
+for mode in slew track; do
+    for _ in $(seq "$runs"); do
+        one_run 0 "$mode"
+        one_run 100000 "$mode"
+    done
 done
 
-median() {
-    grep "^cpu|$1|" "$results" | cut -d'|' -f3 | sort -g | awk '{ v[NR] = $1 } END {
-        if (NR == 0) { print "nan"; exit }
-        if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+# Median, lowest and highest of the runs of one mode and list, and the
+# median of each run's excess over the empty-list run paired with it.
+summary() {
+    local mode="$1"
+    local name="$2"
+    local target="$3"
+    paste <(grep "^cpu|$mode|100000|" "$results" | cut -d'|' -f4) \
+          <(grep "^cpu|$mode|0|" "$results" | cut -d'|' -f4) |
+        awk -v mode="$name" -v target="$target" -v s="$seconds" '
+        function median(v, n,    i, j, t) {
+            for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+            return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+        }
+        { f[NR] = 100 * $1; e[NR] = 100 * $2; d[NR] = 100 * ($1 - $2); ff[NR] = f[NR]; ee[NR] = e[NR] }
+        END {
+            if (NR == 0) { print "   no runs"; exit }
+            mf = median(f, NR); me = median(e, NR); md = median(d, NR)
+            printf "   %s: %.3f %% of a core with 100 000 objects (%.3f-%.3f), %.3f %% with an empty list (%.3f-%.3f); paired excess %.3f %%; %d runs\n",
+                mode, mf, f[1], f[NR], me, e[1], e[NR], md, NR
+            printf "figure|CPU while %s %g s with 100 000 objects on the chart|%.3f|%.3f|%% of a core|<= %s %%|%s\n",
+                mode, s, mf, me, target, (mf <= target ? "met" : "MISSED")
+        }'
 }
-empty="$(median 0)"
-full="$(median 100000)"
-awk -v e="$empty" -v f="$full" -v n="$runs" -v s="$seconds" 'BEGIN {
-    printf "   median of %d runs: %.2f %% of a core with 100 000 objects, %.2f %% with an empty list (ratio %.2f)\n",
-        n, 100 * f, 100 * e, (e > 0 ? f / e : 0)
-    printf "figure|CPU while slewing %g s with 100 000 objects on the chart|%.3f|%.3f|%% of a core|<= 1.5 %%|%s\n",
-        s, 100 * f, 100 * e, (100 * f <= 1.5 ? "met" : "MISSED")
-}'
+summary slew slewing 0.6
+summary track tracking 0.3
 exit $status

@@ -6,6 +6,7 @@
 #include "avrel_tcs_sim.h"
 #include "list/avrel_list.h"
 #include "objects/avrel_object.h"
+#include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
 #include "tool_options.h"
@@ -45,6 +46,10 @@ int main(int argc, char **argv)
                          QStringLiteral("+40:00:00.0"), QStringLiteral("2000.0"));
     telescope.no_coords = false;
     telescope.hour_angle = sidereal_time - telescope.ra + 86400.0;
+    // Where the TCS would report it; reading the texts gives no position.
+    const Avrel_horizontal place = equatorial_to_horizontal(telescope.ra, telescope.dec);
+    telescope.azimuth = place.azimuth;
+    telescope.zenith_distance = place.zenith_distance;
 
     Avrel_objects objects;
     Avrel_list list(nullptr, &objects);

@@ -8,7 +8,6 @@
 #include "list/lst_line.h"
 #include "list/lst_reader.h"
 #include "list/lst_writer.h"
-#include "sky/avrel_sky.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +45,7 @@ Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
 
 Avrel_list::~Avrel_list() = default;
 
-void Avrel_list::set_sky_window(Avrel_sky *sky)
+void Avrel_list::set_sky_window(Avrel_list_chart *sky)
 {
     sky_window = sky;
 }

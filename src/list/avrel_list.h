@@ -2,6 +2,7 @@
 #pragma once
 
 #include "objects/avrel_object.h"
+#include "objects/objects_list_peers.h"
 
 #include <QFileDevice>
 #include <QFrame>
@@ -18,14 +19,13 @@ class Avrel_lst_loader;
 class Avrel_lst_reader;
 struct Avrel_lst_row;
 class Avrel_lst_writer;
-class Avrel_sky;
 class Ui_Avrel_list;
 struct Lst_write_result;
 
 // The list window: one row per entry of the shared objects list (row i
 // shows entry i). Choosing a row highlights its object on the sky chart;
 // choosing it again hands it to the receiver (the main window).
-class Avrel_list : public QFrame
+class Avrel_list : public QFrame, public Avrel_chart_list
 {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ public:
     Avrel_list(QWidget *parent, Avrel_objects *objects_list);
     ~Avrel_list() override;
 
-    void set_sky_window(Avrel_sky *sky);
+    void set_sky_window(Avrel_list_chart *sky);
     void set_receiver(Avrel_object *record);
     void retranslate();
 
@@ -63,7 +63,7 @@ public:
     // 0 for an empty list, else the list widget's current row (-1 for none).
     int current_row();
     // A pick on the sky chart, which has already highlighted the object.
-    void choose_from_sky(int row);
+    void choose_from_sky(int row) override;
     // Asks for a file name, then writes the rows in pieces; the file is
     // replaced only once all of them are written.
     void save_list_file();
@@ -144,7 +144,7 @@ private:
     void update_title();
 
     std::unique_ptr<Ui_Avrel_list> form;
-    Avrel_sky *sky_window = nullptr;
+    Avrel_list_chart *sky_window = nullptr;
     Avrel_object *receiver = nullptr;
     Avrel_objects *objects_list = nullptr;
     QString last_file;

@@ -11,7 +11,6 @@
 #include "list/list_row_item.h"
 #include "list/lst_reader.h"
 #include "list/lst_writer.h"
-#include "sky/avrel_sky.h"
 
 #include <QCoreApplication>
 #include <QDir>

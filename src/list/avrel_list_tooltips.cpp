@@ -8,7 +8,6 @@
 #include "list/object_row_tooltip.h"
 #include "objects/sidereal_time.h"
 #include "objects/target_altitude.h"
-#include "sky/avrel_sky.h"
 
 #include <QHelpEvent>
 #include <QListWidget>

@@ -2,7 +2,6 @@
 #include "avrel_object.h"
 
 #include "coordinate_text.h"
-#include "horizontal.h"
 
 #include <QLocale>
 
@@ -50,9 +49,6 @@ void Avrel_object::read_coordinates()
 {
     ra = ra_from_text(ra_text);
     dec = dec_from_text(dec_text);
-    const Avrel_horizontal position = equatorial_to_horizontal(ra, dec);
-    azimuth = position.azimuth;
-    zenith_distance = position.zenith_distance;
 }
 
 // The shorter forms dispatch through the virtual table, so that on the main

@@ -30,8 +30,9 @@ public:
     Avrel_object(const Avrel_object &) = delete;
     Avrel_object &operator=(const Avrel_object &) = delete;
 
-    // Stores the texts, reads ra and dec from them and computes the
-    // horizontal position for the current sidereal time.
+    // Stores the texts and reads ra and dec from them. The horizontal
+    // position is left as it was: whoever shows one computes it for the
+    // sidereal time of the moment.
     virtual void set_object(const QString &name, const QString &ra_text,
                             const QString &dec_text, const QString &epoch_text);
     // Epoch "2000.0".
@@ -44,6 +45,9 @@ public:
     void adopt_texts(QString &&name, QString &&ra_text, QString &&dec_text, QString &&epoch_text);
 
     bool no_coords = true;
+    // Of the telescope, as the TCS reports it; of a list entry, written by
+    // the sky chart only for the selected entry, when it paints. The chart
+    // keeps every other entry's position in its own arrays.
     double azimuth = 0.0;
     double zenith_distance = 0.0;
     double hour_angle = 0.0;
@@ -57,7 +61,7 @@ public:
     QString epoch_text;
 
 private:
-    // ra and dec from the texts, and the horizontal position from them.
+    // ra and dec from the texts.
     void read_coordinates();
 };
 

@@ -156,46 +156,78 @@ inline Avrel_sidereal_terms sidereal_terms(double sidereal)
     return terms;
 }
 
-// The position of the object at ra and dec, whose terms are given, at the
-// sidereal time of the other terms.
-inline Avrel_horizontal_detail horizontal_from_terms(const Avrel_sidereal_terms &sidereal,
-                                                     const Avrel_equatorial_terms &object, double ra,
-                                                     double dec)
+// The first half of horizontal_from_terms: the hour angle and the zenith
+// distance. fast is false where the plain formula must be taken instead
+// (values beyond any sky, the unset sidereal time, the zenith's
+// neighbourhood); the other members are then not set.
+struct Avrel_zenith_terms
+{
+    bool fast = false;
+    double sin_h = 0.0;
+    double cos_h = 1.0;
+    double sin_z = 0.0;
+    double cos_z = 1.0;
+    double zenith_distance = 0.0;
+};
+
+inline Avrel_zenith_terms zenith_from_terms(const Avrel_sidereal_terms &sidereal, const Avrel_equatorial_terms &object,
+                                            double ra, double dec)
 {
     using namespace horizontal_terms;
-    if (sidereal.sidereal < 0.0)
-        return horizontal_detail(0.0, 0.0);
-    if (!apply(ra, dec) || !(sidereal.sidereal <= ra_limit))
-        return horizontal_detail_at(sidereal.sidereal, ra, dec);
-
+    Avrel_zenith_terms zenith;
+    if (sidereal.sidereal < 0.0 || !apply(ra, dec) || !(sidereal.sidereal <= ra_limit))
+        return zenith;
     // The hour angle's sine and cosine from those of the sidereal time and
     // the RA; the plain formula's single wrap is a whole turn.
-    const double sin_h = sidereal.sin_st * object.cos_ra - sidereal.cos_st * object.sin_ra;
-    const double cos_h = sidereal.cos_st * object.cos_ra + sidereal.sin_st * object.sin_ra;
-    const double cos_z = object.cos_dec * site::cos_latitude * cos_h + site::sin_latitude * object.sin_dec;
+    zenith.sin_h = sidereal.sin_st * object.cos_ra - sidereal.cos_st * object.sin_ra;
+    zenith.cos_h = sidereal.cos_st * object.cos_ra + sidereal.sin_st * object.sin_ra;
+    zenith.cos_z = object.cos_dec * site::cos_latitude * zenith.cos_h + site::sin_latitude * object.sin_dec;
     // Near the zenith (1 - cos z)(1 + cos z) keeps the digits that
     // 1 - cos z squared would lose. The site's constants keep |cos z| < 1.
     // (The sine could also be had from x and y below, but the constants'
     // squares do not quite sum to 1, and near the zenith that would stray
     // from the arc cosine that the plain formula takes.)
-    const double sin_z = std::sqrt((1.0 - cos_z) * (1.0 + cos_z));
+    zenith.sin_z = std::sqrt((1.0 - zenith.cos_z) * (1.0 + zenith.cos_z));
     // Within some 20 arcseconds of the zenith the plain formula's arc
     // cosine turns its last bits into whole milliarcseconds, and the
     // azimuth is the ratio of two tiny numbers: only the plain formula
     // gives what it gives there.
-    if (sin_z < 1.0e-4)
+    if (zenith.sin_z < 1.0e-4)
+        return zenith;
+    zenith.zenith_distance = atan2_finite(zenith.sin_z, zenith.cos_z) * site::arcsec_per_pi / site::pi;
+    zenith.fast = true;
+    return zenith;
+}
+
+// The position of the object at ra and dec, whose terms are given, at the
+// sidereal time of the other terms; zenith is what zenith_from_terms gave
+// for them.
+inline Avrel_horizontal_detail horizontal_from_zenith(const Avrel_sidereal_terms &sidereal,
+                                                      const Avrel_equatorial_terms &object, double ra, double dec,
+                                                      const Avrel_zenith_terms &zenith)
+{
+    using namespace horizontal_terms;
+    if (sidereal.sidereal < 0.0)
+        return horizontal_detail(0.0, 0.0);
+    if (!zenith.fast)
         return horizontal_detail_at(sidereal.sidereal, ra, dec);
-    const double y = sin_h * object.cos_dec;
-    const double x = site::sin_latitude * object.cos_dec * cos_h - site::cos_latitude * object.sin_dec;
+    const double y = zenith.sin_h * object.cos_dec;
+    const double x = site::sin_latitude * object.cos_dec * zenith.cos_h - site::cos_latitude * object.sin_dec;
     const double length = std::sqrt(x * x + y * y);
     const double inverse_length = 1.0 / std::max(length, 1.0e-300);
 
     Avrel_horizontal_detail detail;
     detail.azimuth = atan2_finite(y, x) * site::arcsec_per_pi / site::pi;
-    detail.zenith_distance = atan2_finite(sin_z, cos_z) * site::arcsec_per_pi / site::pi;
+    detail.zenith_distance = zenith.zenith_distance;
     // At the zenith, like atan2(0, 0): azimuth 0.
     detail.sin_azimuth = y * inverse_length;
     detail.cos_azimuth = length > 0.0 ? x * inverse_length : 1.0;
-    detail.sin_zenith = sin_z;
+    detail.sin_zenith = zenith.sin_z;
     return detail;
+}
+
+inline Avrel_horizontal_detail horizontal_from_terms(const Avrel_sidereal_terms &sidereal,
+                                                     const Avrel_equatorial_terms &object, double ra, double dec)
+{
+    return horizontal_from_zenith(sidereal, object, ra, dec, zenith_from_terms(sidereal, object, ra, dec));
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "sky/horizon_reply.h"
+#include "objects/horizon_profile.h"
 
 #include <utility>
 #include <vector>

@@ -2,14 +2,13 @@
 #include "avrel_sky.h"
 
 #include "tcs/tcs_box.h"
-#include "list/avrel_list.h"
 #include "objects/horizontal.h"
+#include "objects/number_text.h"
 #include "objects/target_altitude.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky_form.h"
 #include "sky/sky_grid.h"
 #include "sky/sky_markers.h"
-#include "sky/sky_pick.h"
 #include "sky/sky_texts.h"
 #include "tcs/console.h"
 #include "tcs/tcs_reply.h"
@@ -25,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -71,7 +69,7 @@ Avrel_sky::~Avrel_sky()
     delete form;
 }
 
-void Avrel_sky::set_list_window(Avrel_list *list)
+void Avrel_sky::set_list_window(Avrel_chart_list *list)
 {
     list_window = list;
 }
@@ -122,8 +120,8 @@ void Avrel_sky::telescope_changed()
 
 void Avrel_sky::list_changed()
 {
-    // Entries added, removed or replaced are noticed anyway; this also
-    // finds one changed in place.
+    // The chart reads the list again only when told: until then it draws
+    // and picks the entries it had.
     positions.recheck();
     if (objects->isEmpty()) {
         selected = -1;
@@ -135,8 +133,15 @@ void Avrel_sky::list_changed()
     // ends in this call, and the first repaint with its entries is long as
     // well; a click on Stop or a state reply waiting meanwhile comes in
     // between instead of after both.
+    // The positions are brought up to date on that turn and the circles
+    // drawn on the next, so that after a read of 10^6 lines neither turn
+    // holds the loop for long.
     if (!telescope->no_coords && sidereal_time >= 0.0)
-        QTimer::singleShot(0, this, [this] { update(); });
+        QTimer::singleShot(0, this, [this] {
+            if (!objects->isEmpty() && !telescope->no_coords && sidereal_time >= 0.0 && isVisible())
+                update_object_positions();
+            update();
+        });
 }
 
 void Avrel_sky::select_object(int index)
@@ -160,7 +165,34 @@ Avrel_sky_point Avrel_sky::sky_to_widget(double azimuth, double zenith_distance)
 
 void Avrel_sky::update_object_positions()
 {
-    positions.update(*objects, chart_size, krv_view, sidereal_time);
+    if (!positions.update(*objects, chart_size, krv_view, sidereal_time))
+        return;
+    // The grid follows small moves; after more it is built again when the
+    // next press needs it.
+    if (pick_grid_revision + 1 == positions.revision() && !positions.moved_all() && !positions.list_revised()) {
+        for (const Avrel_sky_positions::Move &move : positions.moves())
+            pick_grid.move(move.index, move.from, move.to);
+    } else {
+        pick_grid.make_stale();
+        // Built on the loop's next turn rather than by the next press,
+        // which should answer at once.
+        if (!pick_grid_queued) {
+            pick_grid_queued = true;
+            QTimer::singleShot(0, this, [this] {
+                pick_grid_queued = false;
+                if (pick_grid.is_stale())
+                    pick_grid.build(positions.circles());
+            });
+        }
+    }
+    pick_grid_revision = positions.revision();
+}
+
+Avrel_sky_pixel Avrel_sky::object_pixel(int index) const
+{
+    if (index < 0 || index >= positions.count())
+        return Avrel_sky_pixel();
+    return positions.circles()[static_cast<std::size_t>(index)];
 }
 
 bool Avrel_sky::Grid_key::operator==(const Grid_key &other) const
@@ -277,7 +309,7 @@ void Avrel_sky::paint_disc_and_grid(QPainter &painter, const Chart_frame &frame,
         // for rounding; the layer is drawn again only if a line moved.
         const bool same_lines = !grid_layer.isNull() && !grid_layer_key.az && grid_layer_key.size == key.size
                                 && grid_layer_key.krv == key.krv
-                                && std::memcmp(&grid_layer_sidereal, &sidereal_time, sizeof sidereal_time) == 0;
+                                && same_bits(grid_layer_sidereal, sidereal_time);
         key.hadec_lines = same_lines ? grid_layer_key.hadec_lines : hadec_grid_segments(frame.size, krv_view);
     }
     if (grid_layer.isNull() || !(key == grid_layer_key)) {
@@ -399,9 +431,7 @@ void Avrel_sky::paint_object_circles(QPainter &painter, const Chart_frame &frame
         }
     }
     if (circle_layer.reset(painter, radius, area)) {
-        for (const Avrel_sky_positions::Pixel &centre : circles)
-            if (centre.x > 0)
-                circle_layer.add(QPoint(centre.x, centre.y));
+        circle_layer.add_all(circles);
         circle_layer_revision = positions.revision();
         circle_layer.draw(painter);
         return;
@@ -419,7 +449,17 @@ void Avrel_sky::paint_selection(QPainter &painter, const Chart_frame &frame, Cha
 {
     if (selected < 0 || selected >= objects->size() || objects->at(selected)->no_coords)
         return;
-    const Avrel_object &entry = *objects->at(selected);
+    // Computed afresh with the plain formula: its texts show three
+    // decimals, which the kept pixels say nothing of.
+    Avrel_object &entry = *objects->at(selected);
+    const Avrel_horizontal at = equatorial_to_horizontal(entry.ra, entry.dec);
+    entry.azimuth = at.azimuth;
+    entry.zenith_distance = at.zenith_distance;
+    Avrel_sky_point point;
+    if (!(entry.zenith_distance >= sky_hidden_zenith))
+        point = sky_to_widget(entry.azimuth, entry.zenith_distance);
+    entry.screen_x = point.ok ? point.x : -1;
+    entry.screen_y = point.ok ? point.y : -1;
     if (is_visible(entry)) {
         pens.gray.setColor(QColor(QStringLiteral("Blue")));
         painter.setPen(pens.gray);
@@ -452,7 +492,9 @@ void Avrel_sky::mousePressEvent(QMouseEvent *event)
     const int x = qRound(event->localPos().x());
     const int y = qRound(event->localPos().y());
     if (!objects->isEmpty() && !telescope->no_coords && sidereal_time >= 0.0) {
-        const int index = pick_object(*objects, x, y, chart_size, second_size);
+        if (pick_grid.is_stale())
+            pick_grid.build(positions.circles());
+        const int index = pick_grid.pick(positions.circles(), x, y, chart_size, second_size);
         if (index >= 0) {
             selected = index;
             if (list_window)

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "objects/avrel_object.h"
+#include "objects/objects_list_peers.h"
 #include "sky/horizon_reply.h"
 #include "sky/sky_grid.h"
 #include "sky/sky_markers.h"
+#include "sky/sky_pick.h"
 #include "sky/sky_positions.h"
 #include "sky/sky_projection.h"
 #include "tcs/tcs_settings.h"
@@ -18,7 +20,6 @@
 
 class QMouseEvent;
 class QPaintEvent;
-class Avrel_list;
 class Ui_Avrel_sky;
 
 // The sky window: the visible hemisphere with its grid, the horizon
@@ -29,7 +30,7 @@ class Ui_Avrel_sky;
 // (the sidereal time, the list, the size, the view, the grid), so a repaint
 // that only moves the telescope's marker costs little; the picture is the
 // one that drawing everything afresh gives.
-class Avrel_sky : public QFrame
+class Avrel_sky : public QFrame, public Avrel_list_chart
 {
     Q_OBJECT
 
@@ -41,7 +42,7 @@ public:
     ~Avrel_sky() override;
 
     // Called once by the main window after both windows exist.
-    void set_list_window(Avrel_list *list_window);
+    void set_list_window(Avrel_chart_list *list_window);
     void set_view_krv(bool on);
     void set_az_grid(bool on);
     // Store the flag only; the state polling repaints through
@@ -49,15 +50,20 @@ public:
     void set_tel_flip(bool flipped);
     void set_state_ok(bool ok);
     void telescope_changed();
-    void list_changed();
-    void select_object(int index);
+    void list_changed() override;
+    void select_object(int index) override;
     void retranslate();
     void request_horizon(bool direct);
 
     Avrel_sky_point sky_to_widget(double azimuth, double zenith_distance) const;
     // Brings every entry's position up to date for the current sidereal
-    // time; computes only when that, the list, the size or the view changed.
+    // time; computes only what can have changed since the last time.
     void update_object_positions();
+    // Where the chart last placed entry index (of those it was told of):
+    // the centre of its circle, or (-1, -1) for none.
+    Avrel_sky_pixel object_pixel(int index) const;
+    // How many entries the last position update computed.
+    std::size_t positions_computed() const { return positions.computed(); }
 
     int selected_index() const { return selected; }
     int chart_side() const { return chart_size; }
@@ -69,7 +75,7 @@ public:
     // The horizon's zenith distance in degrees at an azimuth in degrees
     // (the chart's convention) for the telescope's present side; 90 while
     // no profile has loaded.
-    double present_horizon_zenith(double azimuth) const;
+    double present_horizon_zenith(double azimuth) const override;
     // Counts the times the entries' positions were computed; tells the
     // tests that a repaint used what was kept.
     std::uint64_t position_updates() const { return positions.revision(); }
@@ -138,7 +144,7 @@ private:
     void paint_selection(QPainter &painter, const Chart_frame &frame, Chart_pens &pens);
 
     Ui_Avrel_sky *form = nullptr;
-    Avrel_list *list_window = nullptr;
+    Avrel_chart_list *list_window = nullptr;
     int chart_size = 550;
     int second_size = 550;
     Avrel_objects *objects = nullptr;
@@ -169,6 +175,9 @@ private:
 
     // Kept between repaints.
     Avrel_sky_positions positions;
+    Avrel_pick_grid pick_grid;
+    std::uint64_t pick_grid_revision = 0;
+    bool pick_grid_queued = false;
     Avrel_circle_layer circle_layer;
     std::uint64_t circle_layer_revision = 0;
     QImage grid_layer;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sky_markers.h"
 
+#include "sky/sky_threads.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTransform>
@@ -152,17 +154,16 @@ bool Avrel_circle_layer::reset(const QPainter &painter, int circle_radius, const
 }
 
 template <typename Visit>
-void Avrel_circle_layer::visit(const QPoint &centre, Visit visit_pixel)
+void Avrel_circle_layer::visit(const QPoint &centre, int first_row, int end_row, Visit visit_pixel)
 {
     const int width = area.width();
-    const int height = area.height();
     const int cx = centre.x() - area.left();
     const int cy = centre.y() - area.top();
     // Far outside: also keeps the sums below from overflowing.
     const QRect &b = stamp_bounds;
-    if (cx + b.right() < 0 || cy + b.bottom() < 0 || cx + b.left() >= width || cy + b.top() >= height)
+    if (cx + b.right() < 0 || cy + b.bottom() < first_row || cx + b.left() >= width || cy + b.top() >= end_row)
         return;
-    if (cx + b.left() >= 0 && cy + b.top() >= 0 && cx + b.right() < width && cy + b.bottom() < height) {
+    if (cx + b.left() >= 0 && cy + b.top() >= first_row && cx + b.right() < width && cy + b.bottom() < end_row) {
         const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(cy) * stride + cx;
         for (const int step : steps)
             visit_pixel(bits[base + step], counts[static_cast<std::size_t>(base + step)]);
@@ -171,7 +172,7 @@ void Avrel_circle_layer::visit(const QPoint &centre, Visit visit_pixel)
     for (const QPoint &offset : qAsConst(offsets)) {
         const int x = cx + offset.x();
         const int y = cy + offset.y();
-        if (x < 0 || y < 0 || x >= width || y >= height)
+        if (x < 0 || y < first_row || x >= width || y >= end_row)
             continue;
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * stride + x;
         visit_pixel(bits[at], counts[static_cast<std::size_t>(at)]);
@@ -183,9 +184,39 @@ void Avrel_circle_layer::add(const QPoint &centre)
     if (image.isNull())
         return;
     const QRgb pen_colour = colour;
-    visit(centre, [pen_colour](QRgb &pixel, std::uint32_t &count) {
+    visit(centre, 0, area.height(), [pen_colour](QRgb &pixel, std::uint32_t &count) {
         pixel = pen_colour;
         ++count;
+    });
+}
+
+void Avrel_circle_layer::add_all(const std::vector<Avrel_sky_pixel> &centres)
+{
+    if (image.isNull())
+        return;
+    const QRgb pen_colour = colour;
+    const int height = area.height();
+    const int width = area.width();
+    // Each band writes only its own rows, so the bands share nothing. The
+    // counts alone are stamped; the band's pixels follow from them at the
+    // end, one write each instead of one per circle covering them.
+    // Each band looks at every centre, so there are no more than threads
+    // (twice as many cost a third more on two cores).
+    const int threads = sky_parts_for(centres.size(), 100000);
+    const int bands = threads;
+    sky_run_parts(bands, threads, [&](int band) {
+        const int first_row = static_cast<int>(sky_part_begin(static_cast<std::size_t>(height), band, bands));
+        const int end_row = static_cast<int>(sky_part_begin(static_cast<std::size_t>(height), band + 1, bands));
+        for (const Avrel_sky_pixel &centre : centres) {
+            if (centre.x > 0)
+                visit(QPoint(centre.x, centre.y), first_row, end_row, [](QRgb &, std::uint32_t &count) { ++count; });
+        }
+        for (int y = first_row; y < end_row; ++y) {
+            const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * stride;
+            for (int x = 0; x < width; ++x)
+                if (counts[static_cast<std::size_t>(row + x)] != 0)
+                    bits[row + x] = pen_colour;
+        }
     });
 }
 
@@ -194,7 +225,7 @@ void Avrel_circle_layer::remove(const QPoint &centre)
     if (image.isNull())
         return;
     const QRgb pen_colour = colour;
-    visit(centre, [pen_colour](QRgb &pixel, std::uint32_t &count) {
+    visit(centre, 0, area.height(), [pen_colour](QRgb &pixel, std::uint32_t &count) {
         // Only circles that were added are taken away, so no count is 0.
         --count;
         pixel = count == 0 ? 0 : pen_colour;

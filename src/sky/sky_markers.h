@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "sky/sky_projection.h"
+
 #include <QImage>
 #include <QPen>
 #include <QPoint>
@@ -44,17 +46,21 @@ public:
     bool reset(const QPainter &painter, int radius, const QRect &area);
     // Whether reset() with these arguments would make the same layer.
     bool fits(const QPainter &painter, int radius, const QRect &area) const;
-    bool is_empty() const { return image.isNull(); }
     void clear();
 
     void add(const QPoint &centre);
     void remove(const QPoint &centre);
+    // Adds every centre that has a pixel, the layer's rows split into
+    // bands stamped at once on the machine's cores.
+    void add_all(const std::vector<Avrel_sky_pixel> &centres);
     // Draws the layer with its top left corner at the area's.
     void draw(QPainter &painter) const;
 
 private:
+    // Visits the centre's stamp pixels in the layer's rows from first_row
+    // up to end_row.
     template <typename Visit>
-    void visit(const QPoint &centre, Visit visit_pixel);
+    void visit(const QPoint &centre, int first_row, int end_row, Visit visit_pixel);
 
     QPen pen;
     int radius = -1;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sky_positions.h"
 
-#include "sky/sky_projection.h"
+#include "objects/number_text.h"
+#include "sky/sky_threads.h"
+
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+#include <limits>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #include <immintrin.h>
@@ -34,134 +37,281 @@ void clear_upper_state()
 #endif
 }
 
-// Bit for bit, so that a NaN equals itself and -0 differs from 0: the
-// positions are kept only while their inputs are exactly the same.
-bool same_value(double a, double b)
+constexpr double never = std::numeric_limits<double>::infinity();
+constexpr double day = 86400.0;
+// The sky turns 15 arcseconds per second of sidereal time.
+constexpr double sky_rate = 15.0;
+// Kept from a pixel edge, in pixels: the fast conversion strays from the
+// plain formula by far less.
+constexpr double edge_margin = 1.0e-6;
+
+// Below this many entries to compute, one thread is quicker than several.
+constexpr std::size_t entries_per_part = 50000;
+// Smaller parts than threads: a thread that the machine holds back then
+// delays only a small part.
+constexpr int parts_per_thread = 6;
+
+double distance_to_whole(double value)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::fabs(value - std::floor(value + 0.5));
 }
 
 } // namespace
 
-bool Avrel_sky_positions::same_list(const Avrel_objects &objects) const
+bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
 {
-    return records.size() == static_cast<std::size_t>(objects.size())
-           && std::equal(records.cbegin(), records.cend(), objects.cbegin());
-}
-
-void Avrel_sky_positions::compute(Avrel_object &record, Entry &entry, Pixel &pixel,
-                                  const Avrel_sidereal_terms &now, int chart_size, bool krv_view) const
-{
-    entry.no_coords = record.no_coords;
-    pixel = Pixel();
-    if (record.no_coords) {
-        record.screen_x = -1;
-        record.screen_y = -1;
-        return;
-    }
-    // The terms depend on RA and Dec alone, so they outlive a new sidereal
-    // time and a change of the list around them.
-    if (!same_value(entry.ra, record.ra) || !same_value(entry.dec, record.dec)) {
-        entry.ra = record.ra;
-        entry.dec = record.dec;
-        entry.terms = equatorial_terms(entry.ra, entry.dec);
-    }
-    const Avrel_horizontal_detail at = horizontal_from_terms(now, entry.terms, entry.ra, entry.dec);
-    record.azimuth = at.azimuth;
-    record.zenith_distance = at.zenith_distance;
-    // Projected also when hidden: about half of a list is, in no order, and
-    // the test is cheaper than a mispredicted branch. A NaN zenith distance
-    // is caught by the projection.
-    const Avrel_sky_point point = sky_projection(chart_size, krv_view, at);
-    const bool shown = point.ok && !(at.zenith_distance >= sky_hidden_zenith);
-    record.screen_x = shown ? point.x : -1;
-    record.screen_y = shown ? point.y : -1;
-    if (is_visible(record))
-        pixel = {record.screen_x, record.screen_y};
-}
-
-void Avrel_sky_positions::note_move(const Pixel &from, const Pixel &to)
-{
-    if (all_moved || from == to)
-        return;
-    if (changed.size() < move_limit) {
-        changed.push_back({from, to});
+    // The list window changes one row at a time or appends a file's
+    // entries: the same list, one entry inserted or removed, or entries
+    // added at the end. The arrays then move by one where it happened, or
+    // grow, and keep the rest.
+    const std::size_t count = static_cast<std::size_t>(objects.size());
+    const std::size_t old_count = records.size();
+    std::size_t k = 0;
+    const std::size_t shorter = std::min(count, old_count);
+    while (k < shorter && records[k] == objects.at(static_cast<int>(k)))
+        ++k;
+    const auto rest_equal = [&](std::size_t from_new, std::size_t from_old) {
+        return count - from_new == old_count - from_old
+               && std::equal(objects.cbegin() + static_cast<int>(from_new), objects.cend(),
+                             records.cbegin() + static_cast<std::ptrdiff_t>(from_old));
+    };
+    const auto at = [](auto &array, std::size_t index) { return array.begin() + static_cast<std::ptrdiff_t>(index); };
+    std::size_t inserted = count;
+    // Entries from here on are new at the list's end (a read appends).
+    std::size_t appended = count;
+    if (count == old_count && k == count) {
+        // The same entries; their values may have changed.
+    } else if (k == old_count) {
+        records.assign(objects.cbegin(), objects.cend());
+        ra.resize(count);
+        dec.resize(count);
+        terms.resize(count);
+        kinds.resize(count);
+        pixels.resize(count, Pixel());
+        valid_until.resize(count);
+        appended = old_count;
+    } else if (count == old_count + 1 && rest_equal(k + 1, k)) {
+        records.insert(at(records, k), objects.at(static_cast<int>(k)));
+        ra.insert(at(ra, k), 0.0);
+        dec.insert(at(dec, k), 0.0);
+        terms.insert(at(terms, k), Avrel_equatorial_terms());
+        kinds.insert(at(kinds, k), new_object);
+        pixels.insert(at(pixels, k), Pixel());
+        valid_until.insert(at(valid_until, k), -never);
+        inserted = k;
+    } else if (count + 1 == old_count && rest_equal(k, k + 1)) {
+        note_move(changed, pixels[k], Pixel(), -1);
+        records.erase(at(records, k));
+        ra.erase(at(ra, k));
+        dec.erase(at(dec, k));
+        terms.erase(at(terms, k));
+        kinds.erase(at(kinds, k));
+        pixels.erase(at(pixels, k));
+        valid_until.erase(at(valid_until, k));
     } else {
-        all_moved = true;
-        changed.clear();
+        return false;
     }
+
+    // Each record against what its entry was computed from; the records
+    // are only read meanwhile.
+    const int threads = sky_parts_for(count, entries_per_part);
+    const int parts = threads > 1 ? threads * parts_per_thread : 1;
+    sky_run_parts(parts, threads, [&](int part) {
+        const std::size_t end = sky_part_begin(count, part + 1, parts);
+        for (std::size_t i = sky_part_begin(count, part, parts); i < end; ++i) {
+            const Avrel_object &record = *records[i];
+            const bool moved =
+                i == inserted || i >= appended || !same_bits(ra[i], record.ra) || !same_bits(dec[i], record.dec);
+            if (!moved && (kinds[i] == comment) == record.no_coords)
+                continue;
+            if (moved || kinds[i] == comment) {
+                ra[i] = record.ra;
+                dec[i] = record.dec;
+                kinds[i] = new_object;
+            }
+            if (record.no_coords)
+                kinds[i] = comment;
+            valid_until[i] = -never;
+        }
+    });
+    return true;
 }
 
-bool Avrel_sky_positions::update(const Avrel_objects &objects, int chart_size, bool krv_view,
-                                 double sidereal)
+void Avrel_sky_positions::take_list(const Avrel_objects &objects)
 {
-    const bool same_time = valid && chart_size == drawn_chart_size && krv_view == drawn_krv
-                           && same_value(sidereal, drawn_sidereal);
-    const bool list_kept = same_list(objects);
-    if (same_time && list_kept && !recheck_values)
-        return false;
+    if (take_list_in_place(objects))
+        return;
+    // Each record is matched with the entry it had, which an insertion or
+    // a removal before it has shifted by one. What is matched keeps its
+    // terms and, if its values are the same, its pixel and time; what is
+    // not is new or gone.
+    std::vector<const Avrel_object *> old_records;
+    std::vector<double> old_ra;
+    std::vector<double> old_dec;
+    std::vector<Avrel_equatorial_terms> old_terms;
+    std::vector<Kind> old_kinds;
+    std::vector<Pixel> old_pixels;
+    std::vector<double> old_valid;
+    old_records.swap(records);
+    old_ra.swap(ra);
+    old_dec.swap(dec);
+    old_terms.swap(terms);
+    old_kinds.swap(kinds);
+    old_pixels.swap(pixels);
+    old_valid.swap(valid_until);
 
     const std::size_t count = static_cast<std::size_t>(objects.size());
-    // Moves are worth telling while they are few; beyond that a layer is
-    // redrawn quicker than patched.
-    move_limit = count / 8 + 16;
-    changed.clear();
-    all_moved = !valid;
-    // An entry computed at this sidereal time, chart and view from the
-    // same values keeps its position.
-    const auto kept = [same_time](const Entry &entry, const Avrel_object &record) {
-        return same_time && entry.no_coords == record.no_coords && same_value(entry.ra, record.ra)
-               && same_value(entry.dec, record.dec);
-    };
+    records.assign(objects.cbegin(), objects.cend());
+    ra.resize(count);
+    dec.resize(count);
+    terms.resize(count);
+    kinds.resize(count);
+    pixels.resize(count);
+    valid_until.resize(count);
+    const std::size_t old_count = old_records.size();
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Avrel_object &record = *records[i];
+        if (j + 1 < old_count && old_records[j] != &record && old_records[j + 1] == &record)
+            note_move(changed, old_pixels[j++], Pixel(), -1);
+        const bool matched = j < old_count && old_records[j] == &record;
+        if (matched && same_bits(old_ra[j], record.ra) && same_bits(old_dec[j], record.dec)) {
+            terms[i] = old_terms[j];
+            pixels[i] = old_pixels[j];
+            const bool same = (old_kinds[j] == comment) == record.no_coords;
+            kinds[i] = record.no_coords ? comment : old_kinds[j] == comment ? new_object : old_kinds[j];
+            valid_until[i] = same ? old_valid[j] : -never;
+        } else {
+            if (matched)
+                note_move(changed, old_pixels[j], Pixel(), -1);
+            pixels[i] = Pixel();
+            kinds[i] = record.no_coords ? comment : new_object;
+            valid_until[i] = -never;
+        }
+        ra[i] = record.ra;
+        dec[i] = record.dec;
+        if (matched)
+            ++j;
+    }
+    for (; j < old_count; ++j)
+        note_move(changed, old_pixels[j], Pixel(), -1);
+}
 
-    clear_upper_state();
-    const Avrel_sidereal_terms now = sidereal_terms(sidereal);
-    if (list_kept) {
-        for (std::size_t i = 0; i < count; ++i) {
-            Avrel_object &record = *objects.at(static_cast<int>(i));
-            if (kept(entries[i], record))
-                continue;
-            const Pixel was = pixels[i];
-            compute(record, entries[i], pixels[i], now, chart_size, krv_view);
-            note_move(was, pixels[i]);
+std::size_t Avrel_sky_positions::compute_range(std::size_t begin, std::size_t end, bool all,
+                                               std::vector<Move> &moves)
+{
+    std::size_t done = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (!all && valid_until[i] > clock)
+            continue;
+        ++done;
+        const Pixel was = pixels[i];
+        if (kinds[i] == comment) {
+            pixels[i] = Pixel();
+            valid_until[i] = never;
+            note_move(moves, was, pixels[i], static_cast<int>(i));
+            continue;
         }
+        if (kinds[i] == new_object) {
+            terms[i] = equatorial_terms(ra[i], dec[i]);
+            kinds[i] = object;
+        }
+        // Along a great circle the point moves at most this fast; the cut
+        // at 86 degrees is a distance along the sky, a pixel edge one on
+        // the chart.
+        const double speed = sky_rate * std::fabs(terms[i].cos_dec);
+        const Avrel_zenith_terms zenith = zenith_from_terms(now, terms[i], ra[i], dec[i]);
+        if (zenith.fast && zenith.zenith_distance >= sky_hidden_zenith) {
+            // Below the cut, as about half a list is: no azimuth needed.
+            pixels[i] = Pixel();
+            const double wait = (zenith.zenith_distance - sky_hidden_zenith) / speed;
+            valid_until[i] = wait >= 0.0 ? clock + wait : clock;
+            note_move(moves, was, pixels[i], static_cast<int>(i));
+            continue;
+        }
+        const Avrel_horizontal_detail at = horizontal_from_zenith(now, terms[i], ra[i], dec[i], zenith);
+        const Avrel_sky_plane plane = sky_plane(chart, krv, at);
+        const Avrel_sky_point point = sky_point(chart, plane);
+        // A NaN zenith distance is caught by the projection.
+        const bool shown = point.ok && !(at.zenith_distance >= sky_hidden_zenith);
+        pixels[i] = shown && point.x > 0 && point.y > 0 ? Pixel{point.x, point.y} : Pixel();
+        double wait = std::fabs(at.zenith_distance - sky_hidden_zenith) / speed;
+        if (shown) {
+            const double edge = std::min(distance_to_whole(plane.u), distance_to_whole(plane.v)) - edge_margin;
+            wait = std::min(wait, std::max(0.0, edge) / (speed * pixel_rate));
+        } else if (!point.ok && !(at.zenith_distance >= sky_hidden_zenith)) {
+            // Not placeable though not cut: nothing is known of its way.
+            wait = 0.0;
+        }
+        // A NaN (a position that is not a number, or 0 over 0) is looked
+        // at again at every step.
+        valid_until[i] = wait >= 0.0 ? clock + wait : clock;
+        note_move(moves, was, pixels[i], static_cast<int>(i));
+    }
+    return done;
+}
+
+bool Avrel_sky_positions::update(const Avrel_objects &objects, int chart_size, bool krv_view, double sidereal)
+{
+    const bool same_frame = valid && chart_size == drawn_chart_size && krv_view == drawn_krv;
+    const bool same_time = same_frame && same_bits(sidereal, drawn_sidereal);
+    if (same_time && !list_told)
+        return false;
+
+    changed.clear();
+    took_list = list_told;
+    if (list_told) {
+        move_limit = static_cast<std::size_t>(objects.size()) / 8 + 16;
+        take_list(objects);
+        list_told = false;
+    }
+    const std::size_t count = pixels.size();
+    move_limit = count / 8 + 16;
+
+    // A wrap at the day's end is a small step forward too.
+    double step = sidereal - drawn_sidereal;
+    if (step < small_step - day)
+        step += day;
+    const bool small = same_frame && step > 0.0 && step <= small_step;
+    bool all = false;
+    if (same_time) {
+        // Only the list changed: its new entries are due.
+    } else if (small) {
+        clock += step;
     } else {
-        // The list changed: each record is matched with the entry it had,
-        // which an insertion or a removal before it has shifted by one.
-        // What is matched keeps its terms (and, at the same time, its
-        // position); what is not is new or gone.
-        std::vector<const Avrel_object *> old_records;
-        std::vector<Entry> old_entries;
-        std::vector<Pixel> old_pixels;
-        old_records.swap(records);
-        old_entries.swap(entries);
-        old_pixels.swap(pixels);
-        records.assign(objects.cbegin(), objects.cend());
-        entries.resize(count);
-        pixels.resize(count);
-        const std::size_t old_count = old_records.size();
-        std::size_t j = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            Avrel_object &record = *objects.at(static_cast<int>(i));
-            if (j + 1 < old_count && old_records[j] != &record && old_records[j + 1] == &record)
-                note_move(old_pixels[j++], Pixel());
-            if (j < old_count && old_records[j] == &record) {
-                entries[i] = old_entries[j];
-                pixels[i] = old_pixels[j];
-                ++j;
-                if (kept(entries[i], record))
-                    continue;
-            }
-            const Pixel was = pixels[i];
-            compute(record, entries[i], pixels[i], now, chart_size, krv_view);
-            note_move(was, pixels[i]);
-        }
-        for (; j < old_count; ++j)
-            note_move(old_pixels[j], Pixel());
+        all = true;
+        clock = 0.0;
     }
 
+    chart = chart_size;
+    krv = krv_view;
+    now = sidereal_terms(sidereal);
+    pixel_rate = site::arcsec_to_radian * sky_largest_stretch(chart_size, krv_view);
+    clear_upper_state();
+
+    // The records are not read here, so the threads share nothing but
+    // their own ranges of the arrays.
+    const int threads = sky_parts_for(all ? count : count / 8, entries_per_part);
+    const int parts = threads > 1 ? threads * parts_per_thread : 1;
+    std::vector<std::vector<Move>> part_moves(static_cast<std::size_t>(parts));
+    std::vector<std::size_t> part_computed(static_cast<std::size_t>(parts), 0);
+    sky_run_parts(parts, threads, [&](int part) {
+        const auto at = static_cast<std::size_t>(part);
+        part_computed[at] = compute_range(sky_part_begin(count, part, parts), sky_part_begin(count, part + 1, parts),
+                                          all, part == 0 ? changed : part_moves[at]);
+    });
+    computed_count = 0;
+    for (std::size_t part = 0; part < part_moves.size(); ++part) {
+        computed_count += part_computed[part];
+        changed.insert(changed.end(), part_moves[part].begin(), part_moves[part].end());
+    }
+    // Moves are worth telling while they are few; beyond that a layer is
+    // redrawn quicker than patched.
+    all_moved = !same_frame || changed.size() > move_limit;
+    if (all_moved)
+        changed.clear();
+
     valid = true;
-    recheck_values = false;
     drawn_chart_size = chart_size;
     drawn_krv = krv_view;
     drawn_sidereal = sidereal;

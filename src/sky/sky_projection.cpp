@@ -11,6 +11,18 @@ Avrel_sky_point sky_projection(int chart_size, bool krv_view, double azimuth,
     return sky_projection(chart_size, krv_view, horizontal_detail(azimuth, zenith_distance));
 }
 
+double sky_largest_stretch(int chart_size, bool krv_view)
+{
+    const double c = chart_size / 2;
+    // Orthographic: c cos z along the radius, c across it. Equidistant:
+    // 2c/pi along the radius and 2c/pi z / sin z across it, which grows
+    // with z up to the cut.
+    if (krv_view)
+        return c;
+    const double z = sky_hidden_zenith * site::arcsec_to_radian;
+    return 2.0 * c / site::pi * z / std::sin(z);
+}
+
 Avrel_marker_sizes marker_sizes(int chart_size)
 {
     if (chart_size > 650)

@@ -544,10 +544,7 @@ void Test_avrel_list::read_every_form_of_line_as_before()
         const struct {
             const char *key;
             double value;
-        } numbers[] = {{"ra", record->ra},
-                       {"dec", record->dec},
-                       {"azimuth", record->azimuth},
-                       {"zenith_distance", record->zenith_distance}};
+        } numbers[] = {{"ra", record->ra}, {"dec", record->dec}};
         // Past 2^53 s a right ascension has no place within the day, and the
         // horizontal position is whatever the C library's sine of a huge
         // angle gives (glibc and mingw differ wholly): only its range counts.

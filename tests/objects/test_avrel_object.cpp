@@ -46,6 +46,8 @@ void Test_avrel_object::four_texts_are_stored_and_read()
 {
     sidereal_time = 45296.78;
     Avrel_object record;
+    record.azimuth = 11.0;
+    record.zenith_distance = 22.0;
     record.set_object(QStringLiteral("Vega"), QStringLiteral("12:34:56.78"),
                       QStringLiteral("+45:12:34.5"), QStringLiteral("1950.0"));
     QCOMPARE(record.name, QStringLiteral("Vega"));
@@ -54,9 +56,10 @@ void Test_avrel_object::four_texts_are_stored_and_read()
     QCOMPARE(record.epoch_text, QStringLiteral("1950.0"));
     QCOMPARE(record.ra, 45296.78);
     QCOMPARE(record.dec, 162754.5);
-    const Avrel_horizontal expected = equatorial_to_horizontal(record.ra, record.dec);
-    QCOMPARE(record.azimuth, expected.azimuth);
-    QCOMPARE(record.zenith_distance, expected.zenith_distance);
+    // The horizontal position is computed by whoever shows it, for the
+    // sidereal time of the moment.
+    QCOMPARE(record.azimuth, 11.0);
+    QCOMPARE(record.zenith_distance, 22.0);
     // The setter leaves the comment flag to the record's creator.
     QVERIFY(record.no_coords);
 }

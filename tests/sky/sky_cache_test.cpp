@@ -10,6 +10,9 @@
 #include "objects/avrel_object.h"
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
+#include "objects/target_altitude.h"
+#include "list/object_row_tooltip.h"
+#include "sky/sky_pick.h"
 #include "sky/avrel_sky.h"
 #include "sky_test_support.h"
 
@@ -72,6 +75,7 @@ private:
     // Renders with what is kept, then afresh, and compares the pictures
     // and every entry's position.
     void compare(const char *step);
+    void check_pick(const char *step);
     void read_file(const QByteArray &text);
     // What the state polling does with a reply, and with a failed read.
     void state_reply(double sidereal, double azimuth_deg, double zenith_deg, bool flipped);
@@ -87,6 +91,8 @@ private:
     std::unique_ptr<Avrel_list> list;
     std::unique_ptr<Avrel_sky> sky;
     int files = 0;
+    bool state_ok = false;
+    bool krv = false;
 };
 
 void Sky_cache_test::init()
@@ -135,14 +141,14 @@ QImage Sky_cache_test::render()
 void Sky_cache_test::compare(const char *step)
 {
     const QImage kept = render();
-    struct Position
-    {
-        int x, y;
-        double azimuth, zenith;
-    };
-    QVector<Position> kept_positions;
-    for (const Avrel_object *entry : qAsConst(objects))
-        kept_positions.append({entry->screen_x, entry->screen_y, entry->azimuth, entry->zenith_distance});
+    QVector<Avrel_sky_pixel> kept_pixels;
+    for (int i = 0; i < objects.size(); ++i)
+        kept_pixels.append(sky->object_pixel(i));
+    const int chosen = sky->selected_index();
+    const Avrel_object *selected = chosen >= 0 && chosen < objects.size() ? objects.at(chosen) : nullptr;
+    const double selected_azimuth = selected ? selected->azimuth : 0.0;
+    const double selected_zenith = selected ? selected->zenith_distance : 0.0;
+    const QPoint telescope_at(telescope.screen_x, telescope.screen_y);
 
     sky->set_reference_drawing(true);
     const QImage fresh = render();
@@ -160,21 +166,62 @@ void Sky_cache_test::compare(const char *step)
     }
     QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1: %2 pixels differ, first at (%3, %4)")
                                             .arg(QLatin1String(step)).arg(differing).arg(first.x()).arg(first.y())));
-    for (int i = 0; i < objects.size(); ++i) {
+    // The reference drawing placed every record by the formula.
+    const bool drawn = !objects.isEmpty() && !telescope.no_coords && sidereal_time >= 0.0;
+    for (int i = 0; drawn && i < objects.size(); ++i) {
         const Avrel_object &entry = *objects.at(i);
-        const Position &was = kept_positions.at(i);
-        QVERIFY2(was.x == entry.screen_x && was.y == entry.screen_y,
-                 qPrintable(QStringLiteral("%1: entry %2 kept at (%3, %4), afresh at (%5, %6)")
-                                .arg(QLatin1String(step)).arg(i).arg(was.x).arg(was.y)
-                                .arg(entry.screen_x).arg(entry.screen_y)));
-        // 1e-9 degrees, in arcseconds.
-        QVERIFY2(std::fabs(was.azimuth - entry.azimuth) <= 3.6e-6
-                     && std::fabs(was.zenith - entry.zenith_distance) <= 3.6e-6,
-                 qPrintable(QStringLiteral("%1: entry %2 kept at A %3, Z %4, afresh at A %5, Z %6")
-                                .arg(QLatin1String(step)).arg(i).arg(was.azimuth, 0, 'g', 17)
-                                .arg(was.zenith, 0, 'g', 17).arg(entry.azimuth, 0, 'g', 17)
-                                .arg(entry.zenith_distance, 0, 'g', 17)));
+        const Avrel_sky_pixel wanted =
+            entry.no_coords || !is_visible(entry) ? Avrel_sky_pixel() : Avrel_sky_pixel{entry.screen_x, entry.screen_y};
+        const Avrel_sky_pixel &was = kept_pixels.at(i);
+        QVERIFY2(was == wanted, qPrintable(QStringLiteral("%1: entry %2 kept at (%3, %4), the formula's (%5, %6)")
+                                               .arg(QLatin1String(step)).arg(i).arg(was.x).arg(was.y)
+                                               .arg(wanted.x).arg(wanted.y)));
     }
+    if (drawn && selected && !selected->no_coords) {
+        // 1e-9 degrees, in arcseconds.
+        const Avrel_horizontal wanted = equatorial_to_horizontal(selected->ra, selected->dec);
+        QVERIFY2(std::fabs(selected_azimuth - wanted.azimuth) <= 3.6e-6
+                     && std::fabs(selected_zenith - wanted.zenith_distance) <= 3.6e-6,
+                 qPrintable(QStringLiteral("%1: selected entry %2 at A %3, Z %4, the formula's A %5, Z %6")
+                                .arg(QLatin1String(step)).arg(chosen).arg(selected_azimuth, 0, 'g', 17)
+                                .arg(selected_zenith, 0, 'g', 17).arg(wanted.azimuth, 0, 'g', 17)
+                                .arg(wanted.zenith_distance, 0, 'g', 17)));
+        // The tooltip's figures are the formula's too.
+        const Avrel_target_altitude where = target_altitude(selected->ra, selected->dec, sidereal_time);
+        QCOMPARE(list->row_tooltip(chosen),
+                 object_row_tooltip(where, sky->present_horizon_zenith(where.azimuth)));
+        QVERIFY2(std::fabs(where.zenith_distance * 3600.0 - wanted.zenith_distance) <= 3.6e-6, step);
+    }
+    if (state_ok && !telescope.no_coords && sidereal_time >= 0.0) {
+        const Avrel_sky_point wanted = sky_projection(sky->chart_side(), krv, telescope.azimuth, telescope.zenith_distance);
+        QCOMPARE(telescope_at, wanted.ok ? QPoint(wanted.x, wanted.y) : QPoint(-1, -1));
+    }
+}
+
+// A press next to an entry picks what the formula's pixels choose.
+void Sky_cache_test::check_pick(const char *step)
+{
+    QRandomGenerator random(static_cast<quint32>(sidereal_time * 1000.0));
+    int index = static_cast<int>(random.bounded(static_cast<quint32>(objects.size())));
+    while (!(sky->object_pixel(index).x > 0))
+        index = (index + 1) % objects.size();
+    const QPoint at(sky->object_pixel(index).x + static_cast<int>(random.bounded(9)) - 4,
+                    sky->object_pixel(index).y + static_cast<int>(random.bounded(9)) - 4);
+    Avrel_objects placed;
+    std::vector<std::unique_ptr<Avrel_object>> copies;
+    for (const Avrel_object *entry : qAsConst(objects)) {
+        copies.push_back(std::make_unique<Avrel_object>());
+        copies.back()->ra = entry->ra;
+        copies.back()->dec = entry->dec;
+        copies.back()->no_coords = entry->no_coords;
+        placed.append(copies.back().get());
+    }
+    update_object_positions(placed, sky->chart_side(), krv);
+    const int wanted = pick_object(placed, at.x(), at.y(), sky->chart_side(), sky->chart_side());
+    QTest::mousePress(sky.get(), Qt::LeftButton, {}, at);
+    QVERIFY2(sky->selected_index() == wanted, qPrintable(QStringLiteral("%1: press at (%2, %3) chose %4, the formula's %5")
+                                                             .arg(QLatin1String(step)).arg(at.x()).arg(at.y())
+                                                             .arg(sky->selected_index()).arg(wanted)));
 }
 
 void Sky_cache_test::read_file(const QByteArray &text)
@@ -200,21 +247,23 @@ void Sky_cache_test::state_reply(double sidereal, double azimuth_deg, double zen
     sky->set_tel_flip(flipped);
     telescope.no_coords = false;
     sky->set_state_ok(true);
+    state_ok = true;
     sky->telescope_changed();
 }
 
 void Sky_cache_test::failed_read()
 {
     sky->set_state_ok(false);
+    state_ok = false;
     clock_sidereal_time();
     sky->telescope_changed();
 }
 
 void Sky_cache_test::press_on(int index)
 {
-    const Avrel_object &entry = *objects.at(index);
-    QVERIFY2(entry.screen_x > 0 && entry.screen_y > 0, qPrintable(QString::number(index)));
-    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(entry.screen_x, entry.screen_y));
+    const Avrel_sky_pixel at = sky->object_pixel(index);
+    QVERIFY2(at.x > 0 && at.y > 0, qPrintable(QString::number(index)));
+    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(at.x, at.y));
     QCOMPARE(sky->selected_index(), index);
 }
 
@@ -242,6 +291,27 @@ void Sky_cache_test::kept_layers_paint_what_fresh_painting_does()
         compare("next state reply");
     }
     QCOMPARE(sky->position_updates(), updates + 5);
+
+    // Many small steps of the sidereal time, each following the kept
+    // times, then the TCS's fraction after the clock's whole second (a
+    // step back) and a jump.
+    QRandomGenerator random(11);
+    double lst = 30006.0;
+    for (int step = 0; step < 60; ++step) {
+        lst += 0.05 + random.bounded(3.0);
+        state_reply(lst, 50.0 + step * 0.1, 30.0, false);
+        compare("small step");
+        QVERIFY2(sky->positions_computed() < static_cast<std::size_t>(objects.size()) / 2,
+                 qPrintable(QString::number(sky->positions_computed())));
+        if (step % 20 == 19)
+            check_pick("after small steps");
+    }
+    state_reply(lst - 0.4, 56.0, 30.0, false);
+    compare("step back");
+    QCOMPARE(sky->positions_computed(), static_cast<std::size_t>(objects.size()));
+    state_reply(lst + 3600.0, 57.0, 30.0, false);
+    compare("an hour on");
+    check_pick("after a jump");
 
     int visible = -1;
     int other = -1;
@@ -286,12 +356,15 @@ void Sky_cache_test::kept_layers_paint_what_fresh_painting_does()
     }
 
     sky->set_view_krv(true);
+    krv = true;
     compare("KRV view");
     state_reply(30021.0, 101.0, 61.0, false);
     compare("KRV view, next reply");
+    check_pick("KRV view");
     sky->set_az_grid(true);
     compare("KRV view, A/Z grid");
     sky->set_view_krv(false);
+    krv = false;
     compare("default view, A/Z grid");
     state_reply(30022.0, 102.0, 62.0, false);
     compare("A/Z grid, next reply");

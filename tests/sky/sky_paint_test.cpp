@@ -110,6 +110,8 @@ private:
     // (south of the zenith when positive).
     void add_meridian_entry(double zenith_deg);
     QPoint telescope_at(double azimuth_deg, double zenith_deg, int chart_size = 550);
+    // Where the chart last placed entry index.
+    QPoint chart_pixel(int index) const;
 
     std::unique_ptr<Horizon_server> server;
     std::unique_ptr<Box_closer> closer;
@@ -172,7 +174,15 @@ Avrel_object &Sky_paint_test::add_entry(double ra, double dec)
     entry.name = QStringLiteral("entry %1").arg(records.size());
     entry.epoch_text = QStringLiteral("2000.0");
     objects.append(&entry);
+    if (sky)
+        sky->list_changed();
     return entry;
+}
+
+QPoint Sky_paint_test::chart_pixel(int index) const
+{
+    const Avrel_sky_pixel pixel = sky->object_pixel(index);
+    return QPoint(pixel.x, pixel.y);
 }
 
 void Sky_paint_test::add_meridian_entry(double zenith_deg)
@@ -231,8 +241,7 @@ void Sky_paint_test::wide_window_draws_chart_in_upper_left()
 
     // Object circle of radius 3 with a 2-pixel pen: its ring ends 4
     // pixels from the centre.
-    const Avrel_object &entry = *objects.at(0);
-    const QPoint at(entry.screen_x, entry.screen_y);
+    const QPoint at = chart_pixel(0);
     QCOMPARE(rgb_text(image.pixel(at + QPoint(3, 0))), rgb_text(black));
     QCOMPARE(rgb_text(image.pixel(at + QPoint(-3, 0))), rgb_text(black));
     QVERIFY(image.pixel(at + QPoint(5, 0)) != black);
@@ -358,7 +367,7 @@ void Sky_paint_test::selection_below_4_degrees_has_no_cross()
 
     sky->select_object(0);
     QImage image = render(QSize(550, 550));
-    const QPoint at(objects.at(0)->screen_x, objects.at(0)->screen_y);
+    const QPoint at(chart_pixel(0).x(), chart_pixel(0).y());
     QCOMPARE(rgb_text(image.pixel(at + QPoint(6, 6))), rgb_text(blue));
     QCOMPARE(rgb_text(image.pixel(at + QPoint(-6, 6))), rgb_text(blue));
     QVERIFY(image.pixel(at + QPoint(1, 1)) != blue);
@@ -366,7 +375,7 @@ void Sky_paint_test::selection_below_4_degrees_has_no_cross()
     sky->select_object(1);
     QCOMPARE(sky->selected_index(), 1);
     image = render(QSize(550, 550));
-    QCOMPARE(objects.at(1)->screen_x, -1);
+    QCOMPARE(chart_pixel(1).x(), -1);
     QCOMPARE(count_colour(image, blue, image.rect()), 0);
     // Its texts are still written, in dark blue at the left.
     int bluish = 0;
@@ -531,16 +540,16 @@ void Sky_paint_test::press_picks_nearest_entry()
     for (double z : {10.0, 20.0, 30.0, 40.0, 50.0, 60.0})
         add_meridian_entry(z);
     render(QSize(550, 550));
-    const Avrel_object &fourth = *objects.at(3);
-    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(fourth.screen_x + 9, fourth.screen_y));
+    const QPoint fourth = chart_pixel(3);
+    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(fourth.x() + 9, fourth.y()));
     QCOMPARE(sky->selected_index(), 3);
-    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(fourth.screen_x + 7, fourth.screen_y + 7));
+    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(fourth.x() + 7, fourth.y() + 7));
     QCOMPARE(sky->selected_index(), 3);
     // A miss keeps the selection.
-    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(fourth.screen_x + 10, fourth.screen_y));
+    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(fourth.x() + 10, fourth.y()));
     QCOMPARE(sky->selected_index(), 3);
-    const Avrel_object &first = *objects.at(0);
-    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(first.screen_x - 7, first.screen_y - 7));
+    const QPoint first = chart_pixel(0);
+    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(first.x() - 7, first.y() - 7));
     QCOMPARE(sky->selected_index(), 0);
     // The telescope's cross is not an entry.
     sky->set_state_ok(true);
@@ -550,7 +559,7 @@ void Sky_paint_test::press_picks_nearest_entry()
     QCOMPARE(sky->selected_index(), 0);
     // With the sidereal time unset the press only repaints.
     sidereal_time = -1.0;
-    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(fourth.screen_x, fourth.screen_y));
+    QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(fourth.x(), fourth.y()));
     QCOMPARE(sky->selected_index(), 0);
 }
 
@@ -577,7 +586,7 @@ void Sky_paint_test::right_press_does_nothing()
     sky->show();
     QVERIFY(QTest::qWaitForWindowExposed(sky.get()));
     QTest::qWait(50);
-    const QPoint at(objects.at(0)->screen_x, objects.at(0)->screen_y);
+    const QPoint at(chart_pixel(0).x(), chart_pixel(0).y());
     QVERIFY(at.x() > 0);
     Paint_counter counter;
     sky->installEventFilter(&counter);
@@ -609,8 +618,7 @@ void Sky_paint_test::second_pick_hands_over()
     QCOMPARE(objects.size(), 6);
     render(QSize(550, 550));
     const auto press = [this](int index) {
-        const Avrel_object &entry = *objects.at(index);
-        QTest::mousePress(sky.get(), Qt::LeftButton, {}, QPoint(entry.screen_x, entry.screen_y));
+        QTest::mousePress(sky.get(), Qt::LeftButton, {}, chart_pixel(index));
     };
 
     press(3);
@@ -631,11 +639,11 @@ void Sky_paint_test::double_click_picks_like_a_press()
     add_meridian_entry(30.0);
     add_meridian_entry(50.0);
     render(QSize(550, 550));
-    const QPoint at(objects.at(1)->screen_x, objects.at(1)->screen_y);
+    const QPoint at(chart_pixel(1).x(), chart_pixel(1).y());
     QMouseEvent double_click(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(sky.get(), &double_click);
     QCOMPARE(sky->selected_index(), 1);
-    QMouseEvent right(QEvent::MouseButtonDblClick, QPointF(objects.at(0)->screen_x, objects.at(0)->screen_y),
+    QMouseEvent right(QEvent::MouseButtonDblClick, QPointF(chart_pixel(0).x(), chart_pixel(0).y()),
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(sky.get(), &right);
     QCOMPARE(sky->selected_index(), 1);

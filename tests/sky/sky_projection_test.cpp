@@ -8,6 +8,7 @@
 #include "objects/sidereal_time.h"
 #include "sky/horizon_reply.h"
 #include "sky/sky_pick.h"
+#include "objects/horizontal_terms.h"
 #include "sky/sky_positions.h"
 #include "sky/sky_projection.h"
 #include "sky/sky_texts.h"
@@ -50,6 +51,19 @@ struct Entries
     }
 };
 
+// pick_object's choice, and the grid's, which must be the same; -2 when
+// they differ.
+int pick_both(const Entries &entries, int x, int y)
+{
+    std::vector<Avrel_sky_pixel> pixels;
+    for (const Avrel_object *entry : entries.list)
+        pixels.push_back(entry->no_coords ? Avrel_sky_pixel() : Avrel_sky_pixel{entry->screen_x, entry->screen_y});
+    Avrel_pick_grid grid;
+    grid.build(pixels);
+    const int scanned = pick_object(entries.list, x, y, 550, 550);
+    return grid.pick(pixels, x, y, 550, 550) == scanned ? scanned : -2;
+}
+
 } // namespace
 
 class Sky_projection_test : public QObject
@@ -72,6 +86,8 @@ private slots:
     void edge_positions_are_not_visible();
     void kept_positions_agree_with_formula_data();
     void kept_positions_agree_with_formula();
+    void kept_pixels_follow_small_steps_data();
+    void kept_pixels_follow_small_steps();
     void kept_positions_report_their_moves();
 
     void telescope_texts_fold_azimuth();
@@ -88,6 +104,7 @@ private slots:
     void pick();
     void pick_ties_keep_the_earlier_entry();
     void pick_skips_comments_and_hidden_entries();
+    void pick_grid_chooses_as_the_scan();
 };
 
 void Sky_projection_test::projection_data()
@@ -286,6 +303,15 @@ bool same_number(double a, double b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+// The pixel the chart must keep for a record that update_object_positions
+// has placed.
+Avrel_sky_pixel formula_pixel(const Avrel_object &record)
+{
+    if (record.no_coords || !is_visible(record))
+        return Avrel_sky_pixel();
+    return {record.screen_x, record.screen_y};
+}
+
 } // namespace
 
 void Sky_projection_test::kept_positions_agree_with_formula_data()
@@ -338,6 +364,7 @@ void Sky_projection_test::kept_positions_agree_with_formula()
         add(odd, 20000.0), add(1000.0, odd);
 
     sidereal_time = lst;
+    const Avrel_sidereal_terms now = sidereal_terms(lst);
     for (int size : {550, 1000}) {
         Avrel_sky_positions positions;
         positions.update(kept.list, size, krv, sidereal_time);
@@ -345,15 +372,21 @@ void Sky_projection_test::kept_positions_agree_with_formula()
         double worst_azimuth = 0.0;
         double worst_zenith = 0.0;
         for (int i = 0; i < kept.list.size(); ++i) {
-            const Avrel_object &a = *kept.list.at(i);
             const Avrel_object &b = *plain.list.at(i);
             const auto where = [&] {
                 return QStringLiteral("entry %1 (RA %2, Dec %3), chart %4: ")
                     .arg(i).arg(b.ra, 0, 'g', 17).arg(b.dec, 0, 'g', 17).arg(size);
             };
-            if (a.screen_x != b.screen_x || a.screen_y != b.screen_y)
+            const Avrel_sky_pixel pixel = positions.circles()[static_cast<std::size_t>(i)];
+            const Avrel_sky_pixel wanted = formula_pixel(b);
+            if (pixel != wanted)
                 QFAIL(qPrintable(where() + QStringLiteral("pixel (%1, %2), formula's (%3, %4)")
-                                               .arg(a.screen_x).arg(a.screen_y).arg(b.screen_x).arg(b.screen_y)));
+                                               .arg(pixel.x).arg(pixel.y).arg(wanted.x).arg(wanted.y)));
+            if (b.no_coords)
+                continue;
+            // The pixels come from the kept terms; their angles against
+            // the formula's.
+            const Avrel_horizontal_detail a = horizontal_from_terms(now, equatorial_terms(b.ra, b.dec), b.ra, b.dec);
             if (!std::isfinite(b.azimuth) || !std::isfinite(b.zenith_distance)) {
                 if (!same_number(a.azimuth, b.azimuth) || !same_number(a.zenith_distance, b.zenith_distance))
                     QFAIL(qPrintable(where() + QStringLiteral("%1, %2 against %3, %4")
@@ -377,6 +410,83 @@ void Sky_projection_test::kept_positions_agree_with_formula()
     }
 }
 
+// Small forward steps compute only the entries whose pixel can have
+// changed; after each, every pixel is the formula's at that sidereal time.
+// Steps back, jumps and the day's wrap are among them.
+void Sky_projection_test::kept_pixels_follow_small_steps_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("krv");
+    QTest::newRow("550, default") << 550 << false;
+    QTest::newRow("550, KRV") << 550 << true;
+    QTest::newRow("1000, default") << 1000 << false;
+    QTest::newRow("300, KRV") << 300 << true;
+}
+
+void Sky_projection_test::kept_pixels_follow_small_steps()
+{
+    QFETCH(int, size);
+    QFETCH(bool, krv);
+    Entries kept;
+    Entries plain;
+    QRandomGenerator random(777);
+    const double latitude = std::atan2(site::sin_latitude, site::cos_latitude) * 648000.0 / site::pi;
+    for (int i = 0; i < 30000; ++i) {
+        const bool comment = i % 50 == 49;
+        double ra = random.bounded(86400.0);
+        // Every tenth near the zenith's declination or a pole, where the
+        // chart's point moves fastest or not at all.
+        double dec = i % 10 == 3 ? latitude + random.bounded(2.0) - 1.0
+                     : i % 10 == 7 ? 324000.0 - random.bounded(30.0)
+                                   : (random.bounded(180.0) - 90.0) * 3600.0;
+        kept.add(ra, dec, comment);
+        plain.add(ra, dec, comment);
+    }
+    Avrel_sky_positions positions;
+    // Small steps across the day's wrap come first.
+    double lst = 86390.0;
+    positions.update(kept.list, size, krv, lst);
+    std::size_t small_computed = 0;
+    int small_steps = 0;
+    bool wrapped_small = false;
+    for (int step = 0; step < 120; ++step) {
+        double by = 0.01 + random.bounded(4.0);
+        if (step % 30 == 29)
+            by = -0.3; // the TCS's fraction after the clock's estimate
+        else if (step % 40 == 39)
+            by = 3600.0;
+        const bool small = by > 0.0 && by <= Avrel_sky_positions::small_step;
+        const double was = lst;
+        lst = std::fmod(lst + by + 86400.0, 86400.0);
+        wrapped_small = wrapped_small || (small && lst < was);
+        QVERIFY(positions.update(kept.list, size, krv, lst));
+        if (small) {
+            // The day's wrap too is a small step.
+            QVERIFY2(positions.computed() < static_cast<std::size_t>(kept.list.size()) / 2,
+                     qPrintable(QStringLiteral("step %1: %2 computed").arg(step).arg(positions.computed())));
+            small_computed += positions.computed();
+            ++small_steps;
+        } else {
+            QCOMPARE(positions.computed(), static_cast<std::size_t>(kept.list.size()));
+        }
+        sidereal_time = lst;
+        update_object_positions(plain.list, size, krv);
+        for (int i = 0; i < plain.list.size(); ++i) {
+            const Avrel_sky_pixel pixel = positions.circles()[static_cast<std::size_t>(i)];
+            const Avrel_sky_pixel wanted = formula_pixel(*plain.list.at(i));
+            if (pixel != wanted)
+                QFAIL(qPrintable(QStringLiteral("step %1 to %2: entry %3 at (%4, %5), formula's (%6, %7)")
+                                     .arg(step).arg(lst, 0, 'f', 6).arg(i).arg(pixel.x).arg(pixel.y)
+                                     .arg(wanted.x).arg(wanted.y)));
+        }
+    }
+    QVERIFY(wrapped_small);
+    // The point of keeping times: a small step looks at few entries.
+    const double share = static_cast<double>(small_computed) / small_steps / kept.list.size();
+    qDebug("a small step computed %.1f %% of the entries", 100.0 * share);
+    QVERIFY2(share < 0.5, qPrintable(QString::number(share)));
+}
+
 // What a circle layer is patched with: each entry whose circle appeared,
 // went or moved, with its old and new centre.
 void Sky_projection_test::kept_positions_report_their_moves()
@@ -393,56 +503,62 @@ void Sky_projection_test::kept_positions_report_their_moves()
     QVERIFY(!positions.update(entries.list, 550, false, sidereal_time));
     QCOMPARE(positions.revision(), first);
 
+    using Pixel = Avrel_sky_positions::Pixel;
     for (double step : {1.0, 5.0}) {
-        const std::vector<Avrel_sky_positions::Pixel> before = positions.circles();
+        const std::vector<Pixel> before = positions.circles();
         sidereal_time += step;
         QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
         QCOMPARE(positions.revision(), first + (step == 1.0 ? 1 : 2));
         QVERIFY(!positions.moved_all());
-        const std::vector<Avrel_sky_positions::Pixel> &after = positions.circles();
+        QVERIFY(!positions.list_revised());
+        const std::vector<Pixel> &after = positions.circles();
         int changed = 0;
-        for (std::size_t i = 0; i < after.size(); ++i) {
-            const Avrel_object &entry = *entries.list.at(static_cast<int>(i));
-            const bool shown = is_visible(entry);
-            QCOMPARE(after[i].x, shown ? entry.screen_x : -1);
-            QCOMPARE(after[i].y, shown ? entry.screen_y : -1);
+        for (std::size_t i = 0; i < after.size(); ++i)
             if (after[i] != before[i])
                 ++changed;
-        }
         QVERIFY2(changed > 0, "the step moves some circle");
         QCOMPARE(static_cast<int>(positions.moves().size()), changed);
-        for (const Avrel_sky_positions::Move &move : positions.moves())
+        for (const Avrel_sky_positions::Move &move : positions.moves()) {
             QVERIFY(move.from != move.to);
+            QVERIFY(before[static_cast<std::size_t>(move.index)] == move.from);
+            QVERIFY(after[static_cast<std::size_t>(move.index)] == move.to);
+        }
     }
 
     // An entry inserted or removed is told as its circle coming or going;
-    // the others keep theirs.
-    using Pixel = Avrel_sky_positions::Pixel;
+    // the others keep theirs. The list is read only when told.
     Avrel_object &extra = entries.add(sidereal_time, 100000.0);
     entries.list.move(entries.list.size() - 1, 3);
+    QVERIFY(!positions.update(entries.list, 550, false, sidereal_time));
+    QCOMPARE(positions.count(), 20000);
+    positions.recheck();
     QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
+    QVERIFY(positions.list_revised());
     QVERIFY(!positions.moved_all());
+    QCOMPARE(positions.computed(), std::size_t(1));
     QCOMPARE(static_cast<int>(positions.moves().size()), 1);
     QVERIFY(positions.moves()[0].from == Pixel());
-    QVERIFY(positions.moves()[0].to == (Pixel{extra.screen_x, extra.screen_y}));
+    update_object_positions(entries.list, 550, false);
     QVERIFY(is_visible(extra));
+    QVERIFY(positions.moves()[0].to == (Pixel{extra.screen_x, extra.screen_y}));
     int row = 10;
-    while (!is_visible(*entries.list.at(row)))
+    while (positions.circles()[static_cast<std::size_t>(row)] == Pixel())
         ++row;
-    const Pixel gone{entries.list.at(row)->screen_x, entries.list.at(row)->screen_y};
+    const Pixel gone = positions.circles()[static_cast<std::size_t>(row)];
     entries.list.removeAt(row);
+    positions.recheck();
     QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
     QCOMPARE(static_cast<int>(positions.moves().size()), 1);
     QVERIFY(positions.moves()[0].from == gone);
     QVERIFY(positions.moves()[0].to == Pixel());
 
-    // A record changed in place is found when asked to look.
+    // A record changed in place is found when told.
     extra.dec = -200000.0;
     QVERIFY(!positions.update(entries.list, 550, false, sidereal_time));
     positions.recheck();
     QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
     QCOMPARE(static_cast<int>(positions.moves().size()), 1);
-    QVERIFY(!is_visible(extra));
+    QVERIFY(positions.circles()[3] == Pixel());
 
     // Most circles moving at once is told as a whole.
     sidereal_time += 7200.0;
@@ -627,7 +743,7 @@ void Sky_projection_test::pick()
     Entries entries;
     entries.add_at(400, 30);
     entries.add_at(200, 300);
-    QCOMPARE(pick_object(entries.list, 200 + dx, 300 + dy, 550, 550), picked ? 1 : -1);
+    QCOMPARE(pick_both(entries, 200 + dx, 300 + dy), picked ? 1 : -1);
 }
 
 void Sky_projection_test::pick_ties_keep_the_earlier_entry()
@@ -636,10 +752,10 @@ void Sky_projection_test::pick_ties_keep_the_earlier_entry()
     entries.add_at(100, 100);
     entries.add_at(106, 100);
     entries.add_at(103, 106);
-    QCOMPARE(pick_object(entries.list, 103, 100, 550, 550), 0);
+    QCOMPARE(pick_both(entries, 103, 100), 0);
     // A nearer later entry still wins.
     entries.add_at(103, 101);
-    QCOMPARE(pick_object(entries.list, 103, 100, 550, 550), 3);
+    QCOMPARE(pick_both(entries, 103, 100), 3);
 }
 
 void Sky_projection_test::pick_skips_comments_and_hidden_entries()
@@ -649,12 +765,56 @@ void Sky_projection_test::pick_skips_comments_and_hidden_entries()
     entries.add_at(-1, -1);
     entries.add_at(0, 5);
     entries.add_at(5, 0);
-    QCOMPARE(pick_object(entries.list, 100, 100, 550, 550), -1);
-    QCOMPARE(pick_object(entries.list, -1, -1, 550, 550), -1);
-    QCOMPARE(pick_object(entries.list, 1, 3, 550, 550), -1);
+    QCOMPARE(pick_both(entries, 100, 100), -1);
+    QCOMPARE(pick_both(entries, -1, -1), -1);
+    QCOMPARE(pick_both(entries, 1, 3), -1);
     // Positions far off the chart never overflow the distance.
     entries.add_at(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
-    QCOMPARE(pick_object(entries.list, -5, -5, 550, 550), -1);
+    QCOMPARE(pick_both(entries, -5, -5), -1);
+}
+
+// Crowded pixels, presses everywhere, and the grid kept through moves:
+// always the entry that looking at every entry in list order chooses.
+void Sky_projection_test::pick_grid_chooses_as_the_scan()
+{
+    QRandomGenerator random(99);
+    Entries entries;
+    std::vector<Avrel_sky_pixel> pixels;
+    const auto place = [&](Avrel_object &entry, std::size_t i) {
+        // Some off the chart, some on its edges, most on a small square.
+        const int kind = static_cast<int>(random.bounded(20));
+        entry.screen_x = kind == 0 ? -1 : kind == 1 ? static_cast<int>(random.bounded(3)) : 1 + static_cast<int>(random.bounded(120));
+        entry.screen_y = kind == 2 ? 0 : kind == 3 ? 20000 : 1 + static_cast<int>(random.bounded(120));
+        pixels[i] = entry.no_coords ? Avrel_sky_pixel() : Avrel_sky_pixel{entry.screen_x, entry.screen_y};
+    };
+    for (std::size_t i = 0; i < 5000; ++i) {
+        Avrel_object &entry = entries.add(0.0, 0.0, i % 17 == 0);
+        pixels.emplace_back();
+        place(entry, i);
+    }
+    Avrel_pick_grid grid;
+    grid.build(pixels);
+    int picked = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (int press = 0; press < 300; ++press) {
+            const int x = static_cast<int>(random.bounded(140)) - 10;
+            const int y = static_cast<int>(random.bounded(140)) - 10;
+            const int scanned = pick_object(entries.list, x, y, 550, 550);
+            const int bucketed = grid.pick(pixels, x, y, 550, 550);
+            QVERIFY2(scanned == bucketed, qPrintable(QStringLiteral("round %1, press (%2, %3): scan %4, grid %5")
+                                                        .arg(round).arg(x).arg(y).arg(scanned).arg(bucketed)));
+            picked += scanned >= 0;
+        }
+        for (int moved = 0; moved < 200; ++moved) {
+            const std::size_t i = random.bounded(static_cast<quint32>(pixels.size()));
+            const Avrel_sky_pixel from = pixels[i];
+            place(*entries.list.at(static_cast<int>(i)), i);
+            grid.move(static_cast<int>(i), from, pixels[i]);
+        }
+        if (grid.is_stale())
+            grid.build(pixels);
+    }
+    QVERIFY(picked > 1000);
 }
 
 QTEST_APPLESS_MAIN(Sky_projection_test)
