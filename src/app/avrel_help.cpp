@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTextBlock>
-#include <QTextCodec>
 #include <QTextDocument>
 
 class Ui_Avrel_help
@@ -53,7 +52,6 @@ Avrel_help::Avrel_help(QWidget *parent)
     form->setupUi(this);
     manual = new QTextDocument(this);
     setDocument(manual);
-    codec = QTextCodec::codecForName("UTF-8");
 }
 
 Avrel_help::~Avrel_help() = default;
@@ -77,9 +75,9 @@ void Avrel_help::show_help_file(const QString &path)
         return;
     }
     // Bytes that are not UTF-8 turn into replacement characters; the rest
-    // of the manual stays readable.
+    // of the manual stays readable. A byte-order mark is dropped.
     const QByteArray bytes = file.readAll();
-    manual->setHtml(codec->toUnicode(bytes));
+    manual->setHtml(QString::fromUtf8(bytes));
     file.close();
 }
 

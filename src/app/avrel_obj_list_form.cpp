@@ -21,7 +21,7 @@ constexpr int no_limit = 16777215;
 
 enum class Style { upright, italic };
 
-QFont form_font(int point_size, int weight, Style style = Style::upright,
+QFont form_font(int point_size, QFont::Weight weight, Style style = Style::upright,
                 const char *family = nullptr)
 {
     QFont font;

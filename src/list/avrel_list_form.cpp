@@ -62,7 +62,7 @@ void Ui_Avrel_list::setupUi(QFrame *frame)
     button_font.setPointSize(10);
     button_font.setBold(true);
     button_font.setItalic(false);
-    button_font.setWeight(75);
+    button_font.setWeight(QFont::Bold);
 
     avrel_clr_lst_btn = new QPushButton(avrel_btn_box);
     avrel_clr_lst_btn->setObjectName(QStringLiteral("avrel_clr_lst_btn"));

@@ -108,11 +108,6 @@ double finite_number(const QString &text, bool *ok)
     return finite_number(QStringView(text), ok);
 }
 
-double finite_number(const QStringRef &text, bool *ok)
-{
-    return finite_number(QStringView(text.constData(), text.size()), ok);
-}
-
 double finite_number(const QByteArray &text, bool *ok)
 {
     bool converted = false;

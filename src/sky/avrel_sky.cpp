@@ -149,7 +149,7 @@ void Avrel_sky::select_object(int index)
     if (index < 0 || objects->isEmpty())
         selected = -1;
     else
-        selected = std::min(index, objects->size() - 1);
+        selected = std::min(index, int(objects->size()) - 1);
     update();
 }
 

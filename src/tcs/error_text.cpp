@@ -94,7 +94,7 @@ Avrel_text_mask::Avrel_text_mask(const QUrl &request_url)
 QString Avrel_text_mask::apply(const QString &text) const
 {
     QString shown;
-    shown.reserve(std::min(text.size(), tcs_text_limit + 1));
+    shown.reserve(std::min(int(text.size()), tcs_text_limit + 1));
     const int size = text.size();
     int at = 0;
     // One step per character shown (or per replacement), never more than
@@ -104,7 +104,7 @@ QString Avrel_text_mask::apply(const QString &text) const
         bool replaced = false;
         for (const auto &replacement : replacements) {
             const QString &needle = replacement.first;
-            if (needle.at(0) == c && text.midRef(at, needle.size()) == needle) {
+            if (needle.at(0) == c && QStringView(text).mid(at, needle.size()) == needle) {
                 shown += replacement.second;
                 at += needle.size();
                 replaced = true;

@@ -99,7 +99,7 @@ void Test_lifecycle::start_lines_of_the_program()
     QFile log(data.filePath(QStringLiteral("logs/")) + logs.first());
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray logged = log.readAll();
-    QVERIFY2(logged.contains(" out " + lines.at(0).toUtf8() + native_text("\n")), logged.constData());
+    QVERIFY2(logged.contains(QByteArray(" out " + lines.at(0).toUtf8() + native_text("\n"))), logged.constData());
 }
 
 void Test_lifecycle::windows_are_placed_whatever_their_size()

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -50,6 +51,15 @@ private:
         return named_child<T>(main_window.get(), name);
     }
     void trigger(const char *action) const { child<QAction>(action)->trigger(); }
+    // As the window manager closes a window: a spontaneous close event to
+    // its native window (Qt 6's QWindow::close() sends one that is not).
+    static bool close_as_window_manager(QWidget *window)
+    {
+        QCloseEvent event;
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+        return event.isAccepted();
+    }
     QWidget *top_level(const char *name) const
     {
         for (QWidget *widget : QApplication::topLevelWidgets())
@@ -370,19 +380,18 @@ void Test_unsaved_list::window_manager_close_asks_for_the_last_window()
     Modal_driver driver([](QFileDialog *) {});
     driver.answer = QMessageBox::Cancel;
 
-    // QWindow::close() is delivered as the window manager's close is.
-    QVERIFY(main_window->windowHandle()->close());
+    QVERIFY(close_as_window_manager(main_window.get()));
     QVERIFY(!main_window->isVisible());
-    QVERIFY(sky->windowHandle()->close());
+    QVERIFY(close_as_window_manager(sky));
     QVERIFY(!sky->isVisible());
     QCOMPARE(driver.box_texts, QStringList{});
 
-    QVERIFY(!list->windowHandle()->close());
+    QVERIFY(!close_as_window_manager(list));
     QCOMPARE(driver.box_texts, QStringList{quit_question});
     QVERIFY(list->isVisible());
 
     driver.answer = QMessageBox::Discard;
-    QVERIFY(list->windowHandle()->close());
+    QVERIFY(close_as_window_manager(list));
     QCOMPARE(driver.box_texts.size(), 2);
     QCOMPARE(visible_windows(), QStringList{});
 }

@@ -25,7 +25,6 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QTranslator>
 #include <QProcess>
 #include <QStandardPaths>
@@ -244,7 +243,7 @@ void Test_avrel_list::form_matches_layout()
         QCOMPARE(button->text(), QString::fromLatin1(expected.text));
         QCOMPARE(button->toolTip(), QString::fromLatin1(expected.tooltip));
         QCOMPARE(button->font().pointSize(), 10);
-        QCOMPARE(button->font().weight(), 75);
+        QCOMPARE(button->font().weight(), QFont::Bold);
         QVERIFY(!button->font().italic());
     }
 

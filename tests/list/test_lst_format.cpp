@@ -3,6 +3,7 @@
 #include "list/lst_line.h"
 #include "list/lst_reader.h"
 #include "list/lst_writer.h"
+#include "list/text_encoding.h"
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
 
@@ -12,7 +13,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -357,9 +357,9 @@ void Test_lst_format::lines_from_bytes()
 void Test_lst_format::utf_byte_order_mark()
 {
     QCOMPARE(lst_lines_from_bytes(QByteArray("\xef\xbb\xbfVega\n")), text_list({"Vega"}));
-    QTextCodec *utf16 = QTextCodec::codecForName("UTF-16LE");
+    const Text_encoding utf16("UTF-16LE");
     QByteArray bytes("\xff\xfe");
-    bytes += utf16->fromUnicode(QStringLiteral("12 34 56 ; +45 12 34 # Vega\r\n# note\r\n"));
+    bytes += utf16.encode(QStringLiteral("12 34 56 ; +45 12 34 # Vega\r\n# note\r\n"));
     QCOMPARE(lst_lines_from_bytes(bytes),
              (text_list({"12 34 56 ; +45 12 34 # Vega", "# note"})));
 }
@@ -415,13 +415,13 @@ void Test_lst_format::reader_in_pieces_reads_as_a_whole_data()
     QFile fixture(QStringLiteral(AVREL_SOURCE_DIR "/tests/list/data/every_line_form.lst"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QByteArray every_form = fixture.readAll();
-    QTextCodec *const utf16 = QTextCodec::codecForName("UTF-16LE");
+    const Text_encoding utf16("UTF-16LE");
 
     QTest::newRow("every form of line") << every_form;
     QTest::newRow("every form, UTF-8 mark")
         << QByteArray("\xef\xbb\xbf") + every_form;
     QTest::newRow("every form, UTF-16")
-        << QByteArray("\xff\xfe") + utf16->fromUnicode(QString::fromUtf8(every_form));
+        << QByteArray("\xff\xfe") + utf16.encode(QString::fromUtf8(every_form));
     QTest::newRow("Windows-1251, NUL, CR")
         << QByteArray("# \xd1\xef\xe8\xf1\xee\xea\n\0\na\rb\r\n18 36 56 ; +38 47 01 # \xc2\xe5\xe3\xe0", 40);
     QTest::newRow("empty") << QByteArray();

@@ -30,18 +30,20 @@ void verify_same_as_qt(const QString &text)
     const bool qt_good = qt_ok && std::isfinite(qt_value);
     bool ok = false;
     const double value = finite_number(text, &ok);
-    bool ref_ok = false;
-    const double ref_value = finite_number(text.midRef(0), &ref_ok);
+    // A view into a longer text reads only its own characters.
+    const QString padded = QLatin1Char('7') + text + QLatin1Char('7');
+    bool part_ok = false;
+    const double part_value = finite_number(QStringView(padded).mid(1, text.size()), &part_ok);
     bool view_ok = false;
     const double view_value = finite_number(QStringView(text), &view_ok);
-    QVERIFY2(ok == qt_good && ref_ok == qt_good && view_ok == qt_good, qPrintable(text));
+    QVERIFY2(ok == qt_good && part_ok == qt_good && view_ok == qt_good, qPrintable(text));
     const double expected = qt_good ? qt_value : 0.0;
-    QVERIFY2(value == expected && ref_value == expected && view_value == expected,
+    QVERIFY2(value == expected && part_value == expected && view_value == expected,
              qPrintable(QStringLiteral("%1: expected %2, got %3, %4 and %5")
                             .arg(text)
                             .arg(expected, 0, 'g', 17)
                             .arg(value, 0, 'g', 17)
-                            .arg(ref_value, 0, 'g', 17)
+                            .arg(part_value, 0, 'g', 17)
                             .arg(view_value, 0, 'g', 17)));
     QVERIFY(std::signbit(value) == std::signbit(expected));
 }

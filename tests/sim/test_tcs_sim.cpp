@@ -238,7 +238,7 @@ QByteArray head_with(int header_lines, int line_bytes)
     QByteArray head = "GET /tcs/avrel_users_all.cgi HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     for (int i = 1; i < header_lines; ++i) {
         QByteArray line = "X-Filler-" + QByteArray::number(i) + ": ";
-        line += QByteArray(std::max(1, line_bytes - line.size() - 2), 'a') + "\r\n";
+        line += QByteArray(std::max(1, line_bytes - int(line.size()) - 2), 'a') + "\r\n";
         head += line;
     }
     return head + "\r\n";
@@ -317,6 +317,8 @@ struct Qt_reply {
 Qt_reply qt_get(quint16 port, const QByteArray &target)
 {
     QNetworkAccessManager manager;
+    // The client's policy; Qt 6 would follow redirects by default.
+    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(target));
     QNetworkReply *reply = manager.get(QNetworkRequest(url));
     QSignalSpy finished(reply, &QNetworkReply::finished);
@@ -474,7 +476,7 @@ void Test_tcs_sim::users_reply()
     QCOMPARE(lines.size(), 4);
     const QByteArray names[] = {"guest", "student", "observer", "operator"};
     for (int i = 0; i < 4; ++i) {
-        QVERIFY2(lines.at(i).startsWith(names[i] + ' '), lines.at(i).constData());
+        QVERIFY2(lines.at(i).startsWith(QByteArray(names[i] + ' ')), lines.at(i).constData());
         QVERIFY(lines.at(i).size() > names[i].size() + 1);  // a description follows
     }
     QVERIFY(!reply.body.contains("plume"));  // no password leaves the host
@@ -546,7 +548,7 @@ void Test_tcs_sim::slew_ends_tracking_at_the_target()
     QCOMPARE(slew.status, 200);
     const QList<QByteArray> lines = lines_of(slew.body);
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines.at(0).startsWith("Slew accepted: M 13 " + ra_text + " +30:30:00.0"),
+    QVERIFY2(lines.at(0).startsWith(QByteArray("Slew accepted: M 13 " + ra_text + " +30:30:00.0")),
              lines.at(0).constData());
     QVERIFY2(lines.at(1).startsWith("Slewing 59.5 deg"), lines.at(1).constData());
     QCOMPARE(lines.at(2), QByteArray("State=Ok"));
@@ -1154,7 +1156,7 @@ void Test_tcs_sim::fault_trickle()
     const QByteArray head = head_of(bytes);
     QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n"), head.constData());
     // the whole length is promised up front
-    QVERIFY2(head.contains("Content-Length: " + QByteArray::number(normal.size()) + "\r\n"),
+    QVERIFY2(head.contains(QByteArray("Content-Length: " + QByteArray::number(normal.size()) + "\r\n")),
              head.constData());
     QByteArray body = body_of(bytes);
     const int window_ms = 10 * interval;
@@ -1212,7 +1214,7 @@ void Test_tcs_sim::fault_oversize()
     const QByteArray bytes = read_head(&socket);
     const QByteArray head = head_of(bytes);
     QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n")
-                 && head.contains("Content-Length: " + QByteArray::number(size) + "\r\n"),
+                 && head.contains(QByteArray("Content-Length: " + QByteArray::number(size) + "\r\n")),
              head.constData());
     // the first MiB kept for its lines; the rest counted and dropped
     QByteArray first = body_of(bytes);
@@ -1300,14 +1302,13 @@ void Test_tcs_sim::fault_redirect()
     fault.redirect_status = status;
     sim->set_fault(Avrel_sim_endpoint(endpoint), fault);
     const Raw_reply raw = raw_get(port, target);
-    QVERIFY2(raw.bytes.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
-                                  + "\r\n"),
+    QVERIFY2(raw.bytes.startsWith(QByteArray("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n")),
              raw.bytes.constData());
     QVERIFY2(head_of(raw.bytes).contains("\r\nLocation: http://127.0.0.1:1/elsewhere\r\n"),
              raw.bytes.constData());
     QCOMPARE(body_of(raw.bytes), QByteArray("Moved\n"));
 
-    // a plain QNetworkAccessManager does not follow it, and sees where it points
+    // Qt's network stack, told not to follow it, sees where it points
     const Qt_reply qt = qt_get(port, target);
     QCOMPARE(qt.status, status);
     QCOMPARE(qt.reason, reason);
@@ -1344,11 +1345,10 @@ void Test_tcs_sim::fault_reason()
                                                                     : " Service Unavailable\n");
     const Raw_reply raw = raw_get(port, target, 10000);
     QVERIFY(raw.closed);
-    QVERIFY2(raw.bytes.startsWith("HTTP/1.1 " + QByteArray::number(code) + ' ' + reason
-                                  + "\r\n"),
+    QVERIFY2(raw.bytes.startsWith(QByteArray("HTTP/1.1 " + QByteArray::number(code) + ' ' + reason + "\r\n")),
              raw.bytes.left(300).constData());
     const QByteArray head = head_of(raw.bytes);
-    QVERIFY2(head.contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"),
+    QVERIFY2(head.contains(QByteArray("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n")),
              head.right(300).constData());
     QCOMPARE(body_of(raw.bytes), body);
     QCOMPARE(sim->request_log().size(), 1);
@@ -1798,7 +1798,7 @@ void Test_tcs_sim::program_runs_a_schedule()
     QCOMPARE(refused.exitCode(), 1);
     QCOMPARE(refused.readAllStandardOutput(), QByteArray());
     const QByteArray why = refused.readAllStandardError();
-    QVERIFY2(why.contains(file.toUtf8() + ": line 3: fault <state:boom>"), why.constData());
+    QVERIFY2(why.contains(QByteArray(file.toUtf8() + ": line 3: fault <state:boom>")), why.constData());
 
     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write("# from the start, for a minute\n0 60 users status=500\n");

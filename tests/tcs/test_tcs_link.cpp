@@ -972,7 +972,7 @@ void Test_tcs_link::command_http_error()
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 Error transferring http://"), console.err().constData());
     for (const QByteArray &output : {console.out(), console.err(), status().toUtf8()})
-        QVERIFY2(!output.contains("Pass=" + user.password), "the password leaked");
+        QVERIFY2(!output.contains(QByteArray("Pass=" + user.password)), "the password leaked");
     QCOMPARE(child<QLabel>("avrel_tcs_lab")->text(), QStringLiteral("Unknown"));
     QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
     QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
@@ -1077,7 +1077,10 @@ void Test_tcs_link::users_list_error_closes_windows()
                                       .arg(user_settings_file())),
              qPrintable(text));
     QCOMPARE(main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"))->count(), 0);
-    QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 "), console.err().constData());
+    // The whole line, as Qt 5 and Qt 6 both give it.
+    const QByteArray line = "Avrel read error 203 Error transferring http://" + sim.host().toLatin1()
+                            + "/tcs/avrel_users_all.cgi - server replied: Not Found";
+    QVERIFY2(console.err().split('\n').contains(line), console.err().constData());
     window = main_window;
 }
 
@@ -1113,7 +1116,7 @@ void Test_tcs_link::unreachable_host_one_box()
                  .arg(host, user_settings_file()));
     QVERIFY(!sky_of_process());
     const QByteArray err = console.err();
-    QVERIFY2(has_line_starting(err, "Avrel read error 1 Connection refused"), err.constData());
+    QVERIFY2(err.split('\n').contains("Avrel read error 1 Connection refused"), err.constData());
     QCOMPARE(err.count("Avrel horizon read error 1 Connection refused\n"), 2);
 }
 
@@ -1309,7 +1312,8 @@ void Test_tcs_link::outside_text_escaped_on_the_console()
     const QByteArray save_err = save_console.err();
     QVERIFY2(save_err.contains("Cannot save the objects list to "), save_err.constData());
     // The path in the platform's separators.
-    QVERIFY2(save_err.contains(QDir::toNativeSeparators(QStringLiteral("gone/")).toUtf8() + "\\x1b[31mlist\\u202e.lst"),
+    QVERIFY2(save_err.contains(
+                 QByteArray(QDir::toNativeSeparators(QStringLiteral("gone/")).toUtf8() + "\\x1b[31mlist\\u202e.lst")),
              save_err.constData());
     QVERIFY2(!save_err.contains('\x1b') && !save_err.contains("\xe2\x80\xae"), save_err.constData());
 }
@@ -1528,7 +1532,8 @@ void Test_tcs_link::password_absent_from_every_output()
                                           "server replied: Internal Server Error")
                                .arg(sim.host());
     QCOMPARE(boxes->seen.at(0).text, masked);
-    QVERIFY2(console.err().contains("Avrel read error 401 " + masked.toUtf8() + '\n'), console.err().constData());
+    QVERIFY2(console.err().contains(QByteArray("Avrel read error 401 " + masked.toUtf8() + '\n')),
+             console.err().constData());
     // The long reason: cut to 1000 characters in the box and the line.
     if (long_reason_arrives) {
         const QString cut = boxes->seen.last().text;
@@ -1537,7 +1542,8 @@ void Test_tcs_link::password_absent_from_every_output()
         QVERIFY2(cut.startsWith(QStringLiteral("Error transferring http://%1/tcs/atcs_send.cgi?User=observer&Pass=***&Cmd=Stop")
                                     .arg(sim.host())),
                  qPrintable(cut.left(120)));
-        QVERIFY2(console.err().contains("Avrel read error 401 " + cut.toUtf8() + '\n'), "the cut line is missing");
+        QVERIFY2(console.err().contains(QByteArray("Avrel read error 401 " + cut.toUtf8() + '\n')),
+                 "the cut line is missing");
     }
 
     QStringList outputs = shown;
@@ -1773,8 +1779,9 @@ void Test_tcs_link::full_log_disk()
     console.restore();
     QFile::remove(day);
     QCOMPARE(console.err().count("Cannot write the TCS log "), 1);
-    QVERIFY2(console.err().contains("Cannot write the TCS log " + day.toUtf8() + ": No space left on device\n"),
-             console.err().constData());
+    QVERIFY2(
+        console.err().contains(QByteArray("Cannot write the TCS log " + day.toUtf8() + ": No space left on device\n")),
+        console.err().constData());
     QVERIFY(!child<QLabel>("avrel_state_lab")->text().startsWith(QStringLiteral("Unknown")));
     Avrel_tcs_log *log = log_of_process();
     QVERIFY(log);

@@ -747,7 +747,9 @@ int main(int argc, char *argv[])
 #ifdef M_ARENA_MAX
     // glibc gives each thread that allocates an arena of its own and keeps
     // it; the simulator's workers come and go, so a night would collect
-    // arenas that hold little. A few shared ones keep the figure honest.
+    // arenas that hold little. On Qt 6 the raster engine's fill threads do
+    // the same: 12 MB more resident memory over a short night, with the
+    // heap in use flat. A few shared ones keep the figure honest.
     mallopt(M_ARENA_MAX, 4);
 #endif
     use_offscreen_without_display();
