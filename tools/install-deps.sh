@@ -9,7 +9,7 @@ avrel_packages=(
     qtbase5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev
     libcpp-httplib-dev liberfa-dev
-    xvfb xauth fonts-dejavu-core locales
+    xvfb xauth fonts-dejavu-core locales clang-format
 )
 # Locales that the tests switch to (decimal comma, Russian interface, a
 # list in the locale's 8-bit character set).
