@@ -11,7 +11,7 @@
 #include "objects/horizontal.h"
 #include "objects/sidereal_time.h"
 #include "objects/target_altitude.h"
-#include "list/object_row_tooltip.h"
+#include "objects/object_row_tooltip.h"
 #include "sky/sky_pick.h"
 #include "sky/avrel_sky.h"
 #include "sky_test_support.h"

@@ -9,6 +9,7 @@
 #include "objects/sidereal_time.h"
 #include "tcs/tcs_settings.h"
 
+#include "common/named_child.h"
 #include "common/native_text.h"
 #include "common/under_wine.h"
 #include "process_memory.h"
@@ -94,7 +95,8 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *found = window->findChild<T *>(QLatin1String(name));
+        // A missing widget ends the test at once: no caller can go on.
+        T *found = named_child<T>(window, name);
         if (!found)
             qFatal("no child %s", name);
         return found;
