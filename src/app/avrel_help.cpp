@@ -45,9 +45,7 @@ public:
     }
 };
 
-Avrel_help::Avrel_help(QWidget *parent)
-    : QTextBrowser(parent)
-    , form(new Ui_Avrel_help)
+Avrel_help::Avrel_help(QWidget *parent) : QTextBrowser(parent), form(new Ui_Avrel_help)
 {
     form->setupUi(this);
     manual = new QTextDocument(this);
@@ -90,8 +88,7 @@ void Avrel_help::resizeEvent(QResizeEvent *event)
     QPushButton *begin_button = form->Begin;
     close_button->move((window_size.width() - close_button->width()) / 2,
                        window_size.height() - close_button->height() - 2);
-    begin_button->move(close_button->x() - begin_button->width(),
-                       window_size.height() - begin_button->height() - 2);
+    begin_button->move(close_button->x() - begin_button->width(), window_size.height() - begin_button->height() - 2);
     QTextBrowser::resizeEvent(event);
 }
 

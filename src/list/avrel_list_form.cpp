@@ -101,13 +101,11 @@ void Ui_Avrel_list::setupUi(QFrame *frame)
 void Ui_Avrel_list::retranslateUi(QFrame *frame)
 {
     frame->setWindowTitle(QCoreApplication::translate("Avrel_list", "Avrel List"));
-    avrel_btn_box->setTitle(
-        QCoreApplication::translate("Avrel_list", "         LIst of observational objects."));
-    avrel_clr_lst_btn->setToolTip(QCoreApplication::translate(
-        "Avrel_list", "<html><head/><body><p>Clear objects list</p></body></html>"));
+    avrel_btn_box->setTitle(QCoreApplication::translate("Avrel_list", "         LIst of observational objects."));
+    avrel_clr_lst_btn->setToolTip(
+        QCoreApplication::translate("Avrel_list", "<html><head/><body><p>Clear objects list</p></body></html>"));
     avrel_clr_lst_btn->setText(QCoreApplication::translate("Avrel_list", "Clear list"));
     avrel_get_lst_btn->setToolTip(QCoreApplication::translate(
-        "Avrel_list",
-        "<html><head/><body><p>Select .lst file, Read it and Add objects to list</p></body></html>"));
+        "Avrel_list", "<html><head/><body><p>Select .lst file, Read it and Add objects to list</p></body></html>"));
     avrel_get_lst_btn->setText(QCoreApplication::translate("Avrel_list", "Read .lst file"));
 }

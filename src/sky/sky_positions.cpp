@@ -4,7 +4,6 @@
 #include "objects/number_text.h"
 #include "sky/sky_threads.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -72,8 +71,8 @@ bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
         ++k;
     const auto rest_equal = [&](std::size_t from_new, std::size_t from_old) {
         return count - from_new == old_count - from_old
-               && std::equal(objects.cbegin() + static_cast<int>(from_new), objects.cend(),
-                             records.cbegin() + static_cast<std::ptrdiff_t>(from_old));
+            && std::equal(objects.cbegin() + static_cast<int>(from_new), objects.cend(),
+                          records.cbegin() + static_cast<std::ptrdiff_t>(from_old));
     };
     const auto at = [](auto &array, std::size_t index) { return array.begin() + static_cast<std::ptrdiff_t>(index); };
     std::size_t inserted = count;
@@ -120,8 +119,8 @@ bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
         const std::size_t end = sky_part_begin(count, part + 1, parts);
         for (std::size_t i = sky_part_begin(count, part, parts); i < end; ++i) {
             const Avrel_object &record = *records[i];
-            const bool moved =
-                i == inserted || i >= appended || !same_bits(ra[i], record.ra) || !same_bits(dec[i], record.dec);
+            const bool moved = i == inserted || i >= appended || !same_bits(ra[i], record.ra)
+                || !same_bits(dec[i], record.dec);
             if (!moved && (kinds[i] == comment) == record.no_coords)
                 continue;
             if (moved || kinds[i] == comment) {
@@ -197,8 +196,7 @@ void Avrel_sky_positions::take_list(const Avrel_objects &objects)
         note_move(changed, old_pixels[j], Pixel(), -1);
 }
 
-std::size_t Avrel_sky_positions::compute_range(std::size_t begin, std::size_t end, bool all,
-                                               std::vector<Move> &moves)
+std::size_t Avrel_sky_positions::compute_range(std::size_t begin, std::size_t end, bool all, std::vector<Move> &moves)
 {
     std::size_t done = 0;
     for (std::size_t i = begin; i < end; ++i) {

@@ -25,8 +25,7 @@ QString encoded_password(const QUrl &url)
 QStringList url_forms(const QUrl &url)
 {
     const QByteArray encoded = url.toEncoded();
-    return {QString::fromLatin1(encoded), url.toString(), url.toDisplayString(),
-            QUrl::fromPercentEncoding(encoded)};
+    return {QString::fromLatin1(encoded), url.toString(), url.toDisplayString(), QUrl::fromPercentEncoding(encoded)};
 }
 
 // The password alone as each formatting writes it inside a query.
@@ -75,9 +74,9 @@ Avrel_text_mask::Avrel_text_mask(const QUrl &request_url)
     const QString password = password_form(encoded, QUrl::FullyDecoded);
     // A one-character password would take every such letter out of the text.
     if (password.size() >= 2) {
-        for (const QString &form : {encoded, password_form(encoded, QUrl::PrettyDecoded),
-                                    password_form(encoded, QUrl::DecodeReserved), password,
-                                    QString::fromLatin1(QUrl::toPercentEncoding(password))})
+        for (const QString &form :
+             {encoded, password_form(encoded, QUrl::PrettyDecoded), password_form(encoded, QUrl::DecodeReserved),
+              password, QString::fromLatin1(QUrl::toPercentEncoding(password))})
             replacements.append({form, QStringLiteral("***")});
     }
 

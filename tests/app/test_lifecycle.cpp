@@ -6,11 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QDir>
 #include <QtTest>
 
 #include <memory>
@@ -94,7 +94,8 @@ void Test_lifecycle::start_lines_of_the_program()
              qPrintable(lines.at(1)));
     // Not on the TCS web host: no marker.
     QCOMPARE(lines.at(2), QSysInfo::machineHostName() + QLatin1Char('(') + QSysInfo::productType() + QLatin1Char(')'));
-    const QStringList logs = QDir(data.filePath(QStringLiteral("logs"))).entryList({QStringLiteral("*.log")}, QDir::Files);
+    const QStringList logs
+        = QDir(data.filePath(QStringLiteral("logs"))).entryList({QStringLiteral("*.log")}, QDir::Files);
     QCOMPARE(logs.size(), 1);
     QFile log(data.filePath(QStringLiteral("logs/")) + logs.first());
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -164,8 +165,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow())
+        if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
             names << watched->objectName();
         return false;
     }

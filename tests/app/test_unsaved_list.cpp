@@ -126,8 +126,7 @@ namespace {
 
 const QString box_title = QStringLiteral("Unsaved objects list");
 const QString quit_question = QStringLiteral("The objects list has unsaved rows. Save them before quitting?");
-const QString clear_question =
-    QStringLiteral("The objects list has unsaved rows. Save them before clearing the list?");
+const QString clear_question = QStringLiteral("The objects list has unsaved rows. Save them before clearing the list?");
 
 // Records the order in which watched windows get their close event.
 class Close_recorder : public QObject
@@ -336,12 +335,10 @@ void Test_unsaved_list::clear_asks_only_with_unsaved_rows_data()
     QTest::addColumn<bool>("cleared");
     for (bool by_button : {false, true}) {
         const char *from = by_button ? "button" : "action";
-        QTest::addRow("%s, rows as read: no question", from) << by_button << false << int(QMessageBox::Cancel)
-                                                              << false << true;
-        QTest::addRow("%s, edited, Cancel", from) << by_button << true << int(QMessageBox::Cancel) << true
-                                                   << false;
-        QTest::addRow("%s, edited, Discard", from) << by_button << true << int(QMessageBox::Discard) << true
-                                                    << true;
+        QTest::addRow("%s, rows as read: no question", from)
+            << by_button << false << int(QMessageBox::Cancel) << false << true;
+        QTest::addRow("%s, edited, Cancel", from) << by_button << true << int(QMessageBox::Cancel) << true << false;
+        QTest::addRow("%s, edited, Discard", from) << by_button << true << int(QMessageBox::Discard) << true << true;
     }
 }
 
@@ -368,8 +365,8 @@ void Test_unsaved_list::clear_asks_only_with_unsaved_rows()
     if (asked)
         QCOMPARE(driver.box_defaults, QList<QMessageBox::StandardButton>{QMessageBox::Cancel});
     QCOMPARE(row_texts(), cleared ? QStringList{} : before);
-    QCOMPARE(shown_title(), cleared ? QStringLiteral("Avrel List - clear.lst")
-                                    : QStringLiteral("Avrel List - clear.lst*"));
+    QCOMPARE(shown_title(),
+             cleared ? QStringLiteral("Avrel List - clear.lst") : QStringLiteral("Avrel List - clear.lst*"));
 }
 
 // Closing the main window with the window manager leaves the others open

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/under_wine.h"
 #include "avrel_tcs_sim.h"
+#include "common/under_wine.h"
 #include "tcs/command_form.h"
 #include "tcs/error_text.h"
 #include "tcs/tcs_reply.h"
@@ -127,10 +127,11 @@ void Test_tcs_reply::faults_data()
     just_over.oversize_mib = 2;
     QTest::newRow("2 MiB") << just_over << int(QNetworkReply::UnknownContentError)
                            << QStringLiteral("reply larger than 1 MiB");
-    const QList<QPair<int, QString>> redirects = {
-        {301, QStringLiteral("Moved Permanently")}, {302, QStringLiteral("Found")},
-        {303, QStringLiteral("See Other")},         {307, QStringLiteral("Temporary Redirect")},
-        {308, QStringLiteral("Permanent Redirect")}};
+    const QList<QPair<int, QString>> redirects = {{301, QStringLiteral("Moved Permanently")},
+                                                  {302, QStringLiteral("Found")},
+                                                  {303, QStringLiteral("See Other")},
+                                                  {307, QStringLiteral("Temporary Redirect")},
+                                                  {308, QStringLiteral("Permanent Redirect")}};
     for (const auto &redirect : redirects) {
         Avrel_sim_fault fault;
         fault.redirect_status = redirect.first;
