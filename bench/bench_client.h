@@ -87,12 +87,12 @@ inline QByteArray generated_list_text(int lines)
     text.reserve(lines * 48);
     for (int i = 0; i < lines; ++i) {
         const QByteArray ra = QByteArray::number(random.bounded(24)).rightJustified(2, '0') + ' '
-                              + QByteArray::number(random.bounded(60)).rightJustified(2, '0') + ' '
-                              + QByteArray::number(random.bounded(60.0), 'f', 2).rightJustified(5, '0');
+            + QByteArray::number(random.bounded(60)).rightJustified(2, '0') + ' '
+            + QByteArray::number(random.bounded(60.0), 'f', 2).rightJustified(5, '0');
         const QByteArray dec = QByteArray(random.bounded(2) ? "+" : "-")
-                               + QByteArray::number(random.bounded(90)).rightJustified(2, '0') + ' '
-                               + QByteArray::number(random.bounded(60)).rightJustified(2, '0') + ' '
-                               + QByteArray::number(random.bounded(60.0), 'f', 1).rightJustified(4, '0');
+            + QByteArray::number(random.bounded(90)).rightJustified(2, '0') + ' '
+            + QByteArray::number(random.bounded(60)).rightJustified(2, '0') + ' '
+            + QByteArray::number(random.bounded(60.0), 'f', 1).rightJustified(4, '0');
         const QByteArray name = "Object " + QByteArray::number(i);
         switch (i % 8) {
         case 0: text += ra + " ; " + dec; break;

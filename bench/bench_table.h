@@ -28,7 +28,10 @@ inline bool print_figure(std::FILE *out, const char *name, double value, double 
     if (baseline >= 0.0)
         std::snprintf(baseline_text, sizeof baseline_text, "%.3f", baseline);
     std::fprintf(out, "figure|%s|%.3f|%s|%s|%s|%s\n", name, value, baseline_text, unit,
-                 target > 0.0 ? target_text : "-", target <= 0.0 ? "-" : met ? "met" : "MISSED");
+                 target > 0.0 ? target_text : "-",
+                 target <= 0.0 ? "-"
+                     : met     ? "met"
+                               : "MISSED");
     std::fflush(out);
     return met;
 }

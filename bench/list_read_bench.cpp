@@ -58,14 +58,13 @@ namespace {
 
 QString blank_ra(QRandomGenerator &random)
 {
-    return QString::asprintf("%02d %02d %05.2f", random.bounded(24), random.bounded(60),
-                             random.bounded(60.0));
+    return QString::asprintf("%02d %02d %05.2f", random.bounded(24), random.bounded(60), random.bounded(60.0));
 }
 
 QString blank_dec(QRandomGenerator &random)
 {
-    return QString::asprintf("%c%02d %02d %04.1f", random.bounded(2) ? '+' : '-',
-                             random.bounded(90), random.bounded(60), random.bounded(60.0));
+    return QString::asprintf("%c%02d %02d %04.1f", random.bounded(2) ? '+' : '-', random.bounded(90),
+                             random.bounded(60), random.bounded(60.0));
 }
 
 // Every column form of an object line, comments and blank lines, in turn.
@@ -82,14 +81,16 @@ QByteArray generated_list(int line_count)
         case 0: {
             QString colon_ra = ra, colon_dec = dec;
             line = lst_object_row(colon_ra.replace(QLatin1Char(' '), QLatin1Char(':')),
-                                  colon_dec.replace(QLatin1Char(' '), QLatin1Char(':')),
-                                  QStringLiteral("2000.0"), name);
+                                  colon_dec.replace(QLatin1Char(' '), QLatin1Char(':')), QStringLiteral("2000.0"),
+                                  name);
             break;
         }
         case 1: line = ra + QLatin1String(" ; ") + dec; break;
         case 2: line = ra + QLatin1String(" ; ") + dec + QLatin1String(" # ") + name; break;
         case 3: line = ra + QLatin1String(" ; ") + dec + QLatin1String(" ; 1950.0"); break;
-        case 4: line = ra + QLatin1String(" : ") + dec + QLatin1String(" : 2000.0 # ") + name + QLatin1String(": note"); break;
+        case 4:
+            line = ra + QLatin1String(" : ") + dec + QLatin1String(" : 2000.0 # ") + name + QLatin1String(": note");
+            break;
         case 5: line = ra + QLatin1String(" ; ") + dec + QLatin1String(" ; 2000.0 ; ") + name; break;
         case 6: line = ra + QLatin1String(" ; ") + dec + QLatin1String(" ; 2000.0 ; star ; ") + name; break;
         case 7: line = ra + QLatin1String(" ; ") + dec + QLatin1String(" ; 15-03-2024 # ") + name; break;
@@ -354,8 +355,8 @@ bool all_met = true;
 
 void print_header()
 {
-    std::printf("%-52s %10s %10s %10s %7s  %-10s %s\n", "figure (median, range)", "value", "baseline", "floor",
-                "ratio", "target", "result");
+    std::printf("%-52s %10s %10s %10s %7s  %-10s %s\n", "figure (median, range)", "value", "baseline", "floor", "ratio",
+                "target", "result");
 }
 
 std::string range_of(const std::vector<double> &values)
@@ -367,8 +368,8 @@ std::string range_of(const std::vector<double> &values)
 }
 
 // A target of 0 is none; the ratio is against the floor when there is one.
-void print_row(const char *what, const std::vector<double> &values, double baseline, double floor,
-               const char *unit, double target)
+void print_row(const char *what, const std::vector<double> &values, double baseline, double floor, const char *unit,
+               double target)
 {
     const double value = median(values);
     const double against = floor > 0.0 ? floor : baseline;
@@ -379,7 +380,8 @@ void print_row(const char *what, const std::vector<double> &values, double basel
     if (target > 0.0)
         std::snprintf(target_text, sizeof target_text, "<= %.0f %s", target, unit);
     std::printf("%-52s %7.2f %-2s %7.2f %-2s %7.2f %-2s %6.2fx  %-10s %s  (%s)\n", what, value, unit, baseline, unit,
-                floor, unit, ratio, target_text, target > 0.0 ? (met ? "met" : "MISSED") : "", range_of(values).c_str());
+                floor, unit, ratio, target_text, target > 0.0 ? (met ? "met" : "MISSED") : "",
+                range_of(values).c_str());
 }
 
 } // namespace
@@ -443,7 +445,7 @@ int main(int argc, char **argv)
     // Fresh processes, each kind in turn, so that a busy machine slows all
     // alike.
     const QStringList kinds{QStringLiteral("read"), QStringLiteral("additems"), QStringLiteral("read_floor"),
-                            QStringLiteral("save"), QStringLiteral("write"), QStringLiteral("save_floor")};
+                            QStringLiteral("save"), QStringLiteral("write"),    QStringLiteral("save_floor")};
     std::map<std::string, Child_figures> small, large;
     Child_figures memory, long_row, short_row;
     for (int run = 0; run < runs; ++run) {
@@ -473,12 +475,14 @@ int main(int argc, char **argv)
         const char *job, *baseline, *floor;
         double target_small;
     };
-    for (const Job_rows &job : {Job_rows{"read", "additems", "read_floor", 50.0}, Job_rows{"save", "write", "save_floor", 12.0}}) {
+    for (const Job_rows &job :
+         {Job_rows{"read", "additems", "read_floor", 50.0}, Job_rows{"save", "write", "save_floor", 12.0}}) {
         for (std::map<std::string, Child_figures> *figures : {&small, &large}) {
             const bool is_large = figures == &large;
-            const std::string what = std::string("longest stall, ") + job.job + (is_large ? " of 1000000 lines" : " of 100000 lines");
-            print_row(what.c_str(), (*figures)[job.job].at(0), stall(*figures, job.baseline), stall(*figures, job.floor), "ms",
-                      is_large ? 50.0 : job.target_small);
+            const std::string what = std::string("longest stall, ") + job.job
+                + (is_large ? " of 1000000 lines" : " of 100000 lines");
+            print_row(what.c_str(), (*figures)[job.job].at(0), stall(*figures, job.baseline),
+                      stall(*figures, job.floor), "ms", is_large ? 50.0 : job.target_small);
             print_row("  from its start to its end", (*figures)[job.job].at(1), 0.0, 0.0, "ms", 0.0);
         }
     }

@@ -55,22 +55,14 @@ struct Row
 const char *change_text(Change change)
 {
     switch (change) {
-    case Change::marker:
-        return "marker moved only";
-    case Change::sidereal_second:
-        return "new sidereal time (+1 s)";
-    case Change::sidereal_hour:
-        return "sidereal time jump (+1 h)";
-    case Change::list_edit:
-        return "entry inserted or removed";
-    case Change::resize:
-        return "window resized";
-    case Change::view:
-        return "view switched";
-    case Change::grid:
-        return "grid switched";
-    case Change::pick:
-        return "pick (press, no repaint)";
+    case Change::marker: return "marker moved only";
+    case Change::sidereal_second: return "new sidereal time (+1 s)";
+    case Change::sidereal_hour: return "sidereal time jump (+1 h)";
+    case Change::list_edit: return "entry inserted or removed";
+    case Change::resize: return "window resized";
+    case Change::view: return "view switched";
+    case Change::grid: return "grid switched";
+    case Change::pick: return "pick (press, no repaint)";
     }
     return "";
 }
@@ -101,7 +93,8 @@ bool load(Bench &bench, int lines)
     if (!file.open(QIODevice::WriteOnly) || file.write(generated_list_text(lines)) < 0)
         return false;
     file.close();
-    bench.list->set_open_file_asker([name](QWidget *, const QString &, const QString &, const QString &) { return name; });
+    bench.list->set_open_file_asker(
+        [name](QWidget *, const QString &, const QString &, const QString &) { return name; });
     bench.list->read_list_file();
     auto *rows = bench.list->findChild<QListWidget *>();
     if (!QTest::qWaitFor([&] { return rows->count() == lines && !bench.list->is_busy(); }, 120000))
@@ -116,15 +109,9 @@ double apply(Bench &bench, Change change, int round)
 {
     Avrel_sky &sky = *bench.sky;
     switch (change) {
-    case Change::marker:
-        bench.telescope.azimuth += 36.0;
-        break;
-    case Change::sidereal_second:
-        sidereal_time += 1.0;
-        break;
-    case Change::sidereal_hour:
-        sidereal_time += 3600.0;
-        break;
+    case Change::marker: bench.telescope.azimuth += 36.0; break;
+    case Change::sidereal_second: sidereal_time += 1.0; break;
+    case Change::sidereal_hour: sidereal_time += 3600.0; break;
     case Change::list_edit:
         if (round % 2 == 0)
             bench.list->insert_object(0, QStringLiteral("Inserted"), QStringLiteral("08:20:00.00"),
@@ -132,9 +119,7 @@ double apply(Bench &bench, Change change, int round)
         else
             bench.list->remove_row(0);
         break;
-    case Change::resize:
-        sky.resize(round % 2 ? QSize(550, 550) : QSize(600, 600));
-        break;
+    case Change::resize: sky.resize(round % 2 ? QSize(550, 550) : QSize(600, 600)); break;
     case Change::view:
         bench.krv = !bench.krv;
         sky.set_view_krv(bench.krv);
@@ -222,7 +207,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    parse_no_arguments(QStringLiteral("The sky chart's repaint times, with a table of figures."), QApplication::arguments());
+    parse_no_arguments(QStringLiteral("The sky chart's repaint times, with a table of figures."),
+                       QApplication::arguments());
 
     Avrel_tcs_sim sim;
     if (!sim.start(0)) {
@@ -287,8 +273,8 @@ int main(int argc, char **argv)
                 sky.horizon_count(true));
     std::printf("shown: repaint() of the exposed window; image: render() into a QImage; plain: the image with "
                 "nothing kept; floor: stamp + minimal loop, same run; ratio: shown / floor\n");
-    std::printf("%-27s %8s %9s %9s %9s %9s %9s %8s %10s %s\n", "repaint", "objects", "shown ms", "range",
-                "image ms", "plain ms", "floor ms", "ratio", "target ms", "result");
+    std::printf("%-27s %8s %9s %9s %9s %9s %9s %8s %10s %s\n", "repaint", "objects", "shown ms", "range", "image ms",
+                "plain ms", "floor ms", "ratio", "target ms", "result");
     bool all_met = true;
     double floor_of = -1.0;
     int floor_for = -1;
@@ -347,7 +333,9 @@ int main(int argc, char **argv)
         std::printf("%-27s %8d %9.3f %9s %9.3f %9.3f %9.3f %8.3f %10s %s\n", change_text(row.change), row.objects,
                     median, range, median_of(image_times), median_of(plain_times), floor_of,
                     floor_of > 0.0 ? median / floor_of : 0.0, target,
-                    row.target_ms <= 0.0 ? "" : met ? "met" : "MISSED");
+                    row.target_ms <= 0.0 ? ""
+                        : met            ? "met"
+                                         : "MISSED");
         std::fflush(stdout);
         if (row.figure) {
             char target_text[32];

@@ -165,7 +165,6 @@ private:
     qint64 longest = 0;
 };
 
-
 // Runs the event loop for the time given, without the 10 ms sleeps of
 // QTest::qWait, which the heartbeat would count as stalls.
 void run_for(int ms)
@@ -178,7 +177,7 @@ void run_for(int ms)
 class Run
 {
 public:
-    Run(const QString &run_kind, double slew_s) : kind(run_kind), slew_seconds(slew_s) {}
+    Run(const QString &run_kind, double slew_s) : kind(run_kind), slew_seconds(slew_s) { }
     int exec();
 
 private:
@@ -224,8 +223,8 @@ void Run::chart_phases(QWidget &window)
     report(QStringLiteral("grid switched"), measure([grid] { grid->trigger(); }, 2000));
     report(QStringLiteral("grid switched back"), measure([grid] { grid->trigger(); }, 2000));
     const QPoint centre(sky->chart_side() / 2, sky->chart_side() / 3);
-    report(QStringLiteral("pick"), measure([sky, centre] { QTest::mousePress(sky, Qt::LeftButton, {}, centre); }, 2000));
-
+    report(QStringLiteral("pick"),
+           measure([sky, centre] { QTest::mousePress(sky, Qt::LeftButton, {}, centre); }, 2000));
 }
 
 // What the observer does with 10^6 objects on the chart, each a phase.
@@ -311,9 +310,8 @@ int Run::exec()
         Avrel_Obj_List window;
         window.show();
         Avrel_list *list = top_level<Avrel_list>();
-        list->set_open_file_asker([list_file](QWidget *, const QString &, const QString &, const QString &) {
-            return list_file;
-        });
+        list->set_open_file_asker(
+            [list_file](QWidget *, const QString &, const QString &, const QString &) { return list_file; });
         auto *language = window.findChild<QAction *>(QStringLiteral("actionNatLang"));
         if (!language)
             qFatal("no language action");
@@ -378,8 +376,8 @@ bool run_child(const QString &kind, double slew_seconds, Samples *samples)
 {
     QProcess child_process;
     child_process.setProgram(QCoreApplication::applicationFilePath());
-    child_process.setArguments({QStringLiteral("--run"), kind, QStringLiteral("--slew-seconds"),
-                                QString::number(slew_seconds)});
+    child_process.setArguments(
+        {QStringLiteral("--run"), kind, QStringLiteral("--slew-seconds"), QString::number(slew_seconds)});
     child_process.setProcessChannelMode(QProcess::SeparateChannels);
     child_process.start();
     if (!child_process.waitForFinished(static_cast<int>(slew_seconds * 1000.0) + 180000)) {
@@ -453,24 +451,25 @@ int drive(int runs, double slew_seconds)
         all_met = all_met && met;
         std::printf("%-42s %10.1f %10.1f %8.2f %18s %s\n", name, value, baseline,
                     baseline > 0.0 ? value / baseline : 0.0, target > 0.0 ? target_text : "-",
-                    target <= 0.0 ? "" : met ? "met" : "MISSED");
+                    target <= 0.0 ? ""
+                        : met     ? "met"
+                                  : "MISSED");
     };
     row("idle (timer precision)", median_phase(objects, QStringLiteral("idle")),
         median_phase(empty, QStringLiteral("idle")), 0.0, "");
     const double read = median_phase(objects, QStringLiteral("read"));
     const double add_items = median_of(objects.add_items);
-    row("read 100 000 lines, first read", read, add_items, std::min(50.0, 4.0 * add_items),
-        "<= 50, <= 4x base");
-    row("save 100 000 rows", median_phase(objects, QStringLiteral("save")),
-        median_phase(empty, QStringLiteral("save")), 50.0, "<= 50");
+    row("read 100 000 lines, first read", read, add_items, std::min(50.0, 4.0 * add_items), "<= 50, <= 4x base");
+    row("save 100 000 rows", median_phase(objects, QStringLiteral("save")), median_phase(empty, QStringLiteral("save")),
+        50.0, "<= 50");
     row("language to Russian, 100 000 rows", median_phase(objects, QStringLiteral("language, to Russian")),
         median_phase(empty, QStringLiteral("language, to Russian")), 50.0, "<= 50");
     row("language back to English, 100 000 rows", median_phase(objects, QStringLiteral("language, back to English")),
         median_phase(empty, QStringLiteral("language, back to English")), 50.0, "<= 50");
     char slewing[64];
     std::snprintf(slewing, sizeof slewing, "%g s slewing, 100 000 objects on the chart", slew_seconds);
-    row(slewing, median_phase(objects, QStringLiteral("slewing")), median_phase(empty, QStringLiteral("slewing")),
-        50.0, "<= 50");
+    row(slewing, median_phase(objects, QStringLiteral("slewing")), median_phase(empty, QStringLiteral("slewing")), 50.0,
+        "<= 50");
     const double read_million = median_phase(million, QStringLiteral("read"));
     const double add_items_million = median_of(million.add_items);
     const double longest = median_of(objects.longest);
@@ -487,9 +486,9 @@ int drive(int runs, double slew_seconds)
         row(name, median_phase(million, phase), baseline, 50.0, "<= 50");
     };
     million_row("read 10^6 lines", QStringLiteral("read"), QString());
-    for (const char *phase : {"save", "language, to Russian", "language, back to English", "chart resized",
-                              "chart resized back", "view switched", "view switched back", "grid switched",
-                              "grid switched back", "pick", "tracking", "slewing"})
+    for (const char *phase :
+         {"save", "language, to Russian", "language, back to English", "chart resized", "chart resized back",
+          "view switched", "view switched back", "grid switched", "grid switched back", "pick", "tracking", "slewing"})
         million_row(phase, QLatin1String(phase), QLatin1String(phase));
     const double longest_million = median_of(million.longest);
     row("longest of all 10^6 phases", longest_million, median_of(empty.longest), 50.0, "<= 50");
@@ -505,8 +504,7 @@ int drive(int runs, double slew_seconds)
     std::snprintf(add_items_text, sizeof add_items_text, "<= 50 ms, <= 4x addItems (%.0f ms)", 4.0 * add_items);
     print_figure(stdout, "longest stall, reading 100 000 lines (first read, fresh process)", read, add_items, "ms",
                  std::min(50.0, 4.0 * add_items), add_items_text);
-    print_figure(stdout, "longest stall, reading 10^6 lines", read_million, add_items_million, "ms", 50.0,
-                 "<= 50 ms");
+    print_figure(stdout, "longest stall, reading 10^6 lines", read_million, add_items_million, "ms", 50.0, "<= 50 ms");
     print_figure(stdout, "longest stall of any interaction with 10^6 objects", longest_million,
                  median_of(empty.longest), "ms", 50.0, "<= 50 ms");
     print_figure(stdout, "longest stall anywhere in the watchdog runs (but the 10^6-line read)", longest,
@@ -526,8 +524,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption slew_option(QStringLiteral("slew-seconds"),
                                          QStringLiteral("Length of the slewing phase (default 60)."),
                                          QStringLiteral("S"), QStringLiteral("60"));
-    parser.setApplicationDescription(QStringLiteral(
-        "The longest stalls of the real main window's event loop against the simulator."));
+    parser.setApplicationDescription(
+        QStringLiteral("The longest stalls of the real main window's event loop against the simulator."));
     parser.addHelpOption();
     parser.addOptions({run_option, runs_option, slew_option});
     // A first look decides which application this process needs; the

@@ -22,8 +22,8 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -43,7 +43,7 @@ double cpu_seconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -53,8 +53,8 @@ int main(int argc, char *argv[])
     use_offscreen_without_display();
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "The client's CPU time while it follows a slewing telescope (run by tcs_cpu_usage.sh)."));
+    parser.setApplicationDescription(
+        QStringLiteral("The client's CPU time while it follows a slewing telescope (run by tcs_cpu_usage.sh)."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("seconds"), QStringLiteral("How long to measure (60)."),
                                  QStringLiteral("[seconds]"));
@@ -101,7 +101,8 @@ int main(int argc, char *argv[])
         }
         file.close();
         Avrel_list *list = top_level<Avrel_list>();
-        list->set_open_file_asker([name](QWidget *, const QString &, const QString &, const QString &) { return name; });
+        list->set_open_file_asker(
+            [name](QWidget *, const QString &, const QString &, const QString &) { return name; });
         list->read_list_file();
         while (list->is_busy())
             QCoreApplication::processEvents();
@@ -144,12 +145,12 @@ int main(int argc, char *argv[])
 
     std::fprintf(table, "   %-36s %10s %10s %10s %8s\n", "case", "cpu s", "wall s", "cpu/wall", "target");
     char name[64];
-    std::snprintf(name, sizeof name, tracking ? "tracking, 3-5 s polls, %d objects" : "slewing, 1-2 s polls, %d objects",
-                  objects);
+    std::snprintf(name, sizeof name,
+                  tracking ? "tracking, 3-5 s polls, %d objects" : "slewing, 1-2 s polls, %d objects", objects);
     std::fprintf(table, "   %-36s %10.3f %10.1f %10.4f %8.3f %s\n", name, cpu, wall_s, ratio, target,
                  ratio <= target ? "ok" : "MISSED");
-    std::fprintf(table, "   %s during %d of %d one-second samples\n", tracking ? "tracking" : "slewing", slewing_samples,
-                 samples);
+    std::fprintf(table, "   %s during %d of %d one-second samples\n", tracking ? "tracking" : "slewing",
+                 slewing_samples, samples);
     std::fprintf(table, "cpu|%s|%d|%.6f\n", tracking ? "track" : "slew", objects, ratio);
     std::fflush(table);
     return ratio <= target ? 0 : 2;

@@ -68,10 +68,11 @@ QByteArray masked_query(const QByteArray &query)
 // A reply body made on demand in pieces: the script's body as it stands, or,
 // for the oversize fault, that body repeated to a size that is never held
 // in memory whole.
-struct Body_source {
+struct Body_source
+{
     std::string unit;
     size_t size = 0;
-    bool repeated = false;  // then it ends with a whole line
+    bool repeated = false; // then it ends with a whole line
 
     void append(std::string *out, size_t offset, size_t count) const
     {
@@ -94,17 +95,18 @@ void plain_answer(httplib::Response &res, int status, const QByteArray &body)
     res.set_content(body.toStdString(), content_type);
 }
 
-}  // namespace
+} // namespace
 
-struct Avrel_tcs_sim::Server {
+struct Avrel_tcs_sim::Server
+{
     mutable std::mutex mutex;
     std::condition_variable wake;
-    std::atomic<bool> stopping{false};  // set under the mutex; read by connections without it
+    std::atomic<bool> stopping{false}; // set under the mutex; read by connections without it
 
     Avrel_sim_users users;
     QByteArray horizon_direct;
     QByteArray horizon_reverse;
-    Avrel_sim_horizon_profile profile_direct;  // the telescope's limits
+    Avrel_sim_horizon_profile profile_direct; // the telescope's limits
     Avrel_sim_horizon_profile profile_reverse;
     QString error;
     std::array<Avrel_sim_fault, endpoint_count> faults;
@@ -112,8 +114,8 @@ struct Avrel_tcs_sim::Server {
     bool verbose = false;
 
     Avrel_sim_schedule schedule;
-    std::vector<bool> in_force;  // by entry of the schedule
-    std::vector<int> met;        // requests that each entry met while in force
+    std::vector<bool> in_force; // by entry of the schedule
+    std::vector<int> met; // requests that each entry met while in force
     QList<Avrel_sim_fault_event> events;
     steady::time_point schedule_origin = steady::now();
     bool schedule_running = false;
@@ -133,10 +135,7 @@ struct Avrel_tcs_sim::Server {
     quint16 port = 0;
     QString bind;
 
-    double now_locked() const
-    {
-        return anchor_utc + scale * seconds_between(anchor_real, steady::now());
-    }
+    double now_locked() const { return anchor_utc + scale * seconds_between(anchor_real, steady::now()); }
     void rebase_locked()
     {
         const steady::time_point real = steady::now();
@@ -149,8 +148,7 @@ struct Avrel_tcs_sim::Server {
     }
     QDateTime utc_locked() const
     {
-        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(now_locked() * 1000.0)),
-                                              Qt::UTC);
+        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(now_locked() * 1000.0)), Qt::UTC);
     }
     Avrel_sim_fault fault_locked(Avrel_sim_endpoint endpoint) const;
     void restart_schedule_locked();
@@ -184,12 +182,10 @@ struct Avrel_tcs_sim::Server {
 bool Avrel_tcs_sim::Server::wait_or_stop(int milliseconds)
 {
     std::unique_lock<std::mutex> lock(mutex);
-    return wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                         [this] { return bool(stopping); });
+    return wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return bool(stopping); });
 }
 
-void Avrel_tcs_sim::Server::stream_answer(httplib::Response &res, Body_source body,
-                                          int trickle_ms, bool cut)
+void Avrel_tcs_sim::Server::stream_answer(httplib::Response &res, Body_source body, int trickle_ms, bool cut)
 {
     if (cut && body.size < 2) {
         body.unit.resize(2, '\n');
@@ -197,21 +193,20 @@ void Avrel_tcs_sim::Server::stream_answer(httplib::Response &res, Body_source bo
     }
     const size_t declared = body.size;
     const size_t end = cut ? declared / 2 : declared;
-    res.set_content_provider(
-        declared, content_type,
-        [this, body, trickle_ms, end](size_t offset, size_t, httplib::DataSink &sink) {
-            if (offset >= end)
-                return false;  // ends the connection
-            size_t count = std::min(stream_chunk, end - offset);
-            if (trickle_ms > 0) {
-                if (wait_or_stop(trickle_ms))
-                    return false;
-                count = 1;
-            }
-            std::string piece;
-            body.append(&piece, offset, count);
-            return sink.write(piece.data(), piece.size());
-        });
+    res.set_content_provider(declared, content_type,
+                             [this, body, trickle_ms, end](size_t offset, size_t, httplib::DataSink &sink) {
+                                 if (offset >= end)
+                                     return false; // ends the connection
+                                 size_t count = std::min(stream_chunk, end - offset);
+                                 if (trickle_ms > 0) {
+                                     if (wait_or_stop(trickle_ms))
+                                         return false;
+                                     count = 1;
+                                 }
+                                 std::string piece;
+                                 body.append(&piece, offset, count);
+                                 return sink.write(piece.data(), piece.size());
+                             });
 }
 
 Avrel_sim_fault Avrel_tcs_sim::Server::fault_locked(Avrel_sim_endpoint endpoint) const
@@ -230,10 +225,10 @@ void Avrel_tcs_sim::Server::restart_schedule_locked()
     met.assign(size_t(schedule.size()), 0);
     events.clear();
     schedule_origin = steady::now();
-    switch_faults_locked();  // those from 0 s are in force at once
+    switch_faults_locked(); // those from 0 s are in force at once
     schedule_changed = true;
     schedule_wake.notify_all();
-    wake.notify_all();  // requests hanging by the old schedule look again
+    wake.notify_all(); // requests hanging by the old schedule look again
 }
 
 void Avrel_tcs_sim::Server::switch_faults_locked()
@@ -256,8 +251,7 @@ void Avrel_tcs_sim::Server::switch_faults_locked()
         met[size_t(i)] = 0;
         events.append(event);
         if (fault_report) {
-            QByteArray line = "fault " + QByteArray(on ? "on " : "off ")
-                + QByteArray::number(now, 'f', 3) + " s "
+            QByteArray line = "fault " + QByteArray(on ? "on " : "off ") + QByteArray::number(now, 'f', 3) + " s "
                 + (entry.line > 0 ? QByteArray("line " + QByteArray::number(entry.line))
                                   : QByteArray("entry " + QByteArray::number(i)))
                 + ' ' + entry.text.toUtf8();
@@ -269,7 +263,7 @@ void Avrel_tcs_sim::Server::switch_faults_locked()
         }
     }
     if (switched)
-        wake.notify_all();  // requests hanging by a fault that ended go on
+        wake.notify_all(); // requests hanging by a fault that ended go on
 }
 
 void Avrel_tcs_sim::Server::run_schedule()
@@ -292,9 +286,7 @@ void Avrel_tcs_sim::Server::run_schedule()
         else
             schedule_wake.wait_until(
                 lock,
-                schedule_origin
-                    + std::chrono::duration_cast<steady::duration>(
-                        std::chrono::duration<double>(next)),
+                schedule_origin + std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(next)),
                 woken);
     }
 }
@@ -310,19 +302,13 @@ bool Avrel_tcs_sim::Server::load_horizon_locked(const QString &file)
     return true;
 }
 
-QByteArray Avrel_tcs_sim::Server::body_locked(Avrel_sim_endpoint endpoint,
-                                              const QByteArray &query, int *status)
+QByteArray Avrel_tcs_sim::Server::body_locked(Avrel_sim_endpoint endpoint, const QByteArray &query, int *status)
 {
     *status = 200;
     switch (endpoint) {
-    case Avrel_sim_endpoint::users:
-        return sim_users_reply(users);
-    case Avrel_sim_endpoint::state:
-        model.advance_to(now_locked());
-        return sim_state_reply(model.state(), users, query);
-    case Avrel_sim_endpoint::command:
-        model.advance_to(now_locked());
-        return sim_command_reply(&model, users, query);
+    case Avrel_sim_endpoint::users: return sim_users_reply(users);
+    case Avrel_sim_endpoint::state: model.advance_to(now_locked()); return sim_state_reply(model.state(), users, query);
+    case Avrel_sim_endpoint::command: model.advance_to(now_locked()); return sim_command_reply(&model, users, query);
     case Avrel_sim_endpoint::horizon:
         if (query == "dir")
             return horizon_direct;
@@ -337,10 +323,11 @@ QByteArray Avrel_tcs_sim::Server::body_locked(Avrel_sim_endpoint endpoint,
 
 // A request to one of the scripts, once its waits are over, and what it
 // meets: the first responder that takes it answers.
-struct Avrel_tcs_sim::Server::Exchange {
+struct Avrel_tcs_sim::Server::Exchange
+{
     httplib::Response &res;
     std::unique_lock<std::mutex> &lock;
-    Avrel_sim_connection *connection;  // null when not served through one
+    Avrel_sim_connection *connection; // null when not served through one
     Avrel_sim_endpoint endpoint;
     QByteArray query;
     Avrel_sim_fault fault;
@@ -372,9 +359,8 @@ bool Avrel_tcs_sim::Server::answer_hostile_reason(Exchange &exchange)
     const int status = fault.http_status != 0 ? fault.http_status : 500;
     const QByteArray body = QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n';
     exchange.connection->write_raw("HTTP/1.1 " + QByteArray::number(status) + ' '
-                                   + sim_hostile_reason(fault.reason_bytes) + "\r\nContent-Type: "
-                                   + content_type + "\r\nContent-Length: "
-                                   + QByteArray::number(body.size())
+                                   + sim_hostile_reason(fault.reason_bytes) + "\r\nContent-Type: " + content_type
+                                   + "\r\nContent-Length: " + QByteArray::number(body.size())
                                    + "\r\nConnection: close\r\n\r\n" + body);
     return true;
 }
@@ -384,8 +370,7 @@ bool Avrel_tcs_sim::Server::answer_status(Exchange &exchange)
     const int status = exchange.fault.http_status;
     if (status == 0)
         return false;
-    plain_answer(exchange.res, status,
-                 QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n');
+    plain_answer(exchange.res, status, QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n');
     return true;
 }
 
@@ -452,8 +437,7 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
     // The waits come first: a delay, then a hang until its fault ends.
     Avrel_sim_fault fault = fault_locked(endpoint);
     const auto stopped = [this] { return bool(stopping); };
-    if (fault.delay_ms > 0
-        && wake.wait_until(lock, arrived + std::chrono::milliseconds(fault.delay_ms), stopped)) {
+    if (fault.delay_ms > 0 && wake.wait_until(lock, arrived + std::chrono::milliseconds(fault.delay_ms), stopped)) {
         stream_answer(res, Body_source(), 0, true);
         return;
     }
@@ -463,14 +447,14 @@ void Avrel_tcs_sim::Server::handle(const httplib::Request &req, httplib::Respons
             stream_answer(res, Body_source(), 0, true);
             return;
         }
-        fault = fault_locked(endpoint);  // a hang ended: answer as the endpoint now does
+        fault = fault_locked(endpoint); // a hang ended: answer as the endpoint now does
     }
 
     // In this order: a fault that takes the connection from httplib, then
     // those that answer with a status of their own, then the script.
-    static constexpr bool (Server::*responders[])(Exchange &) = {
-        &Server::answer_reset, &Server::answer_redirect, &Server::answer_hostile_reason,
-        &Server::answer_status, &Server::answer_script};
+    static constexpr bool (Server::*responders[])(Exchange &) = {&Server::answer_reset, &Server::answer_redirect,
+                                                                 &Server::answer_hostile_reason, &Server::answer_status,
+                                                                 &Server::answer_script};
     Exchange exchange{res, lock, Avrel_sim_connection::current(), endpoint, request.query, fault};
     for (const auto responder : responders) {
         if ((this->*responder)(exchange))
@@ -537,8 +521,7 @@ bool Avrel_tcs_sim::load_horizon(const QString &direct_file, const QString &reve
     std::lock_guard<std::mutex> lock(d->mutex);
     Avrel_sim_horizon_file direct;
     Avrel_sim_horizon_file reverse;
-    if (!read_sim_horizon(direct_file, &direct, &d->error)
-        || !read_sim_horizon(reverse_file, &reverse, &d->error))
+    if (!read_sim_horizon(direct_file, &direct, &d->error) || !read_sim_horizon(reverse_file, &reverse, &d->error))
         return false;
     d->horizon_direct = direct.text;
     d->horizon_reverse = reverse.text;
@@ -580,8 +563,7 @@ bool Avrel_tcs_sim::start(quint16 port, const QString &bind)
     http->set_socket_options([](socket_t sock) {
 #ifdef _WIN32
         const BOOL yes = TRUE;
-        setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&yes),
-                   sizeof yes);
+        setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&yes), sizeof yes);
 #else
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -637,9 +619,8 @@ QString Avrel_tcs_sim::host() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     // an IPv6 address takes brackets before its port
-    const QString address = d->bind.contains(QLatin1Char(':'))
-        ? QLatin1Char('[') + d->bind + QLatin1Char(']')
-        : d->bind;
+    const QString address = d->bind.contains(QLatin1Char(':')) ? QLatin1Char('[') + d->bind + QLatin1Char(']')
+                                                               : d->bind;
     return address + QLatin1Char(':') + QString::number(d->port);
 }
 
@@ -667,7 +648,7 @@ void Avrel_tcs_sim::set_fault(Avrel_sim_endpoint endpoint, const Avrel_sim_fault
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults[size_t(endpoint)] = fault;
-    d->wake.notify_all();  // a request hanging by the old fault looks again
+    d->wake.notify_all(); // a request hanging by the old fault looks again
 }
 
 Avrel_sim_fault Avrel_tcs_sim::fault(Avrel_sim_endpoint endpoint) const

@@ -25,14 +25,15 @@ void fail(const QString &message)
 }
 
 // The command line, read and checked.
-struct Avrel_sim_options {
+struct Avrel_sim_options
+{
     quint16 port = 8642;
     QString bind;
-    QString users_file;  // empty: the demo accounts
+    QString users_file; // empty: the demo accounts
     QStringList horizon_files;
     double time_scale = 1;
     double slew_speed = Avrel_telescope_model::default_slew_speed;
-    QDateTime utc;  // invalid: the computer's clock
+    QDateTime utc; // invalid: the computer's clock
     QList<QPair<QList<Avrel_sim_endpoint>, Avrel_sim_fault>> faults;
     QString schedule_file;
     bool verbose = false;
@@ -43,21 +44,20 @@ struct Avrel_sim_options {
 bool read_options(const QCoreApplication &app, Avrel_sim_options *options, QString *error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulated TCS web host of the Avrel-1000 telescope. Prints the address it listens on "
-        "(ADDR:PORT) as its only line on standard output, then serves until SIGINT or "
-        "SIGTERM."));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated TCS web host of the Avrel-1000 telescope. Prints the address it listens on "
+                       "(ADDR:PORT) as its only line on standard output, then serves until SIGINT or "
+                       "SIGTERM."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption port_option(
-        QStringLiteral("port"), QStringLiteral("TCP port, 0 for a free one (default 8642)."),
-        QStringLiteral("N"), QStringLiteral("8642"));
-    const QCommandLineOption bind_option(
-        QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
-        QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port_option(QStringLiteral("port"),
+                                         QStringLiteral("TCP port, 0 for a free one (default 8642)."),
+                                         QStringLiteral("N"), QStringLiteral("8642"));
+    const QCommandLineOption bind_option(QStringLiteral("bind"),
+                                         QStringLiteral("Address to listen on (default 127.0.0.1)."),
+                                         QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption users_option(
-        QStringLiteral("users"), QStringLiteral("Users file instead of the demo accounts."),
-        QStringLiteral("FILE"));
+        QStringLiteral("users"), QStringLiteral("Users file instead of the demo accounts."), QStringLiteral("FILE"));
     const QCommandLineOption horizon_option(
         QStringLiteral("horizon"),
         QStringLiteral("Horizon profile file; its first comment says whether it is the "
@@ -65,8 +65,8 @@ bool read_options(const QCoreApplication &app, Avrel_sim_options *options, QStri
         QStringLiteral("FILE"));
     const QCommandLineOption time_scale_option(
         QStringLiteral("time-scale"),
-        QStringLiteral("Simulated seconds per real second (default 1, 0 stops the clock)."),
-        QStringLiteral("X"), QStringLiteral("1"));
+        QStringLiteral("Simulated seconds per real second (default 1, 0 stops the clock)."), QStringLiteral("X"),
+        QStringLiteral("1"));
     const QCommandLineOption slew_speed_option(
         QStringLiteral("slew-speed"),
         QStringLiteral("Slew speed of each axis in degrees per wall-clock second, whatever the "
@@ -89,12 +89,10 @@ bool read_options(const QCoreApplication &app, Avrel_sim_options *options, QStri
                        "ENDPOINT FAULT[,FAULT...], START and DURATION in wall-clock seconds "
                        "from the start. Each switch is written to standard error."),
         QStringLiteral("FILE"));
-    const QCommandLineOption verbose_option(
-        QStringLiteral("verbose"),
-        QStringLiteral("Write each request to standard error (passwords masked)."));
-    parser.addOptions({port_option, bind_option, users_option, horizon_option, time_scale_option,
-                       slew_speed_option, utc_option, fault_option, schedule_option,
-                       verbose_option});
+    const QCommandLineOption verbose_option(QStringLiteral("verbose"),
+                                            QStringLiteral("Write each request to standard error (passwords masked)."));
+    parser.addOptions({port_option, bind_option, users_option, horizon_option, time_scale_option, slew_speed_option,
+                       utc_option, fault_option, schedule_option, verbose_option});
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty()) {
@@ -184,7 +182,7 @@ int serve(Avrel_tcs_sim *sim, const Avrel_sim_options &options)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {

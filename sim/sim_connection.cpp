@@ -47,13 +47,12 @@ constexpr int refused_drain_ms = 1000;
 // one thread, so each drain is short.
 constexpr int busy_drain_ms = 200;
 
-void numeric_address(const sockaddr_storage &address, sim_socklen length, std::string &ip,
-                     int &port)
+void numeric_address(const sockaddr_storage &address, sim_socklen length, std::string &ip, int &port)
 {
     char host[NI_MAXHOST] = {};
     char service[NI_MAXSERV] = {};
-    if (getnameinfo(reinterpret_cast<const sockaddr *>(&address), length, host, sizeof host,
-                    service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV)
+    if (getnameinfo(reinterpret_cast<const sockaddr *>(&address), length, host, sizeof host, service, sizeof service,
+                    NI_NUMERICHOST | NI_NUMERICSERV)
         == 0) {
         ip = host;
         port = std::atoi(service);
@@ -72,47 +71,32 @@ int milliseconds_until(steady::time_point when)
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(when - steady::now()).count());
 }
 
-}  // namespace
+} // namespace
 
 QByteArray sim_status_reason(int status)
 {
     switch (status) {
-    case 301:
-        return QByteArrayLiteral("Moved Permanently");
-    case 302:
-        return QByteArrayLiteral("Found");
-    case 303:
-        return QByteArrayLiteral("See Other");
-    case 307:
-        return QByteArrayLiteral("Temporary Redirect");
-    case 308:
-        return QByteArrayLiteral("Permanent Redirect");
-    case 400:
-        return QByteArrayLiteral("Bad Request");
-    case 403:
-        return QByteArrayLiteral("Forbidden");
-    case 404:
-        return QByteArrayLiteral("Not Found");
-    case 408:
-        return QByteArrayLiteral("Request Timeout");
-    case 431:
-        return QByteArrayLiteral("Request Header Fields Too Large");
-    case 500:
-        return QByteArrayLiteral("Internal Server Error");
-    case 502:
-        return QByteArrayLiteral("Bad Gateway");
-    case 503:
-        return QByteArrayLiteral("Service Unavailable");
-    default:
-        return QByteArrayLiteral("Error");
+    case 301: return QByteArrayLiteral("Moved Permanently");
+    case 302: return QByteArrayLiteral("Found");
+    case 303: return QByteArrayLiteral("See Other");
+    case 307: return QByteArrayLiteral("Temporary Redirect");
+    case 308: return QByteArrayLiteral("Permanent Redirect");
+    case 400: return QByteArrayLiteral("Bad Request");
+    case 403: return QByteArrayLiteral("Forbidden");
+    case 404: return QByteArrayLiteral("Not Found");
+    case 408: return QByteArrayLiteral("Request Timeout");
+    case 431: return QByteArrayLiteral("Request Header Fields Too Large");
+    case 500: return QByteArrayLiteral("Internal Server Error");
+    case 502: return QByteArrayLiteral("Bad Gateway");
+    case 503: return QByteArrayLiteral("Service Unavailable");
+    default: return QByteArrayLiteral("Error");
     }
 }
 
-Avrel_sim_connection::Avrel_sim_connection(socket_t socket, const std::atomic<bool> *stop_flag,
-                                           int read_ms, int write_ms)
+Avrel_sim_connection::Avrel_sim_connection(socket_t socket, const std::atomic<bool> *stop_flag, int read_ms,
+                                           int write_ms)
     : sock(socket), stopping(stop_flag), read_timeout_ms(read_ms), write_timeout_ms(write_ms)
-{
-}
+{ }
 
 Avrel_sim_connection::~Avrel_sim_connection()
 {
@@ -121,8 +105,7 @@ Avrel_sim_connection::~Avrel_sim_connection()
         linger abort = {};
         abort.l_onoff = 1;
         abort.l_linger = 0;
-        setsockopt(sock, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&abort),
-                   sizeof abort);
+        setsockopt(sock, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&abort), sizeof abort);
     } else {
         shutdown(sock, sim_shutdown_both);
     }
@@ -148,7 +131,7 @@ bool Avrel_sim_connection::wait_for(short events, int timeout_ms) const
         if (ready < 0)
             return false;
         if (ready > 0)
-            return true;  // readable, writable, or an error that the next call reports
+            return true; // readable, writable, or an error that the next call reports
     }
     return false;
 }
@@ -166,9 +149,9 @@ bool Avrel_sim_connection::is_writable() const
 Avrel_sim_head Avrel_sim_connection::read_head(const Avrel_sim_head_limits &limits)
 {
     const steady::time_point give_up = steady::now() + std::chrono::milliseconds(limits.within_ms);
-    size_t scanned = 0;     // bytes looked at for line ends
-    size_t line_begin = 0;  // where the line being read began
-    int lines = 0;          // the request line and the header lines so far
+    size_t scanned = 0; // bytes looked at for line ends
+    size_t line_begin = 0; // where the line being read began
+    int lines = 0; // the request line and the header lines so far
     char chunk[4096];
     for (;;) {
         for (; scanned < pending.size(); ++scanned) {
@@ -188,8 +171,7 @@ Avrel_sim_head Avrel_sim_connection::read_head(const Avrel_sim_head_limits &limi
             return Avrel_sim_head::too_large;
         const int left = milliseconds_until(give_up);
         if (left <= 0 || !wait_for(POLLIN, left))
-            return pending.empty() || *stopping ? Avrel_sim_head::closed
-                                                : Avrel_sim_head::timed_out;
+            return pending.empty() || *stopping ? Avrel_sim_head::closed : Avrel_sim_head::timed_out;
         // Never more than one byte past the bound, so the buffer stays small.
         const size_t room = size_t(limits.max_bytes) + 1 - pending.size();
         const auto got = recv(sock, chunk, int(std::min(sizeof chunk, room)), 0);
@@ -203,14 +185,13 @@ void Avrel_sim_connection::refuse(int status, int drain_ms)
 {
     const QByteArray body = QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n';
     const QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + sim_status_reason(status)
-                              + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
-                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
     write_raw(answer);
     shutdown(sock, sim_shutdown_send);
     const steady::time_point give_up = steady::now() + std::chrono::milliseconds(drain_ms);
     char dropped[4096];
-    for (int left = drain_ms; left > 0 && wait_for(POLLIN, left);
-         left = milliseconds_until(give_up)) {
+    for (int left = drain_ms; left > 0 && wait_for(POLLIN, left); left = milliseconds_until(give_up)) {
         if (recv(sock, dropped, int(sizeof dropped), 0) <= 0)
             break;
     }
@@ -291,8 +272,7 @@ void Avrel_sim_http_server::set_admission_on_this_thread(Admission on_this_threa
 
 bool Avrel_sim_http_server::process_and_close_socket(socket_t sock)
 {
-    Avrel_sim_connection connection(sock, stopping,
-                                    milliseconds(read_timeout_sec_, read_timeout_usec_),
+    Avrel_sim_connection connection(sock, stopping, milliseconds(read_timeout_sec_, read_timeout_usec_),
                                     milliseconds(write_timeout_sec_, write_timeout_usec_));
     if (admission == Admission::drop)
         return true;
@@ -301,16 +281,10 @@ bool Avrel_sim_http_server::process_and_close_socket(socket_t sock)
         return true;
     }
     switch (connection.read_head(Avrel_sim_head_limits())) {
-    case Avrel_sim_head::complete:
-        break;
-    case Avrel_sim_head::too_large:
-        connection.refuse(431, refused_drain_ms);
-        return true;
-    case Avrel_sim_head::timed_out:
-        connection.refuse(408, refused_drain_ms);
-        return true;
-    case Avrel_sim_head::closed:
-        return true;
+    case Avrel_sim_head::complete: break;
+    case Avrel_sim_head::too_large: connection.refuse(431, refused_drain_ms); return true;
+    case Avrel_sim_head::timed_out: connection.refuse(408, refused_drain_ms); return true;
+    case Avrel_sim_head::closed: return true;
     }
     current_connection = &connection;
     bool closed = false;

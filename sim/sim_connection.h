@@ -10,18 +10,19 @@
 
 // What reading a request's head came to.
 enum class Avrel_sim_head {
-    complete,   // up to its empty line, within the bounds
-    too_large,  // more header lines or bytes than allowed
-    timed_out,  // begun, not ended in time
-    closed,     // nothing came, or the peer went away or the server is stopping
+    complete, // up to its empty line, within the bounds
+    too_large, // more header lines or bytes than allowed
+    timed_out, // begun, not ended in time
+    closed, // nothing came, or the peer went away or the server is stopping
 };
 
 // Bounds of a request's head, checked before httplib sees any of it:
 // httplib bounds each line but not their number.
-struct Avrel_sim_head_limits {
+struct Avrel_sim_head_limits
+{
     int max_header_lines = 100;
     int max_bytes = 64 * 1024;
-    int within_ms = 5000;  // from the connection's start to the head's end
+    int within_ms = 5000; // from the connection's start to the head's end
 };
 
 // The reason phrase the simulator writes after a status code.
@@ -39,7 +40,7 @@ public:
     // stopping: set when the server stops; a wait for the peer then ends at
     // once.
     Avrel_sim_connection(socket_t socket, const std::atomic<bool> *stop_flag, int read_ms, int write_ms);
-    ~Avrel_sim_connection() override;  // closes: gracefully, or with a reset
+    ~Avrel_sim_connection() override; // closes: gracefully, or with a reset
     Avrel_sim_connection(const Avrel_sim_connection &) = delete;
     Avrel_sim_connection &operator=(const Avrel_sim_connection &) = delete;
 
@@ -90,7 +91,7 @@ private:
 class Avrel_sim_http_server final : public httplib::Server
 {
 public:
-    explicit Avrel_sim_http_server(const std::atomic<bool> *stop_flag) : stopping(stop_flag) {}
+    explicit Avrel_sim_http_server(const std::atomic<bool> *stop_flag) : stopping(stop_flag) { }
 
     // What this thread does with the connections it is given: serve them,
     // answer 503 (those over the connection limit), or close them at once.

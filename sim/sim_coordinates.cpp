@@ -20,7 +20,7 @@ double tai_minus_utc(double jd1, double jd2)
     int month = 0;
     int day = 0;
     double fraction = 0;
-    double seconds = 37.0;  // in force since 2017; used when ERFA cannot tell
+    double seconds = 37.0; // in force since 2017; used when ERFA cannot tell
     if (eraJd2cal(jd1, jd2, &year, &month, &day, &fraction) == 0) {
         double known = 0;
         if (eraDat(year, month, day, fraction, &known) >= 0)
@@ -29,7 +29,7 @@ double tai_minus_utc(double jd1, double jd2)
     return seconds;
 }
 
-}  // namespace
+} // namespace
 
 double sim_site_latitude_deg()
 {
@@ -50,8 +50,7 @@ bool sim_utc_from_text(const QString &text, QDateTime *utc)
 double sim_local_sidereal_hours(double utc_seconds)
 {
     const double ut_day = utc_seconds / ERFA_DAYSEC;
-    const double tt_day =
-        ut_day + (tai_minus_utc(unix_epoch_jd, ut_day) + tt_minus_tai) / ERFA_DAYSEC;
+    const double tt_day = ut_day + (tai_minus_utc(unix_epoch_jd, ut_day) + tt_minus_tai) / ERFA_DAYSEC;
     const double gmst = eraGmst06(unix_epoch_jd, ut_day, unix_epoch_jd, tt_day);
     return eraAnp(gmst + sim_site_longitude_deg * ERFA_DD2R) * 12.0 / ERFA_DPI;
 }
@@ -72,8 +71,7 @@ Avrel_sim_horizontal sim_hour_angle_to_horizontal(double ha_hours, double dec_de
     return result;
 }
 
-void sim_to_j2000(double ra_hours, double dec_deg, double epoch, double *ra2000_hours,
-                  double *dec2000_deg)
+void sim_to_j2000(double ra_hours, double dec_deg, double epoch, double *ra2000_hours, double *dec2000_deg)
 {
     if (epoch == 2000.0) {
         *ra2000_hours = ra_hours;
@@ -122,11 +120,10 @@ QByteArray sim_dec_text(double degrees)
 
 namespace {
 
-bool read_sexagesimal(const QByteArray &text, bool signed_value, double *first, double *minutes,
-                      double *seconds, bool *negative)
+bool read_sexagesimal(const QByteArray &text, bool signed_value, double *first, double *minutes, double *seconds,
+                      bool *negative)
 {
-    const QRegularExpression form(
-        QStringLiteral("^([+-]?)([0-9]+):([0-9]+):([0-9]+(?:\\.[0-9]*)?)$"));
+    const QRegularExpression form(QStringLiteral("^([+-]?)([0-9]+):([0-9]+):([0-9]+(?:\\.[0-9]*)?)$"));
     const QRegularExpressionMatch match = form.match(QString::fromLatin1(text));
     if (!match.hasMatch() || (!signed_value && !match.captured(1).isEmpty()))
         return false;
@@ -137,7 +134,7 @@ bool read_sexagesimal(const QByteArray &text, bool signed_value, double *first, 
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool sim_read_ra(const QByteArray &text, double *hours, QString *why)
 {

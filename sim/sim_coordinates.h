@@ -24,17 +24,17 @@ double sim_local_sidereal_hours(double utc_seconds);
 // sidereal seconds per solar second: the hour-angle rate of a tracked star
 constexpr double sim_sidereal_rate = 1.00273781191135448;
 
-struct Avrel_sim_horizontal {
-    double azimuth_deg = 0;  // 0 south, positive toward west, -180..180
-    double zenith_deg = 0;   // zenith distance
-    double pa_deg = 0;       // parallactic angle
+struct Avrel_sim_horizontal
+{
+    double azimuth_deg = 0; // 0 south, positive toward west, -180..180
+    double zenith_deg = 0; // zenith distance
+    double pa_deg = 0; // parallactic angle
 };
 Avrel_sim_horizontal sim_hour_angle_to_horizontal(double ha_hours, double dec_deg);
 
 // Mean place of the given epoch (Julian years) carried to J2000 with the
 // IAU 2006 precession.
-void sim_to_j2000(double ra_hours, double dec_deg, double epoch, double *ra2000_hours,
-                  double *dec2000_deg);
+void sim_to_j2000(double ra_hours, double dec_deg, double epoch, double *ra2000_hours, double *dec2000_deg);
 
 // Coordinate texts as the TCS writes and reads them: 05:34:31.94, +22:00:52.2.
 QByteArray sim_ra_text(double hours);
@@ -47,5 +47,5 @@ bool sim_read_dec(const QByteArray &text, double *degrees, QString *why);
 // Plain decimal number with a fixed count of decimals, never "-0.00".
 QByteArray sim_number(double value, int decimals);
 
-double sim_wrap_180(double degrees);  // into [-180, 180)
-double sim_wrap_24(double hours);     // into [0, 24)
+double sim_wrap_180(double degrees); // into [-180, 180)
+double sim_wrap_24(double hours); // into [0, 24)

@@ -29,7 +29,8 @@ QByteArray garbage_body()
     return junk;
 }
 
-struct Body_name {
+struct Body_name
+{
     const char *name;
     Avrel_sim_body_fault kind;
 };
@@ -46,10 +47,11 @@ bool is_redirect_status(int code)
 
 // One FAULT item: a flag, a number from low to high (that check() may narrow),
 // or, with neither, the body kind.
-struct Fault_item {
+struct Fault_item
+{
     const char *name;
-    const char *form;        // for the help
-    const char *value_rule;  // for the error; null for a flag
+    const char *form; // for the help
+    const char *value_rule; // for the error; null for a flag
     bool Avrel_sim_fault::*flag;
     int Avrel_sim_fault::*number;
     int low, high;
@@ -57,22 +59,20 @@ struct Fault_item {
 };
 
 const Fault_item fault_items[] = {
-    {"delay", "delay=MS", "milliseconds, 0 or more", nullptr, &Avrel_sim_fault::delay_ms, 0,
-     INT_MAX, nullptr},
-    {"status", "status=CODE", "an HTTP status, 100 to 599", nullptr,
-     &Avrel_sim_fault::http_status, 100, 599, nullptr},
+    {"delay", "delay=MS", "milliseconds, 0 or more", nullptr, &Avrel_sim_fault::delay_ms, 0, INT_MAX, nullptr},
+    {"status", "status=CODE", "an HTTP status, 100 to 599", nullptr, &Avrel_sim_fault::http_status, 100, 599, nullptr},
     {"hang", "hang", nullptr, &Avrel_sim_fault::hang, nullptr, 0, 0, nullptr},
     {"close", "close", nullptr, &Avrel_sim_fault::close_mid_body, nullptr, 0, 0, nullptr},
-    {"body", "body=garbage|overlong|nul|empty|nonewline",
-     "garbage, overlong, nul, empty or nonewline", nullptr, nullptr, 0, 0, nullptr},
-    {"trickle", "trickle=MS", "milliseconds between bytes, 1 to 60000", nullptr,
-     &Avrel_sim_fault::trickle_ms, 1, sim_max_trickle_ms, nullptr},
-    {"oversize", "oversize=MIB", "mebibytes, 1 to 4096", nullptr,
-     &Avrel_sim_fault::oversize_mib, 1, sim_max_oversize_mib, nullptr},
-    {"redirect", "redirect=CODE", "301, 302, 303, 307 or 308", nullptr,
-     &Avrel_sim_fault::redirect_status, 301, 308, is_redirect_status},
-    {"reason", "reason=BYTES", "a length in bytes, 1 to 4194304", nullptr,
-     &Avrel_sim_fault::reason_bytes, 1, sim_max_reason_bytes, nullptr},
+    {"body", "body=garbage|overlong|nul|empty|nonewline", "garbage, overlong, nul, empty or nonewline", nullptr,
+     nullptr, 0, 0, nullptr},
+    {"trickle", "trickle=MS", "milliseconds between bytes, 1 to 60000", nullptr, &Avrel_sim_fault::trickle_ms, 1,
+     sim_max_trickle_ms, nullptr},
+    {"oversize", "oversize=MIB", "mebibytes, 1 to 4096", nullptr, &Avrel_sim_fault::oversize_mib, 1,
+     sim_max_oversize_mib, nullptr},
+    {"redirect", "redirect=CODE", "301, 302, 303, 307 or 308", nullptr, &Avrel_sim_fault::redirect_status, 301, 308,
+     is_redirect_status},
+    {"reason", "reason=BYTES", "a length in bytes, 1 to 4194304", nullptr, &Avrel_sim_fault::reason_bytes, 1,
+     sim_max_reason_bytes, nullptr},
     {"reset", "reset", nullptr, &Avrel_sim_fault::reset, nullptr, 0, 0, nullptr},
 };
 
@@ -106,9 +106,7 @@ QString item_text(const Fault_item &item, const Avrel_sim_fault &fault)
     if (item.flag)
         return fault.*item.flag ? name : QString();
     if (item.number)
-        return fault.*item.number != 0
-            ? name + QLatin1Char('=') + QString::number(fault.*item.number)
-            : QString();
+        return fault.*item.number != 0 ? name + QLatin1Char('=') + QString::number(fault.*item.number) : QString();
     for (const Body_name &body : body_names) {
         if (fault.body == body.kind)
             return name + QLatin1Char('=') + QLatin1String(body.name);
@@ -116,15 +114,13 @@ QString item_text(const Fault_item &item, const Avrel_sim_fault &fault)
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 QByteArray apply_body_fault(const QByteArray &body, Avrel_sim_body_fault fault)
 {
     switch (fault) {
-    case Avrel_sim_body_fault::none:
-        return body;
-    case Avrel_sim_body_fault::garbage:
-        return garbage_body();
+    case Avrel_sim_body_fault::none: return body;
+    case Avrel_sim_body_fault::garbage: return garbage_body();
     case Avrel_sim_body_fault::overlong_line: {
         QByteArray line = QByteArrayLiteral("X-overlong=");
         line.append(QByteArray(sim_overlong_line_size - line.size(), 'x'));
@@ -150,8 +146,7 @@ QByteArray apply_body_fault(const QByteArray &body, Avrel_sim_body_fault fault)
         }
         return result;
     }
-    case Avrel_sim_body_fault::empty:
-        return QByteArray();
+    case Avrel_sim_body_fault::empty: return QByteArray();
     case Avrel_sim_body_fault::no_final_newline: {
         QByteArray result = body;
         if (result.endsWith('\n'))
@@ -165,14 +160,10 @@ QByteArray apply_body_fault(const QByteArray &body, Avrel_sim_body_fault fault)
 QString sim_endpoint_name(Avrel_sim_endpoint endpoint)
 {
     switch (endpoint) {
-    case Avrel_sim_endpoint::users:
-        return QStringLiteral("users");
-    case Avrel_sim_endpoint::state:
-        return QStringLiteral("state");
-    case Avrel_sim_endpoint::command:
-        return QStringLiteral("command");
-    case Avrel_sim_endpoint::horizon:
-        return QStringLiteral("horizon");
+    case Avrel_sim_endpoint::users: return QStringLiteral("users");
+    case Avrel_sim_endpoint::state: return QStringLiteral("state");
+    case Avrel_sim_endpoint::command: return QStringLiteral("command");
+    case Avrel_sim_endpoint::horizon: return QStringLiteral("horizon");
     }
     return QString();
 }
@@ -218,8 +209,8 @@ QString sim_fault_text(const Avrel_sim_fault &fault)
     return items.join(QLatin1Char(','));
 }
 
-bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endpoints,
-                            Avrel_sim_fault *fault, QString *error)
+bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endpoints, Avrel_sim_fault *fault,
+                            QString *error)
 {
     const int colon = text.indexOf(QLatin1Char(':'));
     if (colon <= 0 || colon == text.size() - 1) {
@@ -228,16 +219,14 @@ bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endp
     }
     const QString where = text.left(colon);
     const QList<Avrel_sim_endpoint> all = {Avrel_sim_endpoint::users, Avrel_sim_endpoint::state,
-                                           Avrel_sim_endpoint::command,
-                                           Avrel_sim_endpoint::horizon};
+                                           Avrel_sim_endpoint::command, Avrel_sim_endpoint::horizon};
     QList<Avrel_sim_endpoint> chosen;
     for (Avrel_sim_endpoint endpoint : all) {
         if (where == QLatin1String("all") || where == sim_endpoint_name(endpoint))
             chosen.append(endpoint);
     }
     if (chosen.isEmpty()) {
-        *error = QStringLiteral("fault <%1>: endpoint is users, state, command, horizon or all")
-                     .arg(text);
+        *error = QStringLiteral("fault <%1>: endpoint is users, state, command, horizon or all").arg(text);
         return false;
     }
     Avrel_sim_fault read;
@@ -252,13 +241,11 @@ bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endp
                 known = &candidate;
         }
         if (!known) {
-            *error = QStringLiteral("fault <%1>: unknown <%2>; use %3")
-                         .arg(text, item, sim_fault_forms());
+            *error = QStringLiteral("fault <%1>: unknown <%2>; use %3").arg(text, item, sim_fault_forms());
             return false;
         }
         if (!set_item(*known, value, &read)) {
-            *error = QStringLiteral("fault <%1>: %2 is %3")
-                         .arg(text, name, QLatin1String(known->value_rule));
+            *error = QStringLiteral("fault <%1>: %2 is %3").arg(text, name, QLatin1String(known->value_rule));
             return false;
         }
     }

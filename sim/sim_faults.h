@@ -9,32 +9,25 @@
 // reliability tests.
 
 enum class Avrel_sim_endpoint { users, state, command, horizon };
-enum class Avrel_sim_body_fault {
-    none,
-    garbage,
-    overlong_line,
-    nul_bytes,
-    empty,
-    no_final_newline
-};
+enum class Avrel_sim_body_fault { none, garbage, overlong_line, nul_bytes, empty, no_final_newline };
 
-struct Avrel_sim_fault {
-    int delay_ms = 0;             // answer after this delay
-    int http_status = 0;          // 0: normal 200; else answer with this status (404, 500)
-    bool hang = false;            // accept, never answer until stop()
-    bool close_mid_body = false;  // send headers and part of the body, then drop the connection
+struct Avrel_sim_fault
+{
+    int delay_ms = 0; // answer after this delay
+    int http_status = 0; // 0: normal 200; else answer with this status (404, 500)
+    bool hang = false; // accept, never answer until stop()
+    bool close_mid_body = false; // send headers and part of the body, then drop the connection
     Avrel_sim_body_fault body = Avrel_sim_body_fault::none;
-    int trickle_ms = 0;       // the reply's body one byte every trickle_ms after the headers
-    int oversize_mib = 0;     // a body of this many MiB of reply lines, streamed
-    int redirect_status = 0;  // 301, 302, 303, 307, 308 to sim_redirect_location
-    int reason_bytes = 0;     // status 500 with a reason phrase this long
-    bool reset = false;       // read the request, then reset the connection
+    int trickle_ms = 0; // the reply's body one byte every trickle_ms after the headers
+    int oversize_mib = 0; // a body of this many MiB of reply lines, streamed
+    int redirect_status = 0; // 301, 302, 303, 307, 308 to sim_redirect_location
+    int reason_bytes = 0; // status 500 with a reason phrase this long
+    bool reset = false; // read the request, then reset the connection
 
     bool any() const
     {
-        return delay_ms > 0 || http_status != 0 || hang || close_mid_body
-            || body != Avrel_sim_body_fault::none || trickle_ms > 0 || oversize_mib > 0
-            || redirect_status != 0 || reason_bytes > 0 || reset;
+        return delay_ms > 0 || http_status != 0 || hang || close_mid_body || body != Avrel_sim_body_fault::none
+            || trickle_ms > 0 || oversize_mib > 0 || redirect_status != 0 || reason_bytes > 0 || reset;
     }
 };
 
@@ -73,5 +66,5 @@ QString sim_fault_text(const Avrel_sim_fault &fault);
 
 // Reads a fault option "ENDPOINT:FAULT[,FAULT...]", ENDPOINT one of users,
 // state, command, horizon or all; FAULT one of sim_fault_forms().
-bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endpoints,
-                            Avrel_sim_fault *fault, QString *error);
+bool parse_sim_fault_option(const QString &text, QList<Avrel_sim_endpoint> *endpoints, Avrel_sim_fault *fault,
+                            QString *error);

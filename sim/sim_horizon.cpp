@@ -43,8 +43,8 @@ bool parse_sim_horizon(const QByteArray &text, Avrel_sim_horizon_file *horizon, 
         bool altitude_ok = false;
         const double azimuth = fields.value(0).toDouble(&azimuth_ok);
         const double altitude = fields.value(1).toDouble(&altitude_ok);
-        if (fields.size() != 2 || !azimuth_ok || !altitude_ok || azimuth < 0 || azimuth > 360
-            || altitude < -10 || altitude > 90) {
+        if (fields.size() != 2 || !azimuth_ok || !altitude_ok || azimuth < 0 || azimuth > 360 || altitude < -10
+            || altitude > 90) {
             *error = QStringLiteral("line %1: want \"azimuth altitude\" in degrees, azimuth 0 "
                                     "to 360 from north, altitude -10 to 90")
                          .arg(i + 1);
@@ -74,9 +74,7 @@ double sim_horizon_altitude(const Avrel_sim_horizon_profile &profile, double azi
         azimuth += 360.0;
     const auto above = std::upper_bound(
         profile.begin(), profile.end(), azimuth,
-        [](double value, const Avrel_sim_horizon_point &point) {
-            return value < point.azimuth_deg;
-        });
+        [](double value, const Avrel_sim_horizon_point &point) { return value < point.azimuth_deg; });
     // the neighbours, the last point before north and the first after it
     // standing in where there is none on one side
     Avrel_sim_horizon_point low = above == profile.begin() ? profile.last() : *(above - 1);

@@ -9,13 +9,15 @@
 // '#', then one "azimuth-from-north altitude" line (degrees) per point. A
 // comment before the first point that contains "reverse" makes it the
 // reverse profile, otherwise it is the direct one (the rule the client reads by).
-struct Avrel_sim_horizon_point {
-    double azimuth_deg = 0;  // from north through east, 0 to 360
+struct Avrel_sim_horizon_point
+{
+    double azimuth_deg = 0; // from north through east, 0 to 360
     double altitude_deg = 0;
 };
-using Avrel_sim_horizon_profile = QVector<Avrel_sim_horizon_point>;  // by azimuth
+using Avrel_sim_horizon_profile = QVector<Avrel_sim_horizon_point>; // by azimuth
 
-struct Avrel_sim_horizon_file {
+struct Avrel_sim_horizon_file
+{
     QByteArray text;
     bool reverse = false;
     int points = 0;

@@ -14,7 +14,7 @@ int hex_value(char c)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray sim_percent_decode(const QByteArray &text)
 {

@@ -13,5 +13,4 @@ using Avrel_query_items = QList<QPair<QByteArray, QByteArray>>;
 QByteArray sim_percent_decode(const QByteArray &text);
 Avrel_query_items parse_sim_query(const QByteArray &raw_query);
 // The first item with this key; *found tells whether there was one.
-QByteArray sim_query_value(const Avrel_query_items &items, const QByteArray &key,
-                           bool *found = nullptr);
+QByteArray sim_query_value(const Avrel_query_items &items, const QByteArray &key, bool *found = nullptr);

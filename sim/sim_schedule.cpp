@@ -3,16 +3,15 @@
 
 #include <QFile>
 
-bool make_sim_timed_fault(double start_s, double duration_s, const QString &fault_option,
-                          Avrel_sim_timed_fault *entry, QString *error)
+bool make_sim_timed_fault(double start_s, double duration_s, const QString &fault_option, Avrel_sim_timed_fault *entry,
+                          QString *error)
 {
     if (!(start_s >= 0 && start_s <= sim_max_schedule_seconds)) {
         *error = QStringLiteral("START is seconds, 0 to %1").arg(sim_max_schedule_seconds);
         return false;
     }
     if (!(duration_s > 0 && duration_s <= sim_max_schedule_seconds)) {
-        *error = QStringLiteral("DURATION is seconds, above 0 and at most %1")
-                     .arg(sim_max_schedule_seconds);
+        *error = QStringLiteral("DURATION is seconds, above 0 and at most %1").arg(sim_max_schedule_seconds);
         return false;
     }
     Avrel_sim_timed_fault made;
@@ -48,15 +47,13 @@ bool parse_sim_schedule(const QByteArray &text, Avrel_sim_schedule *schedule, QS
             if (!numbers[n]) {
                 *error = where
                     + QStringLiteral("%1 <%2> is not a number of seconds")
-                          .arg(QLatin1String(n == 0 ? "START" : "DURATION"),
-                               QString::fromUtf8(fields.at(n).left(200)));
+                          .arg(QLatin1String(n == 0 ? "START" : "DURATION"), QString::fromUtf8(fields.at(n).left(200)));
                 return false;
             }
         }
         Avrel_sim_timed_fault entry;
         QString why;
-        if (!make_sim_timed_fault(start, duration,
-                                  QString::fromUtf8(fields.at(2) + ':' + fields.at(3)), &entry,
+        if (!make_sim_timed_fault(start, duration, QString::fromUtf8(fields.at(2) + ':' + fields.at(3)), &entry,
                                   &why)) {
             *error = where + why;
             return false;

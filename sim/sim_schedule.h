@@ -14,18 +14,16 @@
 // origin, ENDPOINT and FAULT as in the fault option; blank lines and lines
 // beginning with '#' are skipped.
 
-struct Avrel_sim_timed_fault {
-    double start_s = 0;     // seconds after the schedule's origin
-    double duration_s = 0;  // in force from start_s for this long
+struct Avrel_sim_timed_fault
+{
+    double start_s = 0; // seconds after the schedule's origin
+    double duration_s = 0; // in force from start_s for this long
     QList<Avrel_sim_endpoint> endpoints;
     Avrel_sim_fault fault;
-    QString text;  // "ENDPOINT:FAULT", for logs
-    int line = 0;  // in the schedule file; 0 for an entry made in code
+    QString text; // "ENDPOINT:FAULT", for logs
+    int line = 0; // in the schedule file; 0 for an entry made in code
 
-    bool in_force_at(double seconds) const
-    {
-        return seconds >= start_s && seconds < start_s + duration_s;
-    }
+    bool in_force_at(double seconds) const { return seconds >= start_s && seconds < start_s + duration_s; }
 };
 using Avrel_sim_schedule = QList<Avrel_sim_timed_fault>;
 
@@ -35,8 +33,8 @@ constexpr double sim_max_schedule_seconds = 1e7;
 
 // One entry from its parts, as a line of the file gives them; false with
 // *error saying what is wrong.
-bool make_sim_timed_fault(double start_s, double duration_s, const QString &fault_option,
-                          Avrel_sim_timed_fault *entry, QString *error);
+bool make_sim_timed_fault(double start_s, double duration_s, const QString &fault_option, Avrel_sim_timed_fault *entry,
+                          QString *error);
 
 // Reads a schedule; on a fault false with *error naming the line (and the file).
 bool parse_sim_schedule(const QByteArray &text, Avrel_sim_schedule *schedule, QString *error);

@@ -19,15 +19,12 @@ BOOL WINAPI on_console_event(DWORD event)
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-        SetEvent(stop_event);
-        return TRUE;
-    default:
-        return FALSE;
+    case CTRL_CLOSE_EVENT: SetEvent(stop_event); return TRUE;
+    default: return FALSE;
     }
 }
 
-}  // namespace
+} // namespace
 
 void prepare_sim_stop_request()
 {
@@ -42,8 +39,7 @@ void prepare_sim_stop_request()
 void wait_for_sim_stop_request()
 {
     for (;;) {
-        const DWORD woken =
-            MsgWaitForMultipleObjects(1, &stop_event, FALSE, INFINITE, QS_ALLINPUT);
+        const DWORD woken = MsgWaitForMultipleObjects(1, &stop_event, FALSE, INFINITE, QS_ALLINPUT);
         if (woken == WAIT_OBJECT_0 || woken == WAIT_FAILED)
             return;
         MSG message;
@@ -64,7 +60,7 @@ namespace {
 
 sigset_t stop_signals;
 
-}  // namespace
+} // namespace
 
 void prepare_sim_stop_request()
 {

@@ -54,8 +54,7 @@ bool parse_sim_users(const QByteArray &text, Avrel_sim_users *users, QString *er
         }
         for (const Avrel_sim_user &other : qAsConst(read)) {
             if (other.name == user.name) {
-                *error = where + QStringLiteral("user %1 is listed twice")
-                                     .arg(QString::fromLatin1(user.name));
+                *error = where + QStringLiteral("user %1 is listed twice").arg(QString::fromLatin1(user.name));
                 return false;
             }
         }
@@ -65,8 +64,7 @@ bool parse_sim_users(const QByteArray &text, Avrel_sim_users *users, QString *er
     return true;
 }
 
-const Avrel_sim_user *find_sim_user(const Avrel_sim_users &users, const QByteArray &name,
-                                    const QByteArray &password)
+const Avrel_sim_user *find_sim_user(const Avrel_sim_users &users, const QByteArray &name, const QByteArray &password)
 {
     for (const Avrel_sim_user &user : users) {
         if (user.name == name && user.password == password)

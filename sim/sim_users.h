@@ -8,9 +8,10 @@
 // The accounts of the simulated TCS, read from a plain text file:
 //   name  level  password  description...
 // one account a line; blank lines and lines beginning with '#' are skipped.
-struct Avrel_sim_user {
+struct Avrel_sim_user
+{
     QByteArray name;
-    int level = 1;  // 1 to 5
+    int level = 1; // 1 to 5
     QByteArray password;
     QByteArray description;
 };
@@ -22,5 +23,4 @@ bool read_sim_users(const QString &file, Avrel_sim_users *users, QString *error)
 bool parse_sim_users(const QByteArray &text, Avrel_sim_users *users, QString *error);
 
 // The account with this name and password, or null.
-const Avrel_sim_user *find_sim_user(const Avrel_sim_users &users, const QByteArray &name,
-                                    const QByteArray &password);
+const Avrel_sim_user *find_sim_user(const Avrel_sim_users &users, const QByteArray &name, const QByteArray &password);

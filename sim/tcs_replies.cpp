@@ -34,13 +34,12 @@ QByteArray signed_number(double value, int decimals)
 
 QByteArray target_line(const Avrel_sim_target &target)
 {
-    return target.name.toUtf8() + ' ' + sim_ra_text(target.ra_hours) + ' '
-        + sim_dec_text(target.dec_deg) + " epoch " + sim_number(target.epoch, 1);
+    return target.name.toUtf8() + ' ' + sim_ra_text(target.ra_hours) + ' ' + sim_dec_text(target.dec_deg) + " epoch "
+        + sim_number(target.epoch, 1);
 }
 
 // Reads RA, Dec, Epoch and Name of a Send or Slew; empty result when good.
-QByteArray read_target(const Avrel_query_items &items, const QByteArray &command,
-                       Avrel_sim_target *target)
+QByteArray read_target(const Avrel_query_items &items, const QByteArray &command, Avrel_sim_target *target)
 {
     bool found = false;
     const QByteArray ra_text = sim_query_value(items, "RA", &found);
@@ -62,8 +61,7 @@ QByteArray read_target(const Avrel_query_items &items, const QByteArray &command
         bool number = false;
         epoch = epoch_text.toDouble(&number);
         if (!number || !(epoch >= 1900.0 && epoch <= 2100.0))
-            return command + " refused: bad epoch <" + one_line(epoch_text)
-                + ">, want a year from 1900 to 2100";
+            return command + " refused: bad epoch <" + one_line(epoch_text) + ">, want a year from 1900 to 2100";
     }
     QString name = QString::fromUtf8(one_line(sim_query_value(items, "Name")));
     if (name.isEmpty())
@@ -82,15 +80,12 @@ QByteArray do_slew(Avrel_telescope_model *model, const Avrel_sim_target &target)
 {
     const Avrel_sim_limit limit = model->slew_limit(target);
     if (!model->slew(target))
-        return refusal("Slew refused: target below the horizon (A " + sim_number(limit.azimuth_deg, 1)
-                       + " deg, Z " + sim_number(limit.zenith_deg, 1) + " deg; the "
-                       + profile_name(limit) + " profile allows Z up to "
-                       + sim_number(limit.limit_zenith_deg, 1) + " deg there)");
+        return refusal("Slew refused: target below the horizon (A " + sim_number(limit.azimuth_deg, 1) + " deg, Z "
+                       + sim_number(limit.zenith_deg, 1) + " deg; the " + profile_name(limit)
+                       + " profile allows Z up to " + sim_number(limit.limit_zenith_deg, 1) + " deg there)");
     const Avrel_telescope_state state = model->state();
-    const double altitude =
-        90.0
-        - sim_hour_angle_to_horizontal(
-              sim_wrap_180((state.lst_hours - target.ra_hours) * 15.0) / 15.0, target.dec_deg)
+    const double altitude = 90.0
+        - sim_hour_angle_to_horizontal(sim_wrap_180((state.lst_hours - target.ra_hours) * 15.0) / 15.0, target.dec_deg)
               .zenith_deg;
     QByteArray second = "Slewing " + sim_number(state.slew_left_deg, 1) + " deg, about "
         + QByteArray::number(std::ceil(state.slew_left_deg / model->slew_speed())) + " s";
@@ -104,8 +99,7 @@ QByteArray do_slew(Avrel_telescope_model *model, const Avrel_sim_target &target)
 QByteArray do_corr(Avrel_telescope_model *model, const Avrel_query_items &items)
 {
     if (!model->can_correct())
-        return refusal("Corr refused: the telescope is "
-                       + model->state().mode_text()
+        return refusal("Corr refused: the telescope is " + model->state().mode_text()
                        + "; offsets need it Slewing or Tracking");
     double offsets[2] = {0, 0};
     const QByteArray keys[2] = {"offHA", "offDec"};
@@ -117,8 +111,7 @@ QByteArray do_corr(Avrel_telescope_model *model, const Avrel_query_items &items)
         bool number = false;
         offsets[i] = text.toDouble(&number);
         if (!number || !std::isfinite(offsets[i]))
-            return refusal("Corr refused: " + keys[i] + " <" + one_line(text)
-                           + "> is not a number");
+            return refusal("Corr refused: " + keys[i] + " <" + one_line(text) + "> is not a number");
     }
     const double total_ha = model->off_ha() + offsets[0];
     const double total_dec = model->off_dec() + offsets[1];
@@ -129,16 +122,14 @@ QByteArray do_corr(Avrel_telescope_model *model, const Avrel_query_items &items)
                        + sim_number(Avrel_telescope_model::max_off_dec, 0) + " arcsec)");
     const bool slewing = model->state().mode == Avrel_tel_mode::slewing;
     model->correct(offsets[0], offsets[1]);
-    const QByteArray motion =
-        slewing ? QByteArrayLiteral("Offsets join the slew in progress")
-                : QByteArrayLiteral("Moving to the offset position");
-    return "Corr accepted: HA " + signed_number(offsets[0], 2) + " s, Dec "
-        + signed_number(offsets[1], 1) + " arcsec\n" + motion + "\nOffsets in force: HA "
-        + sim_number(total_ha, 2) + " s, Dec " + sim_number(total_dec, 1) + " arcsec\nState=Ok\n";
+    const QByteArray motion = slewing ? QByteArrayLiteral("Offsets join the slew in progress")
+                                      : QByteArrayLiteral("Moving to the offset position");
+    return "Corr accepted: HA " + signed_number(offsets[0], 2) + " s, Dec " + signed_number(offsets[1], 1) + " arcsec\n"
+        + motion + "\nOffsets in force: HA " + sim_number(total_ha, 2) + " s, Dec " + sim_number(total_dec, 1)
+        + " arcsec\nState=Ok\n";
 }
 
-QByteArray command_answer(Avrel_telescope_model *model, const Avrel_sim_user *user,
-                          const Avrel_query_items &items)
+QByteArray command_answer(Avrel_telescope_model *model, const Avrel_sim_user *user, const Avrel_query_items &items)
 {
     bool found = false;
     const QByteArray command = sim_query_value(items, "Cmd", &found);
@@ -150,12 +141,10 @@ QByteArray command_answer(Avrel_telescope_model *model, const Avrel_sim_user *us
     else if (command == "Slew" || command == "Stop" || command == "Corr")
         needed = sim_slew_level;
     else
-        return refusal("Command refused: unknown Cmd <" + one_line(command)
-                       + ">; use Stop, Send, Slew or Corr");
+        return refusal("Command refused: unknown Cmd <" + one_line(command) + ">; use Stop, Send, Slew or Corr");
     if (user->level < needed)
-        return refusal("Permission denied: level " + QByteArray::number(user->level) + " user "
-                       + user->name + " may not " + command + " (needs level "
-                       + QByteArray::number(needed) + ")");
+        return refusal("Permission denied: level " + QByteArray::number(user->level) + " user " + user->name
+                       + " may not " + command + " (needs level " + QByteArray::number(needed) + ")");
 
     if (command == "Stop") {
         const bool was_stopped = model->state().mode == Avrel_tel_mode::stopped;
@@ -178,7 +167,7 @@ QByteArray command_answer(Avrel_telescope_model *model, const Avrel_sim_user *us
     return do_slew(model, target);
 }
 
-}  // namespace
+} // namespace
 
 QByteArray sim_users_reply(const Avrel_sim_users &users)
 {
@@ -235,21 +224,19 @@ QByteArray sim_state_reply(const Avrel_telescope_state &state, const Avrel_sim_u
     return sim_state_lines(state, user->name, user->level);
 }
 
-QByteArray sim_command_reply(Avrel_telescope_model *model, const Avrel_sim_users &users,
-                             const QByteArray &raw_query)
+QByteArray sim_command_reply(Avrel_telescope_model *model, const Avrel_sim_users &users, const QByteArray &raw_query)
 {
     const Avrel_query_items items = parse_sim_query(raw_query);
-    const Avrel_sim_user *user =
-        find_sim_user(users, sim_query_value(items, "User"), sim_query_value(items, "Pass"));
+    const Avrel_sim_user *user = find_sim_user(users, sim_query_value(items, "User"), sim_query_value(items, "Pass"));
     if (!user)
         return refusal("Permission denied: unknown user or wrong password");
     if (!model->has_limit_stop())
         return command_answer(model, user, items);
     // The stop at the horizon limit is told with the next command, after its answer.
     const Avrel_sim_limit stop = model->limit_stop();
-    const QByteArray note = "Stopped at the horizon limit: " + model->state().target.name.toUtf8()
-        + " reached the " + profile_name(stop) + " profile at A " + sim_number(stop.azimuth_deg, 1)
-        + " deg, Z " + sim_number(stop.zenith_deg, 1) + " deg";
+    const QByteArray note = "Stopped at the horizon limit: " + model->state().target.name.toUtf8() + " reached the "
+        + profile_name(stop) + " profile at A " + sim_number(stop.azimuth_deg, 1) + " deg, Z "
+        + sim_number(stop.zenith_deg, 1) + " deg";
     model->clear_limit_stop();
     QByteArray answer = command_answer(model, user, items);
     answer.insert(answer.indexOf('\n') + 1, note + '\n');

@@ -15,7 +15,7 @@ constexpr int sim_anonymous_level = 1;
 
 // Level that each command needs.
 constexpr int sim_send_level = 2;
-constexpr int sim_slew_level = 3;  // also Stop and Corr
+constexpr int sim_slew_level = 3; // also Stop and Corr
 
 // "/tcs/avrel_users_all.cgi": "name description" per account.
 QByteArray sim_users_reply(const Avrel_sim_users &users);
@@ -24,8 +24,7 @@ QByteArray sim_users_reply(const Avrel_sim_users &users);
 // credentials a "Permission denied=..." line and "State=Err".
 QByteArray sim_state_reply(const Avrel_telescope_state &state, const Avrel_sim_users &users,
                            const QByteArray &raw_query);
-QByteArray sim_state_lines(const Avrel_telescope_state &state, const QByteArray &user,
-                           int level);
+QByteArray sim_state_lines(const Avrel_telescope_state &state, const QByteArray &user, int level);
 
 // "/tcs/atcs_send.cgi": checks the account, its level and the items, then
 // commands the model. Stop and Send answer two lines (answer, "State=Ok"),
@@ -33,5 +32,4 @@ QByteArray sim_state_lines(const Avrel_telescope_state &state, const QByteArray 
 // motion, the offsets in force, "State=Ok"); a refusal two (why, "State=Err").
 // After a stop at the horizon limit the next answer to a known user has
 // one more line, the stop's, after its first.
-QByteArray sim_command_reply(Avrel_telescope_model *model, const Avrel_sim_users &users,
-                             const QByteArray &raw_query);
+QByteArray sim_command_reply(Avrel_telescope_model *model, const Avrel_sim_users &users, const QByteArray &raw_query);

@@ -31,25 +31,20 @@ double sign_of(double value)
     return value < 0 ? -1.0 : 1.0;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray tel_mode_text(Avrel_tel_mode mode)
 {
     switch (mode) {
-    case Avrel_tel_mode::stopped:
-        return QByteArrayLiteral("Stopped");
-    case Avrel_tel_mode::slewing:
-        return QByteArrayLiteral("Slewing");
-    case Avrel_tel_mode::moving:
-        return QByteArrayLiteral("Moving");
-    case Avrel_tel_mode::tracking:
-        return QByteArrayLiteral("Tracking");
+    case Avrel_tel_mode::stopped: return QByteArrayLiteral("Stopped");
+    case Avrel_tel_mode::slewing: return QByteArrayLiteral("Slewing");
+    case Avrel_tel_mode::moving: return QByteArrayLiteral("Moving");
+    case Avrel_tel_mode::tracking: return QByteArrayLiteral("Tracking");
     }
     return QByteArrayLiteral("Unknown");
 }
 
-Avrel_sim_target make_sim_target(const QString &name, double ra_hours, double dec_deg,
-                                 double epoch)
+Avrel_sim_target make_sim_target(const QString &name, double ra_hours, double dec_deg, double epoch)
 {
     Avrel_sim_target target;
     target.name = name;
@@ -123,8 +118,7 @@ void Avrel_telescope_model::advance_to(double utc)
 {
     // Only a tracked target sets: a slew was checked at its start and goes
     // where it was sent, whatever its path passes near the pole.
-    if (mode != Avrel_tel_mode::tracking || utc <= time
-        || (direct_profile.isEmpty() && reverse_profile.isEmpty())) {
+    if (mode != Avrel_tel_mode::tracking || utc <= time || (direct_profile.isEmpty() && reverse_profile.isEmpty())) {
         move_to(utc);
         return;
     }
@@ -205,8 +199,7 @@ void Avrel_telescope_model::set_horizon(const Avrel_sim_horizon_profile &direct,
     reverse_profile = reverse;
 }
 
-Avrel_sim_limit Avrel_telescope_model::limit_of(double ha_hours, double dec_deg,
-                                                bool side_flipped) const
+Avrel_sim_limit Avrel_telescope_model::limit_of(double ha_hours, double dec_deg, bool side_flipped) const
 {
     const Avrel_sim_horizontal place = sim_hour_angle_to_horizontal(ha_hours, dec_deg);
     Avrel_sim_limit limit;
@@ -214,10 +207,8 @@ Avrel_sim_limit Avrel_telescope_model::limit_of(double ha_hours, double dec_deg,
     limit.azimuth_deg = place.azimuth_deg;
     limit.zenith_deg = place.zenith_deg;
     // the profiles count the azimuth from north
-    limit.limit_zenith_deg =
-        90.0
-        - sim_horizon_altitude(side_flipped ? reverse_profile : direct_profile,
-                               place.azimuth_deg + 180.0);
+    limit.limit_zenith_deg = 90.0
+        - sim_horizon_altitude(side_flipped ? reverse_profile : direct_profile, place.azimuth_deg + 180.0);
     limit.below = limit.zenith_deg > limit.limit_zenith_deg;
     return limit;
 }
@@ -230,8 +221,7 @@ bool Avrel_telescope_model::below_limit() const
 
 Avrel_sim_limit Avrel_telescope_model::slew_limit(const Avrel_sim_target &new_target) const
 {
-    const double ha_deg =
-        sim_wrap_180((sim_local_sidereal_hours(time) - new_target.ra_hours) * 15.0);
+    const double ha_deg = sim_wrap_180((sim_local_sidereal_hours(time) - new_target.ra_hours) * 15.0);
     return limit_of(ha_deg / 15.0, new_target.dec_deg, ha_deg < 0);
 }
 
@@ -284,7 +274,7 @@ Avrel_telescope_state Avrel_telescope_model::state() const
     s.target = target;
     s.off_ha = offset_ha;
     s.off_dec = offset_dec;
-    double dec_rate = 0;  // of the sky declination, arcseconds per second
+    double dec_rate = 0; // of the sky declination, arcseconds per second
     switch (mode) {
     case Avrel_tel_mode::tracking:
         s.ra_hours = track_ra_hours;
@@ -305,8 +295,7 @@ Avrel_telescope_state Avrel_telescope_model::state() const
         const double ha_rest = goal_ha_deg(time) - axis_ha_deg;
         const double dec_rest = goal_dec_deg() - axis_dec_deg;
         const double v = axis_speed();
-        s.vha = ha_arrived ? sim_sidereal_rate
-                           : (sign_of(ha_rest) * v + carry_speed()) * seconds_of_time_per_degree;
+        s.vha = ha_arrived ? sim_sidereal_rate : (sign_of(ha_rest) * v + carry_speed()) * seconds_of_time_per_degree;
         dec_rate = dec_arrived ? 0.0 : sign_of(dec_rest) * v * 3600.0;
         s.slew_left_deg = std::max(std::fabs(ha_rest), std::fabs(dec_rest));
         break;

@@ -15,9 +15,10 @@ enum class Avrel_tel_mode { stopped, slewing, moving, tracking };
 // "Stopped", "Slewing", "Moving", "Tracking": the TelMode words.
 QByteArray tel_mode_text(Avrel_tel_mode mode);
 
-struct Avrel_sim_target {
+struct Avrel_sim_target
+{
     QString name = QStringLiteral("Park");
-    double ra_hours = 0;  // as given, for the given epoch
+    double ra_hours = 0; // as given, for the given epoch
     double dec_deg = 90;
     double epoch = 2000;
     double ra2000_hours = 0;
@@ -25,47 +26,48 @@ struct Avrel_sim_target {
 };
 
 // Builds a target from coordinates of an epoch, with its J2000 place.
-Avrel_sim_target make_sim_target(const QString &name, double ra_hours, double dec_deg,
-                                 double epoch);
+Avrel_sim_target make_sim_target(const QString &name, double ra_hours, double dec_deg, double epoch);
 
-struct Avrel_telescope_state {
+struct Avrel_telescope_state
+{
     double utc = 0;
     double lst_hours = 0;
-    double ra_hours = 0;  // where the telescope points now
+    double ra_hours = 0; // where the telescope points now
     double dec_deg = 0;
-    double ha_hours = 0;  // -12..12
-    double azimuth_deg = 0;  // 0 south, positive toward west
+    double ha_hours = 0; // -12..12
+    double azimuth_deg = 0; // 0 south, positive toward west
     double zenith_deg = 0;
     double pa_deg = 0;
-    double vha = 0;   // hour-angle axis, seconds of time per second
-    double vdec = 0;  // declination axis, arcseconds per second (reversed while flipped)
-    double off_ha = 0;   // seconds of time
-    double off_dec = 0;  // arcseconds
+    double vha = 0; // hour-angle axis, seconds of time per second
+    double vdec = 0; // declination axis, arcseconds per second (reversed while flipped)
+    double off_ha = 0; // seconds of time
+    double off_dec = 0; // arcseconds
     Avrel_tel_mode mode = Avrel_tel_mode::stopped;
     bool flipped = false;
-    Avrel_sim_target target;  // last target sent or slewed to
-    double slew_left_deg = 0;  // remaining on the slower axis, 0 when not moving
+    Avrel_sim_target target; // last target sent or slewed to
+    double slew_left_deg = 0; // remaining on the slower axis, 0 when not moving
 
     QByteArray mode_text() const { return tel_mode_text(mode); }
 };
 
 // A place in the sky against the horizon profile of one side of the pier.
-struct Avrel_sim_limit {
-    bool below = false;    // beyond the profile: zenith_deg above limit_zenith_deg
-    bool flipped = false;  // the side: the reverse profile when flipped
-    double azimuth_deg = 0;  // 0 south, positive toward west
+struct Avrel_sim_limit
+{
+    bool below = false; // beyond the profile: zenith_deg above limit_zenith_deg
+    bool flipped = false; // the side: the reverse profile when flipped
+    double azimuth_deg = 0; // 0 south, positive toward west
     double zenith_deg = 0;
-    double limit_zenith_deg = 90;  // the profile's zenith distance at that azimuth
+    double limit_zenith_deg = 90; // the profile's zenith distance at that azimuth
 };
 
 class Avrel_telescope_model
 {
 public:
-    static constexpr double default_slew_speed = 3.0;  // degrees per wall-clock second per axis
+    static constexpr double default_slew_speed = 3.0; // degrees per wall-clock second per axis
     // Offsets are applied this many times slower than a slew.
     static constexpr double correction_slowdown = 60.0;
-    static constexpr double max_off_ha = 240.0;     // seconds of time (1 degree)
-    static constexpr double max_off_dec = 3600.0;   // arcseconds
+    static constexpr double max_off_ha = 240.0; // seconds of time (1 degree)
+    static constexpr double max_off_dec = 3600.0; // arcseconds
 
     explicit Avrel_telescope_model(double utc);
 
@@ -86,8 +88,7 @@ public:
     // The horizon limits: the telescope refuses to slew below the profile of
     // the side it would take, and stops where a motion or the tracking takes
     // it below the profile of its side. Empty profiles: no limit.
-    void set_horizon(const Avrel_sim_horizon_profile &direct,
-                     const Avrel_sim_horizon_profile &reverse);
+    void set_horizon(const Avrel_sim_horizon_profile &direct, const Avrel_sim_horizon_profile &reverse);
     // The target now against the profile of the side a slew to it would take.
     Avrel_sim_limit slew_limit(const Avrel_sim_target &target) const;
     // Where the telescope stopped at its limit, if it did since the last
@@ -116,8 +117,8 @@ private:
     double goal_dec_deg() const;
     double goal_ha_deg(double utc) const;
     void hold_axes_here();
-    double axis_speed() const;   // degrees per simulated second
-    double carry_speed() const;  // the same, of the hour-angle axis with the sky
+    double axis_speed() const; // degrees per simulated second
+    double carry_speed() const; // the same, of the hour-angle axis with the sky
 
     double time;
     double speed = default_slew_speed;

@@ -7,11 +7,13 @@ set -euo pipefail
 avrel_packages=(
     cmake g++ make pkg-config
     qtbase5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev
     libcpp-httplib-dev liberfa-dev
-    xvfb xauth fonts-dejavu-core locales
+    xvfb xauth fonts-dejavu-core locales clang-format
 )
-# Locales that the tests switch to (decimal comma, Russian interface).
-avrel_locales=(de_DE.UTF-8 ru_RU.UTF-8 en_US.UTF-8)
+# Locales that the tests switch to (decimal comma, Russian interface, a
+# list in the locale's 8-bit character set).
+avrel_locales=(de_DE.UTF-8 ru_RU.UTF-8 en_US.UTF-8 ru_RU.KOI8-R)
 
 avrel_as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -41,8 +43,9 @@ avrel_generate=0
 for wanted in "${avrel_locales[@]}"; do
     normalised=$(echo "$wanted" | tr 'A-Z' 'a-z' | tr -d '-')
     if ! grep -qx "$normalised" <<<"$avrel_have_locales"; then
-        avrel_as_root sed -i -E "s/^# *(${wanted}) UTF-8/\\1 UTF-8/" /etc/locale.gen
-        grep -q "^${wanted} UTF-8" /etc/locale.gen || echo "${wanted} UTF-8" | avrel_as_root tee -a /etc/locale.gen >/dev/null
+        charset=${wanted#*.}
+        avrel_as_root sed -i -E "s/^# *(${wanted}) ${charset}/\\1 ${charset}/" /etc/locale.gen
+        grep -q "^${wanted} ${charset}" /etc/locale.gen || echo "${wanted} ${charset}" | avrel_as_root tee -a /etc/locale.gen >/dev/null
         avrel_generate=1
     fi
 done

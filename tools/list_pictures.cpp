@@ -42,8 +42,8 @@ int main(int argc, char **argv)
     // horizon.
     sidereal_time = 19.0 * 3600.0;
     Avrel_object telescope;
-    telescope.set_object(QStringLiteral("Telescope"), QStringLiteral("20:10:00.00"),
-                         QStringLiteral("+40:00:00.0"), QStringLiteral("2000.0"));
+    telescope.set_object(QStringLiteral("Telescope"), QStringLiteral("20:10:00.00"), QStringLiteral("+40:00:00.0"),
+                         QStringLiteral("2000.0"));
     telescope.no_coords = false;
     telescope.hour_angle = sidereal_time - telescope.ra + 86400.0;
     // Where the TCS would report it; reading the texts gives no position.
@@ -58,9 +58,7 @@ int main(int argc, char **argv)
     sky.set_list_window(&list);
 
     const QString example = QStringLiteral(AVREL_SOURCE_DIR "/examples/bright_stars.lst");
-    list.set_open_file_asker([&](QWidget *, const QString &, const QString &, const QString &) {
-        return example;
-    });
+    list.set_open_file_asker([&](QWidget *, const QString &, const QString &, const QString &) { return example; });
     list.read_list_file();
     while (list.is_busy())
         app.processEvents();
@@ -113,8 +111,8 @@ int main(int argc, char **argv)
     choose("Vega");
     const QImage list_image = list.grab().toImage();
     const QImage sky_image = sky.grab().toImage();
-    QImage both(list_image.width() + 8 + sky_image.width(),
-                qMax(list_image.height(), sky_image.height()), QImage::Format_RGB32);
+    QImage both(list_image.width() + 8 + sky_image.width(), qMax(list_image.height(), sky_image.height()),
+                QImage::Format_RGB32);
     both.fill(Qt::darkGray);
     {
         QPainter painter(&both);

@@ -87,9 +87,7 @@ QString about_description()
 
 } // namespace
 
-Avrel_about::Avrel_about(QWidget *parent)
-    : QTextEdit(parent)
-    , form(new Ui_Avrel_about)
+Avrel_about::Avrel_about(QWidget *parent) : QTextEdit(parent), form(new Ui_Avrel_about)
 {
     form->setupUi(this);
     setReadOnly(true);
@@ -130,12 +128,11 @@ void Avrel_about::rebuild_about_text()
     const QString credit = QCoreApplication::translate("Avrel_about", "Author") + QStringLiteral(": <i>")
         + QCoreApplication::translate("Avrel_about", "The Avrel_Obj_List developers") + QStringLiteral("</i>");
     QTextCursor text_cursor = table->cellAt(0, 1).firstCursorPosition();
-    const QString version = QCoreApplication::translate("Avrel_about", "Version %1")
-                                .arg(QStringLiteral(AVREL_VERSION));
+    const QString version = QCoreApplication::translate("Avrel_about", "Version %1").arg(QStringLiteral(AVREL_VERSION));
     text_cursor.insertHtml(QStringLiteral("<html><body><p><font size=+2><b>") + QStringLiteral("Avrel_Obj_List")
                            + QStringLiteral("<b></font></p><p>") + version + QStringLiteral("</p>")
-                           + about_description()
-                           + QStringLiteral("<p align=right>") + credit + QStringLiteral("</p></body></html>"));
+                           + about_description() + QStringLiteral("<p align=right>") + credit
+                           + QStringLiteral("</p></body></html>"));
 
     page = new_page;
     setDocument(page);

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTextBlock>
-#include <QTextCodec>
 #include <QTextDocument>
 
 class Ui_Avrel_help
@@ -46,14 +45,11 @@ public:
     }
 };
 
-Avrel_help::Avrel_help(QWidget *parent)
-    : QTextBrowser(parent)
-    , form(new Ui_Avrel_help)
+Avrel_help::Avrel_help(QWidget *parent) : QTextBrowser(parent), form(new Ui_Avrel_help)
 {
     form->setupUi(this);
     manual = new QTextDocument(this);
     setDocument(manual);
-    codec = QTextCodec::codecForName("UTF-8");
 }
 
 Avrel_help::~Avrel_help() = default;
@@ -77,9 +73,9 @@ void Avrel_help::show_help_file(const QString &path)
         return;
     }
     // Bytes that are not UTF-8 turn into replacement characters; the rest
-    // of the manual stays readable.
+    // of the manual stays readable. A byte-order mark is dropped.
     const QByteArray bytes = file.readAll();
-    manual->setHtml(codec->toUnicode(bytes));
+    manual->setHtml(QString::fromUtf8(bytes));
     file.close();
 }
 
@@ -92,8 +88,7 @@ void Avrel_help::resizeEvent(QResizeEvent *event)
     QPushButton *begin_button = form->Begin;
     close_button->move((window_size.width() - close_button->width()) / 2,
                        window_size.height() - close_button->height() - 2);
-    begin_button->move(close_button->x() - begin_button->width(),
-                       window_size.height() - begin_button->height() - 2);
+    begin_button->move(close_button->x() - begin_button->width(), window_size.height() - begin_button->height() - 2);
     QTextBrowser::resizeEvent(event);
 }
 

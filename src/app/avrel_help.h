@@ -6,7 +6,6 @@
 #include <memory>
 
 class QResizeEvent;
-class QTextCodec;
 class QTextDocument;
 class Ui_Avrel_help;
 
@@ -40,5 +39,4 @@ private:
 
     std::unique_ptr<Ui_Avrel_help> form;
     QTextDocument *manual = nullptr;
-    QTextCodec *codec = nullptr;
 };

@@ -2,18 +2,18 @@
 #include "avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "tcs/console.h"
-#include "tcs/console_log.h"
 #include "app/eye_icon.h"
 #include "app/label_tips.h"
-#include "tcs/tcs_box.h"
-#include "tcs/host_test.h"
 #include "list/avrel_list.h"
 #include "list/lst_recovery.h"
 #include "objects/coordinate_text.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
+#include "tcs/console.h"
+#include "tcs/console_log.h"
+#include "tcs/host_test.h"
 #include "tcs/platform.h"
+#include "tcs/tcs_box.h"
 #include "tcs/tcs_settings.h"
 
 #include <QAction>
@@ -46,9 +46,7 @@ void toggle_visible(QWidget *window)
 
 } // namespace
 
-Avrel_Obj_List::Avrel_Obj_List(QWidget *parent)
-    : QMainWindow(parent)
-    , form(new Ui_Avrel_Obj_List)
+Avrel_Obj_List::Avrel_Obj_List(QWidget *parent) : QMainWindow(parent), form(new Ui_Avrel_Obj_List)
 {
     read_clock.invalidate();
 
@@ -136,9 +134,9 @@ void Avrel_Obj_List::create_list_and_sky_windows()
     // While the list window reads or saves, the list cannot change, and
     // Quit waits until it has.
     list_window->set_busy_listener([this](bool busy) {
-        for (QAction *action : {form->actionClear_list, form->actionRead_and_Add_list, form->actionSave_list,
-                                form->actionInsert_Object, form->actionAdd_Object, form->actionRemove_Object,
-                                form->actionInsert_Comment, form->actionQuit})
+        for (QAction *action :
+             {form->actionClear_list, form->actionRead_and_Add_list, form->actionSave_list, form->actionInsert_Object,
+              form->actionAdd_Object, form->actionRemove_Object, form->actionInsert_Comment, form->actionQuit})
             action->setEnabled(!busy);
     });
 
@@ -180,7 +178,8 @@ void Avrel_Obj_List::name_recovery_files()
         return;
     make_private_folder(folder);
     make_private_files_in(folder);
-    const QString line = recovery_files_line(kept_recovery_files(folder, QDateTime::currentDateTimeUtc().date()), folder);
+    const QString line = recovery_files_line(kept_recovery_files(folder, QDateTime::currentDateTimeUtc().date()),
+                                             folder);
     if (!line.isEmpty())
         console_err_tcs_line(line);
 }
@@ -202,8 +201,8 @@ void Avrel_Obj_List::set_object(const QString &name_text, const QString &ra_valu
         form->avrel_obj_edt->setText(name_text);
 }
 
-void Avrel_Obj_List::set_object(const QString &name_text, const QString &ra_value,
-                                const QString &dec_value, const QString &epoch_value)
+void Avrel_Obj_List::set_object(const QString &name_text, const QString &ra_value, const QString &dec_value,
+                                const QString &epoch_value)
 {
     Avrel_Obj_List::set_object(name_text, ra_value, dec_value);
     form->avrel_epoch_edt->setText(epoch_value);

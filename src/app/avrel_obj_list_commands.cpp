@@ -5,9 +5,9 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "tcs/console.h"
 #include "tcs/command_form.h"
 #include "tcs/command_reply.h"
+#include "tcs/console.h"
 #include "tcs/error_text.h"
 #include "tcs/poll_interval.h"
 #include "tcs/tcs_request.h"
@@ -138,8 +138,7 @@ void Avrel_Obj_List::refuse_command(Avrel_form_error error, const QString &refus
         statusBar()->showMessage(tr("Wrong or Empty Offsets"));
         console_err_line(QStringLiteral("Wrong or Empty Offsets"));
         break;
-    case Avrel_form_error::none:
-        break;
+    case Avrel_form_error::none: break;
     }
 }
 
@@ -149,10 +148,9 @@ void Avrel_Obj_List::avrel_send_finish()
     if (!reply)
         return;
 
-    const Avrel_command_step step =
-        reply->error() == QNetworkReply::NoError
-            ? command_step(read_command_reply(reply->readAll()), Avrel_text_mask(reply->url()))
-            : Avrel_command_step();
+    const Avrel_command_step step = reply->error() == QNetworkReply::NoError
+        ? command_step(read_command_reply(reply->readAll()), Avrel_text_mask(reply->url()))
+        : Avrel_command_step();
     if (step.status_text) {
         statusBar()->showMessage(*step.status_text);
         for (const QString &line : step.out_lines)

@@ -21,8 +21,7 @@ constexpr int no_limit = 16777215;
 
 enum class Style { upright, italic };
 
-QFont form_font(int point_size, int weight, Style style = Style::upright,
-                const char *family = nullptr)
+QFont form_font(int point_size, QFont::Weight weight, Style style = Style::upright, const char *family = nullptr)
 {
     QFont font;
     if (family)
@@ -35,23 +34,56 @@ QFont form_font(int point_size, int weight, Style style = Style::upright,
 }
 
 // The form's twelve fonts.
-QFont f1() { return form_font(10, QFont::Normal); }
-QFont f2() { return form_font(10, QFont::Bold, Style::italic); }
-QFont f3() { return form_font(10, QFont::Normal, Style::upright, "Sans Serif"); }
-QFont f4() { return form_font(12, QFont::Bold, Style::upright, "Monospace"); }
+QFont f1()
+{
+    return form_font(10, QFont::Normal);
+}
+QFont f2()
+{
+    return form_font(10, QFont::Bold, Style::italic);
+}
+QFont f3()
+{
+    return form_font(10, QFont::Normal, Style::upright, "Sans Serif");
+}
+QFont f4()
+{
+    return form_font(12, QFont::Bold, Style::upright, "Monospace");
+}
 QFont f5()
 {
     QFont font = form_font(9, QFont::Bold, Style::upright, "Sans Serif");
     font.setKerning(true);
     return font;
 }
-QFont f6() { return form_font(9, QFont::Bold); }
-QFont f7() { return form_font(11, QFont::Normal); }
-QFont f8() { return form_font(11, QFont::Bold); }
-QFont f9() { return form_font(9, QFont::Normal); }
-QFont f10() { return form_font(11, QFont::Bold, Style::italic); }
-QFont f11() { return form_font(12, QFont::Normal, Style::italic); }
-QFont f12() { return form_font(10, QFont::Bold); }
+QFont f6()
+{
+    return form_font(9, QFont::Bold);
+}
+QFont f7()
+{
+    return form_font(11, QFont::Normal);
+}
+QFont f8()
+{
+    return form_font(11, QFont::Bold);
+}
+QFont f9()
+{
+    return form_font(9, QFont::Normal);
+}
+QFont f10()
+{
+    return form_font(11, QFont::Bold, Style::italic);
+}
+QFont f11()
+{
+    return form_font(12, QFont::Normal, Style::italic);
+}
+QFont f12()
+{
+    return form_font(10, QFont::Bold);
+}
 
 template <typename Widget>
 Widget *make(QWidget *parent, const char *name, const QFont &font)
@@ -353,7 +385,8 @@ void Ui_Avrel_Obj_List::retranslateUi(QMainWindow *window)
     actionClear_list->setText(QCoreApplication::translate("Avrel_Obj_List", "Clear list"));
     actionClear_list->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "Clear objects list"));
     actionRead_and_Add_list->setText(QCoreApplication::translate("Avrel_Obj_List", "Read and Add list"));
-    actionRead_and_Add_list->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "Select .lst file, Read it and Add objects to list"));
+    actionRead_and_Add_list->setToolTip(
+        QCoreApplication::translate("Avrel_Obj_List", "Select .lst file, Read it and Add objects to list"));
     actionAvrel_List->setText(QCoreApplication::translate("Avrel_Obj_List", "Show/Hide Avrel_List"));
     actionAvrel_List->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "Set Avrel_List visible or hidden"));
     actionAvrel_Sky->setText(QCoreApplication::translate("Avrel_Obj_List", "Show/Hide Avrel_Sky"));
@@ -361,17 +394,17 @@ void Ui_Avrel_Obj_List::retranslateUi(QMainWindow *window)
     actionSave_list->setText(QCoreApplication::translate("Avrel_Obj_List", "Save list"));
     actionSave_list->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "Save objects list to .lst file"));
     actionInsert_Object->setText(QCoreApplication::translate("Avrel_Obj_List", "Insert Object"));
-    actionInsert_Object->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Insert new object before current row</p></body></html>"));
+    actionInsert_Object->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Insert new object before current row</p></body></html>"));
     actionAdd_Object->setText(QCoreApplication::translate("Avrel_Obj_List", "Add Object"));
-    actionAdd_Object->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Append new object to the list end</p></body></html>"));
+    actionAdd_Object->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Append new object to the list end</p></body></html>"));
     actionRemove_Object->setText(QCoreApplication::translate("Avrel_Obj_List", "Remove line"));
-    actionRemove_Object->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Remove current object or commen from list</p></body></html>"));
+    actionRemove_Object->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Remove current object or commen from list</p></body></html>"));
     actionInsert_Comment->setText(QCoreApplication::translate("Avrel_Obj_List", "Insert Comment"));
-    actionInsert_Comment->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Use obj.name as comment string</p></body></html>"));
+    actionInsert_Comment->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Use obj.name as comment string</p></body></html>"));
     actionNatLang->setText(QCoreApplication::translate("Avrel_Obj_List", "in Russian"));
     actionNatLang->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "Switch to current system Language"));
     actionAbout->setText(QCoreApplication::translate("Avrel_Obj_List", "About"));
@@ -387,31 +420,31 @@ void Ui_Avrel_Obj_List::retranslateUi(QMainWindow *window)
 
     groupBox_3->setTitle(QCoreApplication::translate("Avrel_Obj_List", "Avrel Object:"));
     avrel_obj_lab->setText(QCoreApplication::translate("Avrel_Obj_List", "Obj.Name"));
-    avrel_obj_edt->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Object name or comment text</p></body></html>"));
+    avrel_obj_edt->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Object name or comment text</p></body></html>"));
     avrel_ra_lab->setText(QCoreApplication::translate("Avrel_Obj_List", "R.A."));
     avrel_decl_lab->setText(QCoreApplication::translate("Avrel_Obj_List", "Decl."));
     avrel_epoch_lab->setText(QCoreApplication::translate("Avrel_Obj_List", "Epoch"));
-    avrel_clear_btn->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Clear coordinates form</p></body></html>"));
+    avrel_clear_btn->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Clear coordinates form</p></body></html>"));
     avrel_clear_btn->setText(QCoreApplication::translate("Avrel_Obj_List", "Clear"));
-    avrel_get_btn->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Obtain object coordinates from Avrel</p></body></html>"));
+    avrel_get_btn->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Obtain object coordinates from Avrel</p></body></html>"));
     avrel_get_btn->setText(QCoreApplication::translate("Avrel_Obj_List", "Get from Avrel"));
-    avrel_send_btn->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Sending object coordinates to Avrel</p></body></html>"));
+    avrel_send_btn->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Sending object coordinates to Avrel</p></body></html>"));
     avrel_send_btn->setText(QCoreApplication::translate("Avrel_Obj_List", "Send Object to Avrel"));
-    avrel_slew_btn->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Starting Avrel slewing to this object</p></body></html>"));
+    avrel_slew_btn->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Starting Avrel slewing to this object</p></body></html>"));
     avrel_slew_btn->setText(QCoreApplication::translate("Avrel_Obj_List", "Send and Slew Avrel"));
-    avrel_stop_btn->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Stopping Avrel before next slewing</p></body></html>"));
+    avrel_stop_btn->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Stopping Avrel before next slewing</p></body></html>"));
     avrel_stop_btn->setText(QCoreApplication::translate("Avrel_Obj_List", "Stopping Avrel"));
-    avrel_get_offset_btn->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Obtain current offsets from Avrel</p></body></html>"));
+    avrel_get_offset_btn->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Obtain current offsets from Avrel</p></body></html>"));
     avrel_get_offset_btn->setText(QCoreApplication::translate("Avrel_Obj_List", "Get"));
-    avrel_set_offset_btn->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Shift Avrel by this offsets</p></body></html>"));
+    avrel_set_offset_btn->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Shift Avrel by this offsets</p></body></html>"));
     avrel_set_offset_btn->setText(QCoreApplication::translate("Avrel_Obj_List", "Set"));
     avrel_offset_lab->setText(QCoreApplication::translate("Avrel_Obj_List", "Offsets:"));
     avrel_offha_edt->setToolTip(
@@ -420,8 +453,8 @@ void Ui_Avrel_Obj_List::retranslateUi(QMainWindow *window)
         QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>= Corr.Decl[&quot;]</p></body></html>"));
     avrel_user_lab->setText(QCoreApplication::translate("Avrel_Obj_List", "Avrel User: "));
     avrel_user_cb->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "Avrel1000 users menu"));
-    avrel_passwd_set_btn->setToolTip(
-        QCoreApplication::translate("Avrel_Obj_List", "<html><head/><body><p>Store and use the username and password</p></body></html>"));
+    avrel_passwd_set_btn->setToolTip(QCoreApplication::translate(
+        "Avrel_Obj_List", "<html><head/><body><p>Store and use the username and password</p></body></html>"));
     avrel_passwd_set_btn->setText(QCoreApplication::translate("Avrel_Obj_List", "Set"));
     avrel_passwd_lab->setText(QCoreApplication::translate("Avrel_Obj_List", "Password:"));
     avrel_passwd_edt->setToolTip(QCoreApplication::translate("Avrel_Obj_List", "Uses password (for level >=2)"));

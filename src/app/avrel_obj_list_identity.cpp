@@ -5,13 +5,13 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "tcs/tcs_box.h"
 #include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
 #include "tcs/console.h"
 #include "tcs/console_log.h"
 #include "tcs/error_text.h"
 #include "tcs/poll_interval.h"
+#include "tcs/tcs_box.h"
 #include "tcs/tcs_request.h"
 #include "tcs/users_reply.h"
 
@@ -70,18 +70,21 @@ void Avrel_Obj_List::avrel_get_users_error(QNetworkReply::NetworkError code)
     const QString text = tr("Cannot reach the TCS web host %1: %2. Set tcs/host in %3 or AVREL_TCS_HOST to the "
                             "TCS web host (host[:port]) and start again.")
                              .arg(*tcs_host, reason, QDir::toNativeSeparators(tcs_settings.host_file));
-    report_tcs_error(reply, code, *tcs_host + tr("HTTP error"), [this, failed] {
-        if (failed && users_reply == failed) {
-            users_reply->deleteLater();
-            users_reply = nullptr;
-        }
-        // Without the users list the program does not go on, and no
-        // further box comes up while its windows close.
-        Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::ending);
-        sky_window->close();
-        list_window->close();
-        close();
-    }, text);
+    report_tcs_error(
+        reply, code, *tcs_host + tr("HTTP error"),
+        [this, failed] {
+            if (failed && users_reply == failed) {
+                users_reply->deleteLater();
+                users_reply = nullptr;
+            }
+            // Without the users list the program does not go on, and no
+            // further box comes up while its windows close.
+            Avrel_tcs_box::set_phase(Avrel_tcs_box::Phase::ending);
+            sky_window->close();
+            list_window->close();
+            close();
+        },
+        text);
 }
 
 void Avrel_Obj_List::on_avrel_user_cb_currentTextChanged(const QString &arg)

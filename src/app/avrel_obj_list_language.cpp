@@ -9,9 +9,9 @@
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
 #include "app/avrel_tcs_log.h"
-#include "tcs/console.h"
 #include "list/avrel_list.h"
 #include "sky/avrel_sky.h"
+#include "tcs/console.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -101,8 +101,7 @@ void Avrel_Obj_List::on_actionNatLang_triggered(bool checked)
 
     form->retranslateUi(this);
     form->avrel_level_lab->setText(
-        QCoreApplication::translate("Avrel_Obj_List", "User=%1 Level=%2 ")
-            .arg(user_name, QString::number(user_level)));
+        QCoreApplication::translate("Avrel_Obj_List", "User=%1 Level=%2 ").arg(user_name, QString::number(user_level)));
     if (list_window)
         list_window->retranslate();
     if (sky_window)

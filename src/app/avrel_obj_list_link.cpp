@@ -5,10 +5,10 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "tcs/tcs_box.h"
 #include "tcs/console.h"
 #include "tcs/poll_interval.h"
 #include "tcs/state_display.h"
+#include "tcs/tcs_box.h"
 #include "tcs/tcs_reply.h"
 #include "tcs/tcs_request.h"
 #include "tcs/tcs_settings.h"
@@ -70,9 +70,8 @@ void Avrel_Obj_List::release_reply(QNetworkReply *&member)
     reply->deleteLater();
 }
 
-void Avrel_Obj_List::report_tcs_error(QNetworkReply *reply, QNetworkReply::NetworkError code,
-                                      const QString &title, const std::function<void()> &after,
-                                      const QString &box_text)
+void Avrel_Obj_List::report_tcs_error(QNetworkReply *reply, QNetworkReply::NetworkError code, const QString &title,
+                                      const std::function<void()> &after, const QString &box_text)
 {
     // Already masked and cut by the request.
     const QString text = reply->errorString();
@@ -90,13 +89,11 @@ void Avrel_Obj_List::report_tcs_error(QNetworkReply *reply, QNetworkReply::Netwo
         after();
 }
 
-void Avrel_Obj_List::set_label_colors(QLabel *label, const QString &text_name,
-                                      const QString &background_name)
+void Avrel_Obj_List::set_label_colors(QLabel *label, const QString &text_name, const QString &background_name)
 {
     QPalette palette = label->palette();
     const QColor text = text_name.isEmpty() ? palette.color(QPalette::WindowText) : QColor(text_name);
-    const QColor background = background_name.isEmpty() ? palette.color(QPalette::Window)
-                                                        : QColor(background_name);
+    const QColor background = background_name.isEmpty() ? palette.color(QPalette::Window) : QColor(background_name);
     // Replacing an equal palette would still repaint the label on every poll.
     if (palette.color(QPalette::WindowText) == text && palette.color(QPalette::Window) == background)
         return;

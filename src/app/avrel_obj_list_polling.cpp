@@ -5,10 +5,10 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/avrel_obj_list_form.h"
-#include "tcs/console.h"
 #include "objects/coordinate_text.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
+#include "tcs/console.h"
 #include "tcs/error_text.h"
 #include "tcs/poll_interval.h"
 #include "tcs/state_display.h"
@@ -167,9 +167,9 @@ void Avrel_Obj_List::show_valid_read(bool previous_ok)
         const Avrel_label_colors colors = tel_mode_colors(tel_mode);
         set_label_colors(form->avrel_state_lab, colors.text, colors.background);
         form->avrel_state_lab->setText(tel_mode);
-        set_button_look(form->avrel_set_offset_btn, offset_button_enabled(user_level, tel_mode)
-                                                        ? Avrel_button_look::enabled
-                                                        : Avrel_button_look::disabled);
+        set_button_look(form->avrel_set_offset_btn,
+                        offset_button_enabled(user_level, tel_mode) ? Avrel_button_look::enabled
+                                                                    : Avrel_button_look::disabled);
         shown_tel_mode = tel_mode;
     }
 
@@ -213,8 +213,8 @@ void Avrel_Obj_List::show_failed_read(bool previous_ok, const QString &error_tex
     form->avrel_level_lab->setText(tr("User=? Level = ? "));
     user_level = 0;
     level_unshown = true;
-    for (QPushButton *button : {form->avrel_send_btn, form->avrel_stop_btn, form->avrel_slew_btn,
-                                form->avrel_set_offset_btn})
+    for (QPushButton *button :
+         {form->avrel_send_btn, form->avrel_stop_btn, form->avrel_slew_btn, form->avrel_set_offset_btn})
         set_button_look(button, Avrel_button_look::disabled);
 
     if (get_timer->isActive() || timer_poll) {
@@ -236,9 +236,8 @@ void Avrel_Obj_List::avrel_get_error(QNetworkReply::NetworkError code)
     get_timer->stop();
 
     const QPointer<QNetworkReply> failed(reply);
-    report_tcs_error(reply, code, *tcs_host + QStringLiteral("HTTP error"), [this, failed, timer_ran] {
-        finish_failed_request(get_reply, failed, timer_ran);
-    });
+    report_tcs_error(reply, code, *tcs_host + QStringLiteral("HTTP error"),
+                     [this, failed, timer_ran] { finish_failed_request(get_reply, failed, timer_ran); });
 }
 
 void Avrel_Obj_List::avrel_view_timer()

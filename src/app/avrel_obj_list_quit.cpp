@@ -8,13 +8,13 @@
 #include "app/avrel_help.h"
 #include "app/avrel_night_plan.h"
 #include "app/avrel_obj_list.h"
-#include "tcs/tcs_box.h"
 #include "list/avrel_list.h"
 #include "list/lst_recovery.h"
 #include "list/lst_writer.h"
 #include "sky/avrel_sky.h"
 #include "tcs/console.h"
 #include "tcs/platform.h"
+#include "tcs/tcs_box.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -31,7 +31,7 @@ namespace {
 bool counts_for_quitting(const QWidget *window)
 {
     return window->isWindow() && !window->parentWidget() && window->isVisible()
-           && window->testAttribute(Qt::WA_QuitOnClose);
+        && window->testAttribute(Qt::WA_QuitOnClose);
 }
 
 bool would_end_program(const QWidget *closing)
@@ -39,9 +39,8 @@ bool would_end_program(const QWidget *closing)
     if (!QGuiApplication::quitOnLastWindowClosed())
         return false;
     const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::none_of(windows.begin(), windows.end(), [closing](const QWidget *window) {
-        return window != closing && counts_for_quitting(window);
-    });
+    return std::none_of(windows.begin(), windows.end(),
+                        [closing](const QWidget *window) { return window != closing && counts_for_quitting(window); });
 }
 
 // Boxes, questions and file dialogs, without waiting for an answer: each
@@ -98,8 +97,8 @@ void Avrel_Obj_List::keep_unsaved_rows()
     if (!list_window->has_unsaved_rows())
         return;
     const QString folder = recovery_folder();
-    const QString path =
-        QDir(folder).filePath(recovery_file_name(QDateTime::currentDateTimeUtc(), QCoreApplication::applicationPid()));
+    const QString path = QDir(folder).filePath(
+        recovery_file_name(QDateTime::currentDateTimeUtc(), QCoreApplication::applicationPid()));
     Lst_write_result written;
     if (make_private_folder(folder))
         written = list_window->write_rows_to(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -109,8 +108,8 @@ void Avrel_Obj_List::keep_unsaved_rows()
     if (written)
         console_err_tcs_line(QStringLiteral("Unsaved objects list kept in ") + shown_path);
     else
-        console_err_tcs_line(QStringLiteral("Cannot keep the unsaved objects list in %1: %2")
-                                 .arg(shown_path, written.reason));
+        console_err_tcs_line(
+            QStringLiteral("Cannot keep the unsaved objects list in %1: %2").arg(shown_path, written.reason));
 }
 
 void Avrel_Obj_List::commit_session(QSessionManager &manager)

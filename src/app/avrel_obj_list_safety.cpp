@@ -5,13 +5,13 @@
 #include "app/avrel_obj_list.h"
 
 #include "app/tcs_wait_notice.h"
-#include "tcs/tcs_box.h"
 #include "objects/coordinate_text.h"
 #include "objects/sidereal_time.h"
 #include "objects/target_altitude.h"
 #include "sky/avrel_sky.h"
 #include "tcs/command_form.h"
 #include "tcs/console.h"
+#include "tcs/tcs_box.h"
 
 #include <QDateTime>
 #include <QMessageBox>
@@ -36,28 +36,26 @@ bool Avrel_Obj_List::slew_target_confirmed()
 
     // The last good state reply's sidereal time advanced to now (the last
     // poll may be a minute old), else the clock's estimate: never no time.
-    const double sidereal =
-        reply_sidereal_clock.isValid()
-            ? advanced_sidereal_time(reply_sidereal_time, reply_sidereal_clock.elapsed())
-            : sidereal_within_day(clock_sidereal_estimate(QDateTime::currentDateTime()));
-    const Avrel_target_altitude where =
-        target_altitude(ra_from_text(texts.ra.simplified()), dec_from_text(texts.dec.simplified()), sidereal);
+    const double sidereal = reply_sidereal_clock.isValid()
+        ? advanced_sidereal_time(reply_sidereal_time, reply_sidereal_clock.elapsed())
+        : sidereal_within_day(clock_sidereal_estimate(QDateTime::currentDateTime()));
+    const Avrel_target_altitude where = target_altitude(ra_from_text(texts.ra.simplified()),
+                                                        dec_from_text(texts.dec.simplified()), sidereal);
     const double horizon = sky_window->present_horizon_zenith(where.azimuth);
     if (!below_horizon(where, horizon))
         return true;
 
     const QString z_text = QString::number(where.zenith_distance, 'f', 1);
     const QString horizon_text = QString::number(horizon, 'f', 1);
-    const QString question =
-        tr("Target is below the horizon: Z = %1°, the horizon there is at Z = %2°. Slew anyway?")
-            .arg(z_text, horizon_text);
+    const QString question = tr("Target is below the horizon: Z = %1°, the horizon there is at Z = %2°. Slew anyway?")
+                                 .arg(z_text, horizon_text);
     bool go_on = false;
     {
         // No TCS failure box opens over the question.
         const Avrel_tcs_box::Held held;
         go_on = QMessageBox::question(this, tr("Below the horizon"), question, QMessageBox::Yes | QMessageBox::No,
                                       QMessageBox::No)
-                == QMessageBox::Yes;
+            == QMessageBox::Yes;
     }
     // The log keeps what the observer chose and the time it was judged at.
     console_err_line(QStringLiteral("Target below the horizon: Z = ") + z_text + QStringLiteral(", horizon Z = ")

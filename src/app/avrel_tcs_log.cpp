@@ -29,9 +29,7 @@ public:
     }
 };
 
-Avrel_tcs_log::Avrel_tcs_log(QWidget *parent)
-    : QPlainTextEdit(parent)
-    , form(new Ui_Avrel_tcs_log)
+Avrel_tcs_log::Avrel_tcs_log(QWidget *parent) : QPlainTextEdit(parent), form(new Ui_Avrel_tcs_log)
 {
     form->setupUi(this);
     // A log left open must not keep the program running once the working

@@ -6,10 +6,7 @@
 #include <QLabel>
 #include <QToolTip>
 
-Avrel_label_tips::Avrel_label_tips(QObject *parent)
-    : QObject(parent)
-{
-}
+Avrel_label_tips::Avrel_label_tips(QObject *parent) : QObject(parent) { }
 
 void Avrel_label_tips::watch_labels(QWidget *root)
 {

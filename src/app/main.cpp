@@ -16,27 +16,26 @@ namespace {
 
 // --help and --version are answered before QApplication exists, so they
 // need no display. Every other argument is left to the main window.
-const char usage_text[] =
-    "Usage: avrel_obj_list [local]\n"
-    "       avrel_obj_list --help | --version\n"
-    "\n"
-    "The observer's client for the Avrel-1000 telescope: watches and commands\n"
-    "the telescope through the CGI scripts of its TCS web host, keeps objects\n"
-    "lists and shows the sky chart.\n"
-    "\n"
-    "Arguments:\n"
-    "  local...     only on the TCS web host itself: a first argument that\n"
-    "               begins with \"local\" marks the run as local, so that an\n"
-    "               observer of level 3 may slew and stop the telescope.\n"
-    "               Other arguments are ignored, but one that begins with \"-\"\n"
-    "               and is neither below nor one of Qt's own (-platform,\n"
-    "               -style, ...) is refused with exit status 2.\n"
-    "  --help       print this help and exit\n"
-    "  --version    print the version and exit\n"
-    "\n"
-    "Settings, each taken from the first that holds it: the environment\n"
-    "variable, the user's settings file, each system-wide settings file, the\n"
-    "default built in. A value refused is named on standard error at start.\n";
+const char usage_text[] = "Usage: avrel_obj_list [local]\n"
+                          "       avrel_obj_list --help | --version\n"
+                          "\n"
+                          "The observer's client for the Avrel-1000 telescope: watches and commands\n"
+                          "the telescope through the CGI scripts of its TCS web host, keeps objects\n"
+                          "lists and shows the sky chart.\n"
+                          "\n"
+                          "Arguments:\n"
+                          "  local...     only on the TCS web host itself: a first argument that\n"
+                          "               begins with \"local\" marks the run as local, so that an\n"
+                          "               observer of level 3 may slew and stop the telescope.\n"
+                          "               Other arguments are ignored, but one that begins with \"-\"\n"
+                          "               and is neither below nor one of Qt's own (-platform,\n"
+                          "               -style, ...) is refused with exit status 2.\n"
+                          "  --help       print this help and exit\n"
+                          "  --version    print the version and exit\n"
+                          "\n"
+                          "Settings, each taken from the first that holds it: the environment\n"
+                          "variable, the user's settings file, each system-wide settings file, the\n"
+                          "default built in. A value refused is named on standard error at start.\n";
 
 QString usage()
 {

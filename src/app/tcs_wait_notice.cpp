@@ -7,11 +7,7 @@
 
 #include <algorithm>
 
-Avrel_tcs_wait::Avrel_tcs_wait(QStatusBar *status_bar, QObject *parent)
-    : QObject(parent)
-    , bar(status_bar)
-{
-}
+Avrel_tcs_wait::Avrel_tcs_wait(QStatusBar *status_bar, QObject *parent) : QObject(parent), bar(status_bar) { }
 
 QString Avrel_tcs_wait::text()
 {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "avrel_list.h"
 
-#include "tcs/console.h"
 #include "list/avrel_list_form.h"
 #include "list/list_row_delegate.h"
 #include "list/list_row_item.h"
 #include "list/lst_line.h"
 #include "list/lst_reader.h"
 #include "list/lst_writer.h"
+#include "tcs/console.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,15 +25,13 @@ Avrel_list::Avrel_list(QWidget *parent, Avrel_objects *objects)
     last_file = QString();
     Avrel_object::set_c_locale();
     connect(form->avrel_obj_lst, &QListWidget::itemClicked, this, &Avrel_list::avrel_list_click);
-    connect(form->avrel_obj_lst, &QListWidget::itemDoubleClicked, this,
-            &Avrel_list::avrel_list_doubleclick);
+    connect(form->avrel_obj_lst, &QListWidget::itemDoubleClicked, this, &Avrel_list::avrel_list_doubleclick);
     objects_list = objects;
     last_row = -1;
     first_resize = true;
     row_delegate = new Avrel_list_row_delegate(this);
     form->avrel_obj_lst->setItemDelegate(row_delegate);
-    open_file_asker = [](QWidget *parent_widget, const QString &caption, const QString &dir,
-                         const QString &filter) {
+    open_file_asker = [](QWidget *parent_widget, const QString &caption, const QString &dir, const QString &filter) {
         return QFileDialog::getOpenFileName(parent_widget, caption, dir, filter);
     };
     form->avrel_obj_lst->viewport()->installEventFilter(this);
@@ -115,8 +113,8 @@ void Avrel_list::clear_list()
     set_unsaved(false);
 }
 
-void Avrel_list::insert_object(int row, const QString &name, const QString &ra,
-                               const QString &dec, const QString &epoch)
+void Avrel_list::insert_object(int row, const QString &name, const QString &ra, const QString &dec,
+                               const QString &epoch)
 {
     if (!may_change())
         return;
@@ -239,8 +237,7 @@ QString Avrel_list::ask_save_file_name()
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral(".lst(*.lst)"),
-                           QCoreApplication::translate("Avrel_list", "All files(*.*)")});
+    dialog.setNameFilters({QStringLiteral(".lst(*.lst)"), QCoreApplication::translate("Avrel_list", "All files(*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("lst"));
     if (!last_file.isNull())
         dialog.selectFile(last_file);
@@ -311,27 +308,23 @@ void Avrel_list::report_save_failure(const QString &file_name, const Lst_write_r
 {
     const QString native_name = QDir::toNativeSeparators(file_name);
     // The name and the system's reason may hold any character.
-    console_err_line(console_safe(QStringLiteral("Cannot save the objects list to %1: %2").arg(native_name, written.reason)));
-    const QString reason =
-        written.folder_closed
-            ? QCoreApplication::translate("Avrel_list",
-                                          "the folder does not allow new files; save the list elsewhere")
-            : written.reason;
+    console_err_line(
+        console_safe(QStringLiteral("Cannot save the objects list to %1: %2").arg(native_name, written.reason)));
+    const QString reason = written.folder_closed
+        ? QCoreApplication::translate("Avrel_list", "the folder does not allow new files; save the list elsewhere")
+        : written.reason;
     QMessageBox::warning(
         this, QCoreApplication::translate("Avrel_list", "Objects list not saved"),
-        QCoreApplication::translate("Avrel_list", "Cannot save the objects list to %1: %2")
-            .arg(native_name, reason));
+        QCoreApplication::translate("Avrel_list", "Cannot save the objects list to %1: %2").arg(native_name, reason));
 }
 
 void Avrel_list::report_too_large(const QString &file_name, bool file_alone)
 {
     const QString native_name = QDir::toNativeSeparators(file_name);
     const QString limit = QString::number(list_size_limit / (1024 * 1024));
-    const char *const text =
-        file_alone ? QT_TRANSLATE_NOOP("Avrel_list",
-                                       "Cannot read the objects list %1: the file is larger than %2 MB")
-                   : QT_TRANSLATE_NOOP("Avrel_list",
-                                       "Cannot read the objects list %1: the list would be larger than %2 MB");
+    const char *const text = file_alone
+        ? QT_TRANSLATE_NOOP("Avrel_list", "Cannot read the objects list %1: the file is larger than %2 MB")
+        : QT_TRANSLATE_NOOP("Avrel_list", "Cannot read the objects list %1: the list would be larger than %2 MB");
     console_err_line(QString::fromLatin1(text).arg(console_safe(native_name), limit));
     QMessageBox::warning(this, QCoreApplication::translate("Avrel_list", "Objects list not read"),
                          QCoreApplication::translate("Avrel_list", text).arg(native_name, limit));

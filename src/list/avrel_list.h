@@ -32,8 +32,7 @@ class Avrel_list : public QFrame, public Avrel_chart_list
 public:
     // Asks the user for a file to read: parent, caption, start directory,
     // filter; a null result means cancelled.
-    using Open_file_asker = std::function<QString(QWidget *, const QString &, const QString &,
-                                                  const QString &)>;
+    using Open_file_asker = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
 
     // Sets the application's default locale to C, as every record does.
     Avrel_list(QWidget *parent, Avrel_objects *objects_list);
@@ -56,8 +55,7 @@ public:
     void read_list_file();
     // A row outside 0 .. number of entries is ignored; coordinates that are
     // not accepted make the entry a comment "# " + name.
-    void insert_object(int row, const QString &name, const QString &ra, const QString &dec,
-                       const QString &epoch);
+    void insert_object(int row, const QString &name, const QString &ra, const QString &dec, const QString &epoch);
     void insert_comment(int row, const QString &text);
     void remove_row(int row);
     // 0 for an empty list, else the list widget's current row (-1 for none).

@@ -62,7 +62,7 @@ void Ui_Avrel_list::setupUi(QFrame *frame)
     button_font.setPointSize(10);
     button_font.setBold(true);
     button_font.setItalic(false);
-    button_font.setWeight(75);
+    button_font.setWeight(QFont::Bold);
 
     avrel_clr_lst_btn = new QPushButton(avrel_btn_box);
     avrel_clr_lst_btn->setObjectName(QStringLiteral("avrel_clr_lst_btn"));
@@ -101,13 +101,11 @@ void Ui_Avrel_list::setupUi(QFrame *frame)
 void Ui_Avrel_list::retranslateUi(QFrame *frame)
 {
     frame->setWindowTitle(QCoreApplication::translate("Avrel_list", "Avrel List"));
-    avrel_btn_box->setTitle(
-        QCoreApplication::translate("Avrel_list", "         LIst of observational objects."));
-    avrel_clr_lst_btn->setToolTip(QCoreApplication::translate(
-        "Avrel_list", "<html><head/><body><p>Clear objects list</p></body></html>"));
+    avrel_btn_box->setTitle(QCoreApplication::translate("Avrel_list", "         LIst of observational objects."));
+    avrel_clr_lst_btn->setToolTip(
+        QCoreApplication::translate("Avrel_list", "<html><head/><body><p>Clear objects list</p></body></html>"));
     avrel_clr_lst_btn->setText(QCoreApplication::translate("Avrel_list", "Clear list"));
     avrel_get_lst_btn->setToolTip(QCoreApplication::translate(
-        "Avrel_list",
-        "<html><head/><body><p>Select .lst file, Read it and Add objects to list</p></body></html>"));
+        "Avrel_list", "<html><head/><body><p>Select .lst file, Read it and Add objects to list</p></body></html>"));
     avrel_get_lst_btn->setText(QCoreApplication::translate("Avrel_list", "Read .lst file"));
 }

@@ -5,7 +5,7 @@
 #include "list/avrel_list.h"
 
 #include "list/avrel_list_form.h"
-#include "list/object_row_tooltip.h"
+#include "objects/object_row_tooltip.h"
 #include "objects/sidereal_time.h"
 #include "objects/target_altitude.h"
 

@@ -37,12 +37,11 @@ bool Avrel_list::may_drop_unsaved_rows(QWidget *box_parent, Drop_reason reason)
     if (!has_unsaved_rows())
         return true;
     const QString question = reason == Drop_reason::quitting
-                                 ? tr("The objects list has unsaved rows. Save them before quitting?")
-                                 : tr("The objects list has unsaved rows. Save them before clearing the list?");
-    const QMessageBox::StandardButton answer =
-        QMessageBox::question(box_parent, tr("Unsaved objects list"), question,
-                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                              QMessageBox::Cancel);
+        ? tr("The objects list has unsaved rows. Save them before quitting?")
+        : tr("The objects list has unsaved rows. Save them before clearing the list?");
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        box_parent, tr("Unsaved objects list"), question,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer == QMessageBox::Discard)
         return true;
     // No save while a read or a save runs: the rows stay, unsaved.
@@ -56,4 +55,3 @@ bool Avrel_list::may_drop_unsaved_rows(QWidget *box_parent, Drop_reason reason)
     write_list_file(file_name);
     return !has_unsaved_rows();
 }
-

@@ -19,8 +19,7 @@ QString Avrel_list_row_delegate::displayText(const QVariant &value, const QLocal
     return QStyledItemDelegate::displayText(shown_text(value.toString()), locale);
 }
 
-QSize Avrel_list_row_delegate::sizeHint(const QStyleOptionViewItem &option,
-                                        const QModelIndex &index) const
+QSize Avrel_list_row_delegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QSize first = QStyledItemDelegate::sizeHint(option, index);
     const QString text = shown_text(index.data(Qt::DisplayRole).toString());

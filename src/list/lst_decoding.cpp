@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lst_decoding.h"
 
-#include <QTextCodec>
-
 #include <cstring>
 
 namespace {
-
-constexpr int utf8_mib = 106;
 
 bool is_ascii(const QString &text)
 {
@@ -15,23 +11,6 @@ bool is_ascii(const QString &text)
         if (c.unicode() >= 0x80)
             return false;
     return true;
-}
-
-// Whether the encoding reads and writes the characters 1 to 127 as the
-// same bytes, as every common 8-bit encoding and UTF-8 do.
-bool ascii_as_ascii(QTextCodec *codec)
-{
-    static QTextCodec *known = nullptr;
-    static bool known_answer = false;
-    if (codec != known) {
-        QByteArray ascii;
-        for (int c = 1; c < 0x80; ++c)
-            ascii.append(char(c));
-        known_answer = codec->toUnicode(ascii) == QString::fromLatin1(ascii)
-            && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii;
-        known = codec;
-    }
-    return known_answer;
 }
 
 // Whether the bytes are well-formed UTF-8: no overlong forms, no
@@ -152,14 +131,14 @@ bool Avrel_lst_row::operator==(const Avrel_lst_row &other) const
 
 Avrel_lst_row lst_row_of_text(const QString &text)
 {
-    QTextCodec *const codec = QTextCodec::codecForLocale();
+    const Text_encoding &encoding = Text_encoding::locale();
     Avrel_lst_row row;
-    if (ascii_as_ascii(codec) && is_ascii(text)) {
+    if (encoding.ascii_as_ascii() && is_ascii(text)) {
         row.bytes = text.toLatin1();
         return row;
     }
-    row.bytes = codec->fromUnicode(text);
-    if (codec->mibEnum() == utf8_mib && QString::fromUtf8(row.bytes) == text) {
+    row.bytes = encoding.encode(text);
+    if (encoding.is_utf8() && QString::fromUtf8(row.bytes) == text) {
         row.form = Avrel_lst_text_form::utf8;
         return row;
     }
@@ -170,28 +149,28 @@ Avrel_lst_row lst_row_of_text(const QString &text)
 
 int locale_bytes_size(const QString &text)
 {
-    QTextCodec *const codec = QTextCodec::codecForLocale();
-    if (ascii_as_ascii(codec) && is_ascii(text))
-        return text.size();
-    return codec->fromUnicode(text).size();
+    const Text_encoding &encoding = Text_encoding::locale();
+    if (encoding.ascii_as_ascii() && is_ascii(text))
+        return int(text.size());
+    return int(encoding.encode(text).size());
 }
 
 Avrel_lst_decoder::Avrel_lst_decoder(const QByteArray &file_bytes)
-    : locale(QTextCodec::codecForLocale()), fallback(QTextCodec::codecForName("Windows-1251"))
+    : primary(Text_encoding::from_byte_order_mark(file_bytes).value_or(Text_encoding::locale())),
+      locale(Text_encoding::locale()), fallback("Windows-1251")
 {
-    primary = QTextCodec::codecForUtfText(file_bytes, locale);
-    primary_utf8 = primary->mibEnum() == utf8_mib;
+    primary_utf8 = primary.is_utf8();
     primary_is_locale = primary == locale;
     // UTF-16 or UTF-32: its lines have no bytes of their own that a line
     // of LF-ended text could carry.
     wide = !primary_is_locale && !primary_utf8;
-    ascii_fast = !wide && ascii_as_ascii(primary) && ascii_as_ascii(locale);
+    ascii_fast = !wide && primary.ascii_as_ascii() && locale.ascii_as_ascii();
     mark = file_bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
 }
 
 QString Avrel_lst_decoder::wide_text(const QByteArray &file_bytes) const
 {
-    QString text = primary->toUnicode(file_bytes);
+    QString text = primary.decode(file_bytes);
     if (text.startsWith(QChar(QChar::ByteOrderMark)))
         text.remove(0, 1);
     return text;
@@ -215,11 +194,11 @@ Avrel_lst_decoder::Line Avrel_lst_decoder::decode(const char *data, int size) co
     }
     line.form = Avrel_lst_text_form::own;
     if (primary_utf8 ? valid_utf8(begin, end) : valid_in_primary(data, size)) {
-        line.text = primary_utf8 ? QString::fromUtf8(data, size) : primary->toUnicode(data, size);
+        line.text = primary_utf8 ? QString::fromUtf8(data, size) : primary.decode(data, size);
         if (primary_utf8 && !odd)
             line.form = Avrel_lst_text_form::utf8;
     } else {
-        line.text = fallback->toUnicode(data, size);
+        line.text = fallback.decode(data, size);
     }
     if (odd)
         lst_drop_cr_and_nul(&line.text);
@@ -228,7 +207,5 @@ Avrel_lst_decoder::Line Avrel_lst_decoder::decode(const char *data, int size) co
 
 bool Avrel_lst_decoder::valid_in_primary(const char *data, int size) const
 {
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    primary->toUnicode(data, size, &state);
-    return state.invalidChars == 0 && state.remainingChars == 0;
+    return primary.is_valid(data, size);
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "list/text_encoding.h"
+
 #include <QByteArray>
 #include <QString>
-
-class QTextCodec;
 
 // Every use of a text encoding by the objects list is here: how a file's
 // lines are decoded, and how a row the program makes is encoded.
@@ -67,9 +67,9 @@ public:
 private:
     bool valid_in_primary(const char *data, int size) const;
 
-    QTextCodec *primary;
-    QTextCodec *locale;
-    QTextCodec *fallback;
+    Text_encoding primary;
+    Text_encoding locale;
+    Text_encoding fallback;
     bool primary_utf8 = false;
     bool primary_is_locale = false;
     bool ascii_fast = false;

@@ -14,8 +14,7 @@ constexpr int block_size = 1 << 20;
 
 Avrel_lst_writer::Avrel_lst_writer(const QString &path, QFileDevice::Permissions file_permissions)
     : file(path), permissions(file_permissions)
-{
-}
+{ }
 
 bool Avrel_lst_writer::open()
 {

@@ -10,9 +10,7 @@ Avrel_object::Avrel_object()
     set_c_locale();
 }
 
-Avrel_object::Avrel_object(C_locale_set)
-{
-}
+Avrel_object::Avrel_object(C_locale_set) { }
 
 void Avrel_object::set_c_locale()
 {
@@ -25,8 +23,8 @@ void Avrel_object::set_c_locale()
 
 Avrel_object::~Avrel_object() = default;
 
-void Avrel_object::set_object(const QString &name_text, const QString &ra_value,
-                              const QString &dec_value, const QString &epoch_value)
+void Avrel_object::set_object(const QString &name_text, const QString &ra_value, const QString &dec_value,
+                              const QString &epoch_value)
 {
     name = name_text;
     ra_text = ra_value;
@@ -35,8 +33,7 @@ void Avrel_object::set_object(const QString &name_text, const QString &ra_value,
     read_coordinates();
 }
 
-void Avrel_object::adopt_texts(QString &&name_text, QString &&ra_value, QString &&dec_value,
-                               QString &&epoch_value)
+void Avrel_object::adopt_texts(QString &&name_text, QString &&ra_value, QString &&dec_value, QString &&epoch_value)
 {
     name = std::move(name_text);
     ra_text = std::move(ra_value);

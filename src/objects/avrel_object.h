@@ -20,8 +20,7 @@ public:
     // in between that could change the default locale: the reader of a
     // list makes them by the hundred thousand.
     struct C_locale_set
-    {
-    };
+    { };
     explicit Avrel_object(C_locale_set);
     virtual ~Avrel_object();
 
@@ -33,8 +32,8 @@ public:
     // Stores the texts and reads ra and dec from them. The horizontal
     // position is left as it was: whoever shows one computes it for the
     // sidereal time of the moment.
-    virtual void set_object(const QString &name, const QString &ra_text,
-                            const QString &dec_text, const QString &epoch_text);
+    virtual void set_object(const QString &name, const QString &ra_text, const QString &dec_text,
+                            const QString &epoch_text);
     // Epoch "2000.0".
     virtual void set_object(const QString &name, const QString &ra_text, const QString &dec_text);
     // Name "Unknown".

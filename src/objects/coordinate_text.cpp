@@ -3,7 +3,6 @@
 
 #include "number_text.h"
 
-
 #include <cmath>
 #include <cstdio>
 
@@ -104,8 +103,8 @@ QString ra_to_text(double seconds)
         value = 59.99;
 
     char buffer[20];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%05.2f",
-                  clamped_int(std::fmod(hours, 24.0)), clamped_int(minutes), value);
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%05.2f", clamped_int(std::fmod(hours, 24.0)), clamped_int(minutes),
+                  value);
     return with_decimal_point(buffer);
 }
 
@@ -122,7 +121,7 @@ QString dec_to_text(double arcseconds)
         value = 59.9;
 
     char buffer[20];
-    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d:%04.1f", sign,
-                  clamped_int(std::fmod(degrees, 360.0)), clamped_int(minutes), value);
+    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d:%04.1f", sign, clamped_int(std::fmod(degrees, 360.0)),
+                  clamped_int(minutes), value);
     return with_decimal_point(buffer);
 }

@@ -15,11 +15,9 @@ Avrel_horizontal equatorial_to_horizontal_at(double ra, double dec, double sider
 
     const double h = hour_angle * site::arcsec_to_radian;
     const double d = dec * site::pi / site::arcsec_per_pi;
-    const double z = std::acos(std::cos(d) * site::cos_latitude * std::cos(h)
-                               + site::sin_latitude * std::sin(d));
+    const double z = std::acos(std::cos(d) * site::cos_latitude * std::cos(h) + site::sin_latitude * std::sin(d));
     const double a = std::atan2(std::sin(h) * std::cos(d),
-                                site::sin_latitude * std::cos(d) * std::cos(h)
-                                    - site::cos_latitude * std::sin(d));
+                                site::sin_latitude * std::cos(d) * std::cos(h) - site::cos_latitude * std::sin(d));
     return {a * site::arcsec_per_pi / site::pi, z * site::arcsec_per_pi / site::pi};
 }
 
@@ -63,14 +61,12 @@ Avrel_horizontal hour_angle_to_horizontal(double ha, double dec)
     return {arcsec.azimuth / 3600.0, arcsec.zenith_distance / 3600.0};
 }
 
-Avrel_horizontal rates_to_horizontal(const Avrel_object &record, double ha_rate,
-                                     double dec_rate, double pa)
+Avrel_horizontal rates_to_horizontal(const Avrel_object &record, double ha_rate, double dec_rate, double pa)
 {
     const double k = std::cos(record.dec * site::pi / site::arcsec_per_pi) * ha_rate * 15.0;
     const double c = pa * site::pi / 180.0;
     // Near the zenith the azimuth rate grows without bound; the floor keeps
     // it finite.
     const double divisor = std::max(0.0001, std::sin(record.zenith_distance * site::pi / site::arcsec_per_pi));
-    return {(k * std::cos(c) + dec_rate * std::sin(c)) / divisor,
-            k * std::sin(c) - dec_rate * std::cos(c)};
+    return {(k * std::cos(c) + dec_rate * std::sin(c)) / divisor, k * std::sin(c) - dec_rate * std::cos(c)};
 }

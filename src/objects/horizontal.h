@@ -56,5 +56,4 @@ Avrel_horizontal hour_angle_to_horizontal(double ha, double dec);
 // Dec in arcseconds per second) turned into horizontal rates in arcseconds
 // per second, given the parallactic angle in degrees. The azimuth member
 // of the result is the azimuth rate, the other the zenith-distance rate.
-Avrel_horizontal rates_to_horizontal(const Avrel_object &record, double ha_rate,
-                                     double dec_rate, double pa);
+Avrel_horizontal rates_to_horizontal(const Avrel_object &record, double ha_rate, double dec_rate, double pa);

@@ -2,8 +2,8 @@
 #include "number_text.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -106,11 +106,6 @@ double finite_number(QStringView text, bool *ok)
 double finite_number(const QString &text, bool *ok)
 {
     return finite_number(QStringView(text), ok);
-}
-
-double finite_number(const QStringRef &text, bool *ok)
-{
-    return finite_number(QStringView(text.constData(), text.size()), ok);
 }
 
 double finite_number(const QByteArray &text, bool *ok)

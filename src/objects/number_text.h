@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringRef>
 #include <QStringView>
 
 #include <cstring>
@@ -14,7 +13,6 @@
 // conversions, so anything that is not a finite number reads as 0.
 double finite_number(const QString &text, bool *ok = nullptr);
 double finite_number(const QByteArray &text, bool *ok = nullptr);
-double finite_number(const QStringRef &text, bool *ok = nullptr);
 double finite_number(QStringView text, bool *ok = nullptr);
 
 // Truncates toward zero into an int, clamped to the int range, so that no

@@ -28,8 +28,8 @@ double clock_sidereal_estimate(const QDateTime &now)
 double clock_sidereal_estimate_ms(qint64 utc_ms)
 {
     const qint64 elapsed_seconds = (utc_ms - reference_utc_ms) / 1000;
-    const auto sidereal_seconds =
-        static_cast<qint64>(std::trunc(static_cast<double>(elapsed_seconds) * sidereal_per_solar_second));
+    const auto sidereal_seconds = static_cast<qint64>(
+        std::trunc(static_cast<double>(elapsed_seconds) * sidereal_per_solar_second));
     // The remainder keeps the dividend's sign: before the reference minus
     // about 6.5 hours the estimate is negative, that is "unset".
     return static_cast<double>((sidereal_seconds + reference_sidereal_seconds) % seconds_per_day);

@@ -52,8 +52,7 @@ Avrel_horizon_lookup::Avrel_horizon_lookup(const Avrel_horizon_points &points, i
         const Avrel_horizon_point &point = points[static_cast<size_t>(i)];
         sorted.emplace_back(normal_azimuth(point.azimuth), point.zenith_distance);
     }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 }
 
 double Avrel_horizon_lookup::zenith_at(double azimuth) const
@@ -87,8 +86,7 @@ bool present_horizon_is_reverse(int reverse_count, bool flipped)
 }
 
 double present_horizon_zenith_at(const Avrel_horizon_points &direct, int direct_count,
-                                 const Avrel_horizon_points &reverse, int reverse_count,
-                                 bool flipped, double azimuth)
+                                 const Avrel_horizon_points &reverse, int reverse_count, bool flipped, double azimuth)
 {
     if (present_horizon_is_reverse(reverse_count, flipped))
         return horizon_zenith_at(reverse, reverse_count, azimuth);

@@ -60,8 +60,7 @@ double horizon_zenith_at(const Avrel_horizon_points &points, int count, double a
 bool present_horizon_is_reverse(int reverse_count, bool flipped);
 
 double present_horizon_zenith_at(const Avrel_horizon_points &direct, int direct_count,
-                                 const Avrel_horizon_points &reverse, int reverse_count,
-                                 bool flipped, double azimuth);
+                                 const Avrel_horizon_points &reverse, int reverse_count, bool flipped, double azimuth);
 
 // Whether the target stands lower than the horizon at its azimuth.
 inline bool below_horizon(const Avrel_target_altitude &where, double horizon_zenith)

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "avrel_sky.h"
 
-#include "tcs/tcs_box.h"
 #include "objects/horizontal.h"
 #include "objects/number_text.h"
-#include "objects/target_altitude.h"
 #include "objects/sidereal_time.h"
+#include "objects/target_altitude.h"
 #include "sky/avrel_sky_form.h"
 #include "sky/sky_grid.h"
 #include "sky/sky_markers.h"
 #include "sky/sky_texts.h"
 #include "tcs/console.h"
+#include "tcs/tcs_box.h"
 #include "tcs/tcs_reply.h"
 #include "tcs/tcs_request.h"
 
@@ -95,8 +95,8 @@ void Avrel_sky::set_tel_flip(bool flipped)
 
 double Avrel_sky::present_horizon_zenith(double azimuth) const
 {
-    return present_horizon_zenith_at(direct_horizon, direct_count, reverse_horizon, reverse_count,
-                                     tel_flipped, azimuth);
+    return present_horizon_zenith_at(direct_horizon, direct_count, reverse_horizon, reverse_count, tel_flipped,
+                                     azimuth);
 }
 
 void Avrel_sky::set_state_ok(bool ok)
@@ -149,7 +149,7 @@ void Avrel_sky::select_object(int index)
     if (index < 0 || objects->isEmpty())
         selected = -1;
     else
-        selected = std::min(index, objects->size() - 1);
+        selected = std::min(index, int(objects->size()) - 1);
     update();
 }
 
@@ -198,7 +198,7 @@ Avrel_sky_pixel Avrel_sky::object_pixel(int index) const
 bool Avrel_sky::Grid_key::operator==(const Grid_key &other) const
 {
     return size == other.size && area == other.area && krv == other.krv && az == other.az
-           && (az || hadec_lines == other.hadec_lines);
+        && (az || hadec_lines == other.hadec_lines);
 }
 
 void Avrel_sky::paint_hadec_grid(QPainter &painter, const std::vector<Avrel_grid_segment> &lines, Chart_pens &pens)
@@ -308,8 +308,7 @@ void Avrel_sky::paint_disc_and_grid(QPainter &painter, const Chart_frame &frame,
         // A new sidereal time leaves the grid's pixels as they were but
         // for rounding; the layer is drawn again only if a line moved.
         const bool same_lines = !grid_layer.isNull() && !grid_layer_key.az && grid_layer_key.size == key.size
-                                && grid_layer_key.krv == key.krv
-                                && same_bits(grid_layer_sidereal, sidereal_time);
+            && grid_layer_key.krv == key.krv && same_bits(grid_layer_sidereal, sidereal_time);
         key.hadec_lines = same_lines ? grid_layer_key.hadec_lines : hadec_grid_segments(frame.size, krv_view);
     }
     if (grid_layer.isNull() || !(key == grid_layer_key)) {
@@ -355,7 +354,7 @@ void Avrel_sky::paint_telescope(QPainter &painter, const Chart_frame &frame, Cha
     for (int k = 1; k <= 5; ++k) {
         const int y = k * frame.line;
         const int x = frame.centre + static_cast<int>(std::sqrt(radius * radius - (radius - y) * (radius - y)))
-                      + static_cast<int>(radius / divisors[k - 1]);
+            + static_cast<int>(radius / divisors[k - 1]);
         painter.drawText(QPoint(x, y), texts.at(k - 1));
     }
 }
@@ -522,8 +521,7 @@ void Avrel_sky::request_horizon(bool direct)
         console_err_line(QStringLiteral("avrel_horizon.%1 read error ").arg(QLatin1String(direct ? "dir" : "rev")));
         return;
     }
-    horizon_reply = Avrel_tcs_reply::get(network, horizon_url(tcs_host, direct), tcs_timeout_ms,
-                                         horizon_reply_limit);
+    horizon_reply = Avrel_tcs_reply::get(network, horizon_url(tcs_host, direct), tcs_timeout_ms, horizon_reply_limit);
     horizon_pending_direct = direct;
     connect(horizon_reply, &QNetworkReply::finished, this, &Avrel_sky::get_horizon_finish);
     connect(horizon_reply, &QNetworkReply::errorOccurred, this, &Avrel_sky::get_horizon_error);
@@ -553,8 +551,8 @@ void Avrel_sky::get_horizon_finish()
         Avrel_horizon_points &target = parsed.reverse ? reverse_horizon : direct_horizon;
         for (int i = 0; i < parsed.count; ++i) {
             Avrel_horizon_point point = parsed.points[static_cast<size_t>(i)];
-            const Avrel_sky_point at =
-                sky_to_widget(point.azimuth * 3600.0, horizon_load_zenith(point.zenith_distance));
+            const Avrel_sky_point at = sky_to_widget(point.azimuth * 3600.0,
+                                                     horizon_load_zenith(point.zenith_distance));
             point.x = at.x;
             point.y = at.y;
             point.ok = at.ok;

@@ -13,9 +13,9 @@
 
 #include <QFrame>
 #include <QImage>
-#include <QPen>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPen>
 #include <QString>
 
 class QMouseEvent;
@@ -68,10 +68,7 @@ public:
     int selected_index() const { return selected; }
     int chart_side() const { return chart_size; }
     int horizon_count(bool direct) const { return direct ? direct_count : reverse_count; }
-    const Avrel_horizon_points &horizon_points(bool direct) const
-    {
-        return direct ? direct_horizon : reverse_horizon;
-    }
+    const Avrel_horizon_points &horizon_points(bool direct) const { return direct ? direct_horizon : reverse_horizon; }
     // The horizon's zenith distance in degrees at an azimuth in degrees
     // (the chart's convention) for the telescope's present side; 90 while
     // no profile has loaded.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "night_plan.h"
 
-#include "list/object_row_tooltip.h"
 #include "objects/horizontal.h"
+#include "objects/object_row_tooltip.h"
 #include "objects/sidereal_time.h"
 
 #include <QCoreApplication>

@@ -14,7 +14,7 @@ constexpr double grid_lowest_dec = -46.345194444444445;
 class Segments
 {
 public:
-    Segments(int chart_size, bool krv_view) : size(chart_size), krv(krv_view) {}
+    Segments(int chart_size, bool krv_view) : size(chart_size), krv(krv_view) { }
 
     // The grid point at hour angle ha (hours) and declination dec
     // (degrees); its zenith distance in degrees.

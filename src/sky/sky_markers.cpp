@@ -17,8 +17,7 @@ constexpr int stamp_threshold = 48;
 bool stamp_matches_painter(const QPainter &painter)
 {
     const QPen pen = painter.pen();
-    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern
-        || pen.color().alpha() != 255)
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
         return false;
     if (painter.brush().style() != Qt::NoBrush)
         return false;
@@ -81,7 +80,7 @@ void draw_object_circles(QPainter &painter, const QVector<QPoint> &centres, int 
 bool Avrel_circle_layer::fits(const QPainter &painter, int circle_radius, const QRect &layer_area) const
 {
     return !image.isNull() && circle_radius == radius && layer_area == area && painter.pen() == pen
-           && stamp_matches_painter(painter);
+        && stamp_matches_painter(painter);
 }
 
 void Avrel_circle_layer::clear()
@@ -115,8 +114,8 @@ bool Avrel_circle_layer::reset(const QPainter &painter, int circle_radius, const
             QPainter stamp_painter(&stamp);
             stamp_painter.setPen(circle_pen);
             stamp_painter.setBrush(Qt::NoBrush);
-            stamp_painter.drawEllipse(QRect(margin - circle_radius, margin - circle_radius, 2 * circle_radius,
-                                            2 * circle_radius));
+            stamp_painter.drawEllipse(
+                QRect(margin - circle_radius, margin - circle_radius, 2 * circle_radius, 2 * circle_radius));
         }
         for (int y = 0; y < side; ++y) {
             const QRgb *row = reinterpret_cast<const QRgb *>(stamp.constScanLine(y));

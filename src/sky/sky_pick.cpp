@@ -14,8 +14,7 @@ struct Nearest
 
     Nearest(int chart_size, int second_size)
         : best(static_cast<long long>(chart_size) * chart_size + static_cast<long long>(second_size) * second_size)
-    {
-    }
+    { }
     void consider(int index, int entry_x, int entry_y, int x, int y)
     {
         if (entry_x <= 0 || entry_y <= 0)

@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-Avrel_sky_point sky_projection(int chart_size, bool krv_view, double azimuth,
-                               double zenith_distance)
+Avrel_sky_point sky_projection(int chart_size, bool krv_view, double azimuth, double zenith_distance)
 {
     return sky_projection(chart_size, krv_view, horizontal_detail(azimuth, zenith_distance));
 }

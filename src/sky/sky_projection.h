@@ -31,8 +31,7 @@ constexpr double sky_hidden_zenith = 309600.0;
 
 // Default view: azimuthal equidistant, south at the bottom, west at the
 // right. KRV view: orthographic, south at the top, west at the right.
-Avrel_sky_point sky_projection(int chart_size, bool krv_view, double azimuth,
-                               double zenith_distance);
+Avrel_sky_point sky_projection(int chart_size, bool krv_view, double azimuth, double zenith_distance);
 
 // The point before it is cut to a pixel: the pixel's x is u truncated
 // toward zero plus half the chart's side (in whole pixels), its y the same

@@ -20,8 +20,7 @@ QStringList telescope_texts(const Avrel_object &telescope)
         azimuth -= 360.0;
     return {QStringLiteral("R.A. = ") + ra_to_text(telescope.ra),
             QStringLiteral("Decl. = ") + dec_to_text(telescope.dec),
-            QStringLiteral("HA = ") + fixed3(telescope.hour_angle / 3600.0),
-            QStringLiteral("A = ") + fixed3(azimuth),
+            QStringLiteral("HA = ") + fixed3(telescope.hour_angle / 3600.0), QStringLiteral("A = ") + fixed3(azimuth),
             QStringLiteral("Z = ") + fixed3(telescope.zenith_distance / 3600.0)};
 }
 
@@ -32,9 +31,7 @@ QStringList selection_texts(const Avrel_object &entry, double sidereal_time)
         hour_angle += 24.0;
     if (hour_angle > 23.999)
         hour_angle = 0.0;
-    return {QStringLiteral("R.A. = ") + ra_to_text(entry.ra),
-            QStringLiteral("Decl. = ") + dec_to_text(entry.dec),
-            QStringLiteral("HA = ") + fixed3(hour_angle),
-            QStringLiteral("A = ") + fixed3(entry.azimuth / 3600.0),
+    return {QStringLiteral("R.A. = ") + ra_to_text(entry.ra), QStringLiteral("Decl. = ") + dec_to_text(entry.dec),
+            QStringLiteral("HA = ") + fixed3(hour_angle), QStringLiteral("A = ") + fixed3(entry.azimuth / 3600.0),
             QStringLiteral("Z = ") + fixed3(entry.zenith_distance / 3600.0)};
 }

@@ -135,7 +135,7 @@ void console_catch_qt_messages()
 bool is_console_control(char32_t code_point)
 {
     return (code_point < 0x20 && code_point != '\t') || (code_point >= 0x7f && code_point < 0xa0)
-           || (code_point >= 0x202a && code_point <= 0x202e) || (code_point >= 0x2066 && code_point <= 0x2069);
+        || (code_point >= 0x202a && code_point <= 0x202e) || (code_point >= 0x2066 && code_point <= 0x2069);
 }
 
 QByteArray without_line_end(const QByteArray &line)

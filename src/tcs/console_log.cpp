@@ -62,8 +62,7 @@ QString mask_log_line(const QString &line, const QSet<QString> &names, const QSe
     QString masked = line;
     // Longest first, so that a password holding a shorter one goes whole.
     QStringList secrets(passwords.cbegin(), passwords.cend());
-    std::sort(secrets.begin(), secrets.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    std::sort(secrets.begin(), secrets.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &secret : qAsConst(secrets)) {
         if (secret.size() >= 2)
             masked.replace(secret, mask);
@@ -76,11 +75,10 @@ QString mask_log_line(const QString &line, const QSet<QString> &names, const QSe
             words << QRegularExpression::escape(name);
     }
     if (!words.isEmpty()) {
-        std::sort(words.begin(), words.end(),
-                  [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        const QRegularExpression known(QStringLiteral("(?<!%1)(?:%2)(?!%1)")
-                                           .arg(name_character, words.join(QLatin1Char('|'))),
-                                       QRegularExpression::UseUnicodePropertiesOption);
+        std::sort(words.begin(), words.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        const QRegularExpression known(
+            QStringLiteral("(?<!%1)(?:%2)(?!%1)").arg(name_character, words.join(QLatin1Char('|'))),
+            QRegularExpression::UseUnicodePropertiesOption);
         masked.replace(known, mask);
     }
     return masked;
@@ -104,8 +102,7 @@ QString log_file_name(const QDate &date)
     return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
 }
 
-int remove_dated_files(const QString &folder, const QRegularExpression &name_pattern, const QDate &today,
-                       int keep_days)
+int remove_dated_files(const QString &folder, const QRegularExpression &name_pattern, const QDate &today, int keep_days)
 {
     const QDate oldest_kept = today.addDays(-keep_days);
     int removed = 0;
@@ -128,11 +125,10 @@ int remove_old_logs(const QString &folder, const QDate &today, int keep_days)
 }
 
 Avrel_console_log::Avrel_console_log(const QString &log_folder, Clock utc_clock)
-    : folder(log_folder)
-    , clock(utc_clock ? std::move(utc_clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
-    , process_id(QCoreApplication::applicationPid())
-{
-}
+    : folder(log_folder),
+      clock(utc_clock ? std::move(utc_clock) : Clock([] { return QDateTime::currentDateTimeUtc(); })),
+      process_id(QCoreApplication::applicationPid())
+{ }
 
 Avrel_console_log::~Avrel_console_log()
 {
@@ -155,9 +151,8 @@ void Avrel_console_log::start()
     remove_old_logs(folder, today);
     make_private_files_in(folder);
     open_day(today);
-    subscription = console_subscribe([this](Avrel_console_stream stream, const QByteArray &bytes) {
-        take(stream, bytes);
-    });
+    subscription = console_subscribe(
+        [this](Avrel_console_stream stream, const QByteArray &bytes) { take(stream, bytes); });
 }
 
 void Avrel_console_log::add_user_name(const QString &name)
@@ -244,7 +239,8 @@ void Avrel_console_log::fail(const QDateTime &now, const QString &reason)
     if (failing)
         return;
     failing = true;
-    const QString message = QStringLiteral("Cannot write the TCS log ") + file.fileName() + QStringLiteral(": ") + reason;
+    const QString message = QStringLiteral("Cannot write the TCS log ") + file.fileName() + QStringLiteral(": ")
+        + reason;
     console_err_line(console_safe(message));
     // From inside a console listener that line reaches no listener: the
     // window is told here.

@@ -25,8 +25,7 @@ QString encoded_password(const QUrl &url)
 QStringList url_forms(const QUrl &url)
 {
     const QByteArray encoded = url.toEncoded();
-    return {QString::fromLatin1(encoded), url.toString(), url.toDisplayString(),
-            QUrl::fromPercentEncoding(encoded)};
+    return {QString::fromLatin1(encoded), url.toString(), url.toDisplayString(), QUrl::fromPercentEncoding(encoded)};
 }
 
 // The password alone as each formatting writes it inside a query.
@@ -75,9 +74,9 @@ Avrel_text_mask::Avrel_text_mask(const QUrl &request_url)
     const QString password = password_form(encoded, QUrl::FullyDecoded);
     // A one-character password would take every such letter out of the text.
     if (password.size() >= 2) {
-        for (const QString &form : {encoded, password_form(encoded, QUrl::PrettyDecoded),
-                                    password_form(encoded, QUrl::DecodeReserved), password,
-                                    QString::fromLatin1(QUrl::toPercentEncoding(password))})
+        for (const QString &form :
+             {encoded, password_form(encoded, QUrl::PrettyDecoded), password_form(encoded, QUrl::DecodeReserved),
+              password, QString::fromLatin1(QUrl::toPercentEncoding(password))})
             replacements.append({form, QStringLiteral("***")});
     }
 
@@ -94,7 +93,7 @@ Avrel_text_mask::Avrel_text_mask(const QUrl &request_url)
 QString Avrel_text_mask::apply(const QString &text) const
 {
     QString shown;
-    shown.reserve(std::min(text.size(), tcs_text_limit + 1));
+    shown.reserve(std::min(int(text.size()), tcs_text_limit + 1));
     const int size = text.size();
     int at = 0;
     // One step per character shown (or per replacement), never more than
@@ -104,7 +103,7 @@ QString Avrel_text_mask::apply(const QString &text) const
         bool replaced = false;
         for (const auto &replacement : replacements) {
             const QString &needle = replacement.first;
-            if (needle.at(0) == c && text.midRef(at, needle.size()) == needle) {
+            if (needle.at(0) == c && QStringView(text).mid(at, needle.size()) == needle) {
                 shown += replacement.second;
                 at += needle.size();
                 replaced = true;

@@ -5,8 +5,7 @@
 
 #include <QDateTime>
 
-Avrel_host_test host_test(const QString &machine_host, const QString &tcs_host,
-                          const QStringList &arguments)
+Avrel_host_test host_test(const QString &machine_host, const QString &tcs_host, const QStringList &arguments)
 {
     Avrel_host_test test;
     if (machine_host != tcs_host)
@@ -16,8 +15,8 @@ Avrel_host_test host_test(const QString &machine_host, const QString &tcs_host,
     return test;
 }
 
-QString host_line(const QString &machine_host, const QString &product_type,
-                  const Avrel_host_test &test, const QStringList &arguments)
+QString host_line(const QString &machine_host, const QString &product_type, const Avrel_host_test &test,
+                  const QStringList &arguments)
 {
     QString line = machine_host + QLatin1Char('(');
     if (test.on_tcs_host) {

@@ -14,13 +14,12 @@ struct Avrel_host_test
 };
 
 // arguments as QCoreApplication::arguments(): the program name first.
-Avrel_host_test host_test(const QString &machine_host, const QString &tcs_host,
-                          const QStringList &arguments);
+Avrel_host_test host_test(const QString &machine_host, const QString &tcs_host, const QStringList &arguments);
 
 // The third start line: host name, "(", the TCS marker and first argument
 // when on the TCS host, the product type, ")".
-QString host_line(const QString &machine_host, const QString &product_type,
-                  const Avrel_host_test &test, const QStringList &arguments);
+QString host_line(const QString &machine_host, const QString &product_type, const Avrel_host_test &test,
+                  const QStringList &arguments);
 
 // "dd.MM.yyyy hh:mm:ss", the time stamp of the start and stop lines.
 QString log_time_stamp();

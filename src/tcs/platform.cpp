@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,7 +159,12 @@ bool make_private_file(const QString &path)
     return done;
 }
 
-#else // no POSIX signals or modes
+const char *locale_codeset()
+{
+    return nl_langinfo(CODESET);
+}
+
+#else // no POSIX signals, modes or locale character sets
 
 Avrel_stop_signals::Avrel_stop_signals(QObject *parent) : QObject(parent) { }
 
@@ -175,6 +181,11 @@ bool make_private_folder(const QString &path)
 bool make_private_file(const QString &path)
 {
     return QFileInfo(path).isFile();
+}
+
+const char *locale_codeset()
+{
+    return nullptr;
 }
 
 #endif

@@ -2,9 +2,10 @@
 #pragma once
 
 // What the program needs of the operating system beyond Qt: the signals
-// that ask it to stop, and files that only their owner may read. POSIX
-// systems have both; elsewhere the signals are not watched and the modes
-// are the system's own (a user's application data folder is private there).
+// that ask it to stop, files that only their owner may read, and the
+// locale's character set. POSIX systems have all three; elsewhere the
+// signals are not watched, the modes are the system's own (a user's
+// application data folder is private there) and Qt knows the code page.
 
 #include <QObject>
 #include <QString>
@@ -49,3 +50,8 @@ bool make_private_folder(const QString &path);
 bool make_private_file(const QString &path);
 // make_private_file for every regular file right in the folder.
 void make_private_files_in(const QString &folder);
+
+// The name of the locale's character set (LC_CTYPE), as nl_langinfo gives
+// it ("UTF-8", "KOI8-R", "ANSI_X3.4-1968"); valid until the locale next
+// changes. Null where the system names none.
+const char *locale_codeset();

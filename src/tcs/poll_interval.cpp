@@ -5,9 +5,8 @@
 
 #include <cmath>
 
-unsigned int next_poll_interval(unsigned int interval, const QString &tel_mode,
-                                const QString &shown_tel_mode, double vha, double vdec,
-                                bool state_ok)
+unsigned int next_poll_interval(unsigned int interval, const QString &tel_mode, const QString &shown_tel_mode,
+                                double vha, double vdec, bool state_ok)
 {
     interval += 200;
     if (interval >= 15001)
@@ -27,8 +26,7 @@ unsigned int next_poll_interval(unsigned int interval, const QString &tel_mode,
             interval = 1000;
         break;
     case Avrel_tel_mode::stop:
-    case Avrel_tel_mode::other:
-        break;
+    case Avrel_tel_mode::other: break;
     }
 
     if (state_ok) {

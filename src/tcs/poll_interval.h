@@ -8,9 +8,8 @@
 // by 200 ms per poll and falls back to the start of its mode's cycle
 // (slewing 1000-2000, tracking 3000-5000, standing 10000-15000); a mode
 // that has just changed forces one 1000 ms step.
-unsigned int next_poll_interval(unsigned int interval, const QString &tel_mode,
-                                const QString &shown_tel_mode, double vha, double vdec,
-                                bool state_ok);
+unsigned int next_poll_interval(unsigned int interval, const QString &tel_mode, const QString &shown_tel_mode,
+                                double vha, double vdec, bool state_ok);
 
 // After a reply that was read but not valid.
 constexpr unsigned int failed_read_interval = 15000;

@@ -3,11 +3,7 @@
 
 #include <cstring>
 
-Avrel_reply_lines::Avrel_reply_lines(const QByteArray &reply_body, int from)
-    : body(reply_body)
-    , next_start(from)
-{
-}
+Avrel_reply_lines::Avrel_reply_lines(const QByteArray &reply_body, int from) : body(reply_body), next_start(from) { }
 
 bool Avrel_reply_lines::starts_with(const char *prefix) const
 {

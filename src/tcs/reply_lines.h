@@ -27,7 +27,8 @@ public:
             return false;
         line_start = next_start;
         const char *begin = body.constData() + line_start;
-        const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', static_cast<size_t>(size - line_start)));
+        const auto *newline = static_cast<const char *>(
+            std::memchr(begin, '\n', static_cast<size_t>(size - line_start)));
         has_newline = newline != nullptr;
         line_size = has_newline ? static_cast<int>(newline - begin) : size - line_start;
         next_start = line_start + line_size + (has_newline ? 1 : 0);

@@ -41,16 +41,11 @@ Avrel_tel_mode tel_mode_kind(const QString &mode)
 Avrel_label_colors tel_mode_colors(const QString &mode)
 {
     switch (tel_mode_kind(mode)) {
-    case Avrel_tel_mode::stop:
-        return {QStringLiteral("Blue"), QStringLiteral("Yellow")};
-    case Avrel_tel_mode::slew:
-        return {QStringLiteral("White"), QStringLiteral("Blue")};
-    case Avrel_tel_mode::moving:
-        return {QStringLiteral("Blue"), QStringLiteral("LightCyan")};
-    case Avrel_tel_mode::track:
-        return {QStringLiteral("Blue"), QStringLiteral("LightGreen")};
-    case Avrel_tel_mode::other:
-        break;
+    case Avrel_tel_mode::stop: return {QStringLiteral("Blue"), QStringLiteral("Yellow")};
+    case Avrel_tel_mode::slew: return {QStringLiteral("White"), QStringLiteral("Blue")};
+    case Avrel_tel_mode::moving: return {QStringLiteral("Blue"), QStringLiteral("LightCyan")};
+    case Avrel_tel_mode::track: return {QStringLiteral("Blue"), QStringLiteral("LightGreen")};
+    case Avrel_tel_mode::other: break;
     }
     return {QStringLiteral("Red"), QStringLiteral("Yellow")};
 }
@@ -62,8 +57,7 @@ Avrel_label_colors failed_read_colors()
 
 QString button_style(Avrel_button_look look)
 {
-    return look == Avrel_button_look::enabled ? QStringLiteral("color: black;")
-                                              : QStringLiteral("color: gray;");
+    return look == Avrel_button_look::enabled ? QStringLiteral("color: black;") : QStringLiteral("color: gray;");
 }
 
 Avrel_level_buttons level_buttons(int level, bool on_tcs_host, bool not_local)
@@ -90,7 +84,7 @@ bool offset_button_enabled(int user_level, const QString &tel_mode)
 bool moves_fast(const QString &tel_mode, double vha, double vdec)
 {
     return tel_mode_kind(tel_mode) != Avrel_tel_mode::stop && !tel_mode.contains(QLatin1String("Off"))
-           && (std::fabs(vha) > 1.1 || std::fabs(vdec) > 10.0);
+        && (std::fabs(vha) > 1.1 || std::fabs(vdec) > 10.0);
 }
 
 bool horizontal_rates_fast(double azimuth_rate, double zenith_rate)

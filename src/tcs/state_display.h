@@ -28,8 +28,8 @@ Avrel_label_colors tel_mode_colors(const QString &mode);
 Avrel_label_colors failed_read_colors();
 
 enum class Avrel_button_look {
-    enabled,   // enabled, "color: black;"
-    disabled,  // disabled, "color: gray;"
+    enabled, // enabled, "color: black;"
+    disabled, // disabled, "color: gray;"
     unchanged,
 };
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -22,26 +22,16 @@ struct Key_prefix
 
 // Matching order.
 const Key_prefix key_prefixes[] = {
-    {"User", Avrel_state_key::user, false},
-    {"Level", Avrel_state_key::level, false},
-    {"Stime", Avrel_state_key::stime, false},
-    {"RA=", Avrel_state_key::ra, false},
-    {"Dec=", Avrel_state_key::dec, false},
-    {"HA=", Avrel_state_key::ha, false},
-    {"A=", Avrel_state_key::azimuth, false},
-    {"Z=", Avrel_state_key::zenith, false},
-    {"VHA=", Avrel_state_key::vha, false},
-    {"VDec=", Avrel_state_key::vdec, false},
-    {"offHA=", Avrel_state_key::off_ha, false},
-    {"offDec=", Avrel_state_key::off_dec, false},
-    {"ObjName=", Avrel_state_key::obj_name, true},
-    {"ra2000", Avrel_state_key::ra2000, false},
-    {"dec2000", Avrel_state_key::dec2000, false},
-    {"PA", Avrel_state_key::pa, false},
-    {"TCSmode", Avrel_state_key::tcs_mode, true},
-    {"TelFlip", Avrel_state_key::tel_flip, false},
-    {"TelMode", Avrel_state_key::tel_mode, true},
-    {"State", Avrel_state_key::state, true},
+    {"User", Avrel_state_key::user, false},        {"Level", Avrel_state_key::level, false},
+    {"Stime", Avrel_state_key::stime, false},      {"RA=", Avrel_state_key::ra, false},
+    {"Dec=", Avrel_state_key::dec, false},         {"HA=", Avrel_state_key::ha, false},
+    {"A=", Avrel_state_key::azimuth, false},       {"Z=", Avrel_state_key::zenith, false},
+    {"VHA=", Avrel_state_key::vha, false},         {"VDec=", Avrel_state_key::vdec, false},
+    {"offHA=", Avrel_state_key::off_ha, false},    {"offDec=", Avrel_state_key::off_dec, false},
+    {"ObjName=", Avrel_state_key::obj_name, true}, {"ra2000", Avrel_state_key::ra2000, false},
+    {"dec2000", Avrel_state_key::dec2000, false},  {"PA", Avrel_state_key::pa, false},
+    {"TCSmode", Avrel_state_key::tcs_mode, true},  {"TelFlip", Avrel_state_key::tel_flip, false},
+    {"TelMode", Avrel_state_key::tel_mode, true},  {"State", Avrel_state_key::state, true},
 };
 
 bool matches(const Key_prefix &entry, const char *line, int size)

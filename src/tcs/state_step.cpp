@@ -39,57 +39,26 @@ Avrel_state_step state_step(const Avrel_state_reply &reply, const Avrel_level_be
             if (entry.finite)
                 step.sidereal_time = stime_seconds(v);
             break;
-        case Avrel_state_key::ra:
-            step.ra = v * per_hour_or_degree;
-            break;
-        case Avrel_state_key::dec:
-            step.dec = v * per_hour_or_degree;
-            break;
-        case Avrel_state_key::ha:
-            step.hour_angle = v * per_hour_or_degree;
-            break;
-        case Avrel_state_key::azimuth:
-            step.azimuth = v * per_hour_or_degree;
-            break;
-        case Avrel_state_key::zenith:
-            step.zenith_distance = v * per_hour_or_degree;
-            break;
-        case Avrel_state_key::vha:
-            step.vha = v;
-            break;
-        case Avrel_state_key::vdec:
-            step.vdec = v;
-            break;
-        case Avrel_state_key::off_ha:
-            step.off_ha = v;
-            break;
-        case Avrel_state_key::off_dec:
-            step.off_dec = v;
-            break;
-        case Avrel_state_key::obj_name:
-            step.object_name = entry.value;
-            break;
-        case Avrel_state_key::ra2000:
-            step.ra2000_text = entry.value;
-            break;
-        case Avrel_state_key::dec2000:
-            step.dec2000_text = entry.value;
-            break;
+        case Avrel_state_key::ra: step.ra = v * per_hour_or_degree; break;
+        case Avrel_state_key::dec: step.dec = v * per_hour_or_degree; break;
+        case Avrel_state_key::ha: step.hour_angle = v * per_hour_or_degree; break;
+        case Avrel_state_key::azimuth: step.azimuth = v * per_hour_or_degree; break;
+        case Avrel_state_key::zenith: step.zenith_distance = v * per_hour_or_degree; break;
+        case Avrel_state_key::vha: step.vha = v; break;
+        case Avrel_state_key::vdec: step.vdec = v; break;
+        case Avrel_state_key::off_ha: step.off_ha = v; break;
+        case Avrel_state_key::off_dec: step.off_dec = v; break;
+        case Avrel_state_key::obj_name: step.object_name = entry.value; break;
+        case Avrel_state_key::ra2000: step.ra2000_text = entry.value; break;
+        case Avrel_state_key::dec2000: step.dec2000_text = entry.value; break;
         case Avrel_state_key::pa:
             step.pa_text = entry.value;
             step.pa = v;
             break;
-        case Avrel_state_key::tcs_mode:
-            step.tcs_mode = entry.value;
-            break;
-        case Avrel_state_key::tel_flip:
-            step.tel_flip = entry.value.startsWith(QLatin1String("Yes"));
-            break;
-        case Avrel_state_key::tel_mode:
-            step.tel_mode = entry.value;
-            break;
-        case Avrel_state_key::state:
-            break;
+        case Avrel_state_key::tcs_mode: step.tcs_mode = entry.value; break;
+        case Avrel_state_key::tel_flip: step.tel_flip = entry.value.startsWith(QLatin1String("Yes")); break;
+        case Avrel_state_key::tel_mode: step.tel_mode = entry.value; break;
+        case Avrel_state_key::state: break;
         }
     }
     step.state_ok = reply.valid();
@@ -102,8 +71,8 @@ Avrel_marker_step marker_step(const Avrel_marker_reading &reading, const Avrel_o
     if (!reading.state_ok || !moves_fast(reading.tel_mode, reading.vha, reading.vdec))
         return step;
 
-    const Avrel_horizontal rates =
-        rates_to_horizontal(telescope, reading.vha, reading.tel_flip ? -reading.vdec : reading.vdec, reading.pa);
+    const Avrel_horizontal rates = rates_to_horizontal(telescope, reading.vha,
+                                                       reading.tel_flip ? -reading.vdec : reading.vdec, reading.pa);
     step.rates = rates;
     if (!horizontal_rates_fast(rates.azimuth, rates.zenith_distance))
         return step;

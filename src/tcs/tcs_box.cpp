@@ -40,8 +40,7 @@ void schedule_held()
 
 } // namespace
 
-bool Avrel_tcs_box::show(QWidget *parent, const QString &host, const QString &title, const QString &text,
-                         Kind kind)
+bool Avrel_tcs_box::show(QWidget *parent, const QString &host, const QString &title, const QString &text, Kind kind)
 {
     if (current_phase == Phase::ending)
         return false;
@@ -91,8 +90,7 @@ int Avrel_tcs_box::held_count()
     return held_boxes.size();
 }
 
-Avrel_tcs_box::Held::Held()
-    : was_open(box_open)
+Avrel_tcs_box::Held::Held() : was_open(box_open)
 {
     box_open = true;
 }

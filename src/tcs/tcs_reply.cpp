@@ -26,14 +26,12 @@ QString Avrel_tcs_reply::timeout_text() const
     return tr("no complete reply within %1 ms").arg(timeout);
 }
 
-Avrel_tcs_reply *Avrel_tcs_reply::get(QNetworkAccessManager &network, const QUrl &url, int timeout_ms,
-                                      qint64 max_bytes)
+Avrel_tcs_reply *Avrel_tcs_reply::get(QNetworkAccessManager &network, const QUrl &url, int timeout_ms, qint64 max_bytes)
 {
     return new Avrel_tcs_reply(network, url, timeout_ms, max_bytes);
 }
 
-Avrel_tcs_reply::Avrel_tcs_reply(QNetworkAccessManager &network, const QUrl &url, int timeout_ms,
-                                 qint64 max_bytes)
+Avrel_tcs_reply::Avrel_tcs_reply(QNetworkAccessManager &network, const QUrl &url, int timeout_ms, qint64 max_bytes)
     : QNetworkReply(&network), mask(url), limit(max_bytes), timeout(timeout_ms)
 {
     const QNetworkRequest request = tcs_request(url, timeout_ms);
@@ -51,9 +49,7 @@ Avrel_tcs_reply::Avrel_tcs_reply(QNetworkAccessManager &network, const QUrl &url
     // The transfer timeout only counts time without data; this counts
     // from the start, so one byte a second cannot keep a reply open.
     deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, this, [this] {
-        fail(QNetworkReply::TimeoutError, timeout_text());
-    });
+    connect(&deadline, &QTimer::timeout, this, [this] { fail(QNetworkReply::TimeoutError, timeout_text()); });
     deadline.start(timeout_ms);
 }
 

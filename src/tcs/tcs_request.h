@@ -14,10 +14,22 @@
 using Avrel_request_items = QList<QPair<QString, QString>>;
 
 namespace tcs_path {
-inline QString users() { return QStringLiteral("/tcs/avrel_users_all.cgi"); }
-inline QString state() { return QStringLiteral("/tcs/atcs_get.cgi"); }
-inline QString command() { return QStringLiteral("/tcs/atcs_send.cgi"); }
-inline QString horizon() { return QStringLiteral("/tcs/avrel_horizon.php"); }
+inline QString users()
+{
+    return QStringLiteral("/tcs/avrel_users_all.cgi");
+}
+inline QString state()
+{
+    return QStringLiteral("/tcs/atcs_get.cgi");
+}
+inline QString command()
+{
+    return QStringLiteral("/tcs/atcs_send.cgi");
+}
+inline QString horizon()
+{
+    return QStringLiteral("/tcs/avrel_horizon.php");
+}
 } // namespace tcs_path
 
 // "http://" + host + path, then "?" and the query when there are items.

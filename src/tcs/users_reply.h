@@ -23,8 +23,7 @@ constexpr int users_box_limit = 1000;
 
 // The first max_users entries; *left_out (when given) is the number of
 // lines after them.
-QList<Avrel_user_entry> read_users_reply(const QByteArray &body, int max_users = INT_MAX,
-                                         int *left_out = nullptr);
+QList<Avrel_user_entry> read_users_reply(const QByteArray &body, int max_users = INT_MAX, int *left_out = nullptr);
 
 // The user name of a users box text: its first word.
 QString user_from_box_text(const QString &text);

@@ -38,7 +38,7 @@ void write_file(const QString &path, const QByteArray &bytes)
 double table_room(const Avrel_about &about)
 {
     return about.width() - 2 * about.frameWidth()
-           - about.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &about) - 40 - 10;
+        - about.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &about) - 40 - 10;
 }
 
 QTextTable *first_table(QTextDocument *page)
@@ -154,15 +154,17 @@ void Test_about_help::about_page()
         if (block.position() >= icon_cell.lastPosition())
             break;
     }
-    QCOMPARE(image_name, QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                             + QCoreApplication::applicationName() + QStringLiteral("_icon.png"));
+    QCOMPARE(image_name,
+             QCoreApplication::applicationDirPath() + QLatin1Char('/') + QCoreApplication::applicationName()
+                 + QStringLiteral("_icon.png"));
 
     const QString text = page->toPlainText();
     QVERIFY(text.contains(QStringLiteral("Avrel_Obj_List")));
     // The version stands on its own line right under the program's name.
     QVERIFY2(text.contains(QStringLiteral("Avrel_Obj_List\nVersion " AVREL_VERSION "\n")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("The application is designed for observations on the Avrel-1000 telescope.")));
-    QVERIFY(text.contains(QStringLiteral("Implements the minimum necessary functions for observations on the telescope.")));
+    QVERIFY(
+        text.contains(QStringLiteral("Implements the minimum necessary functions for observations on the telescope.")));
     QVERIFY(text.contains(QStringLiteral("Also in English and the national (now Russian) language.")));
     QVERIFY(text.contains(QStringLiteral("Author: ")));
 }
@@ -324,7 +326,8 @@ void Test_about_help::help_missing_manual_keeps_old()
     const QString missing = dir.filePath(QStringLiteral("нет_файла.html"));
     Stdout_capture capture;
     help->show_help_file(missing);
-    QCOMPARE(capture.lines(), QStringList{QStringLiteral("Can't find ") + missing + QStringLiteral("! Does not exist?")});
+    QCOMPARE(capture.lines(),
+             QStringList{QStringLiteral("Can't find ") + missing + QStringLiteral("! Does not exist?")});
     QCOMPARE(help->manual_page()->toPlainText(), QStringLiteral("old manual"));
 }
 

@@ -103,8 +103,8 @@ void Test_command_line::client_help()
     QVERIFY(help.contains(QStringLiteral("AVREL_GUEST_PASSWORD ")));
     QVERIFY(help.contains(QStringLiteral("AVREL_TCS_TIMEOUT_MS ")));
     QVERIFY(help.contains(QStringLiteral("(default %1)").arg(AVREL_TCS_TIMEOUT_MS_DEFAULT)));
-    for (const QString &key : {QStringLiteral("tcs/host"), QStringLiteral("tcs/timeout_ms"),
-                               QStringLiteral("tcs/guest_password")})
+    for (const QString &key :
+         {QStringLiteral("tcs/host"), QStringLiteral("tcs/timeout_ms"), QStringLiteral("tcs/guest_password")})
         QVERIFY2(help.contains(key), qPrintable(key));
     for (const QString &file : tcs_settings_files()) {
         // On Windows the list holds the program's own folder, which is not
@@ -140,8 +140,7 @@ void Test_command_line::unknown_option_refused_data()
     QTest::newRow("after local") << qt + QStringList{QStringLiteral("local"), QStringLiteral("-l")}
                                  << QStringLiteral("-l");
     QTest::newRow("a lone dash") << qt + QStringList{QStringLiteral("-")} << QStringLiteral("-");
-    QTest::newRow("escape sequence") << qt + QStringList{QStringLiteral("-\x1b[31m")}
-                                     << QStringLiteral("-\\x1b[31m");
+    QTest::newRow("escape sequence") << qt + QStringList{QStringLiteral("-\x1b[31m")} << QStringLiteral("-\\x1b[31m");
 }
 
 // Refused with the usage and status 2, before any window: no start line.
@@ -154,9 +153,8 @@ void Test_command_line::unknown_option_refused()
     QCOMPARE(result.status, QProcess::NormalExit);
     QCOMPARE(result.code, 2);
     QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.startsWith(
-                 native_text(QStringLiteral("avrel_obj_list: unknown option %1\n\nUsage: avrel_obj_list [local]\n")
-                                 .arg(refused))),
+    QVERIFY2(result.err.startsWith(native_text(
+                 QStringLiteral("avrel_obj_list: unknown option %1\n\nUsage: avrel_obj_list [local]\n").arg(refused))),
              qPrintable(result.err));
     QVERIFY2(result.err.contains(native_text(QStringLiteral("Settings files (INI), the user's first:\n"))),
              qPrintable(result.err));

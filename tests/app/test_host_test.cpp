@@ -22,24 +22,28 @@ void Test_host_test::host_test_data()
     QTest::addColumn<QString>("line");
 
     const QString program = QStringLiteral("avrel_obj_list");
-    QTest::newRow("other host")
-        << "obs-pc" << "tcs.avrel" << QStringList{program} << false << false << "obs-pc(debian)";
+    QTest::newRow("other host") << "obs-pc"
+                                << "tcs.avrel" << QStringList{program} << false << false << "obs-pc(debian)";
     QTest::newRow("other host ignores arguments")
-        << "obs-pc" << "tcs.avrel" << QStringList{program, QStringLiteral("localhost")} << false << false
-        << "obs-pc(debian)";
+        << "obs-pc"
+        << "tcs.avrel" << QStringList{program, QStringLiteral("localhost")} << false << false << "obs-pc(debian)";
     QTest::newRow("tcs host without arguments")
-        << "tcs.avrel" << "tcs.avrel" << QStringList{program} << true << true << "tcs.avrel(@AvrelTCS;debian)";
-    QTest::newRow("tcs host, local argument")
-        << "tcs.avrel" << "tcs.avrel" << QStringList{program, QStringLiteral("localhost")} << true << false
-        << "tcs.avrel(@AvrelTCS;localhost;debian)";
+        << "tcs.avrel"
+        << "tcs.avrel" << QStringList{program} << true << true << "tcs.avrel(@AvrelTCS;debian)";
+    QTest::newRow("tcs host, local argument") << "tcs.avrel"
+                                              << "tcs.avrel" << QStringList{program, QStringLiteral("localhost")}
+                                              << true << false << "tcs.avrel(@AvrelTCS;localhost;debian)";
     QTest::newRow("tcs host, capital Local stays not local")
-        << "tcs.avrel" << "tcs.avrel" << QStringList{program, QStringLiteral("Local")} << true << true
+        << "tcs.avrel"
+        << "tcs.avrel" << QStringList{program, QStringLiteral("Local")} << true << true
         << "tcs.avrel(@AvrelTCS;Local;debian)";
     QTest::newRow("tcs host, only the first argument counts")
-        << "tcs.avrel" << "tcs.avrel" << QStringList{program, QStringLiteral("x"), QStringLiteral("local")}
-        << true << true << "tcs.avrel(@AvrelTCS;x;debian)";
-    QTest::newRow("letter case differs")
-        << "TCS.avrel" << "tcs.avrel" << QStringList{program} << false << false << "TCS.avrel(debian)";
+        << "tcs.avrel"
+        << "tcs.avrel" << QStringList{program, QStringLiteral("x"), QStringLiteral("local")} << true << true
+        << "tcs.avrel(@AvrelTCS;x;debian)";
+    QTest::newRow("letter case differs") << "TCS.avrel"
+                                         << "tcs.avrel" << QStringList{program} << false << false
+                                         << "TCS.avrel(debian)";
 }
 
 void Test_host_test::host_test()

@@ -6,11 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QDir>
 #include <QtTest>
 
 #include <memory>
@@ -94,12 +94,13 @@ void Test_lifecycle::start_lines_of_the_program()
              qPrintable(lines.at(1)));
     // Not on the TCS web host: no marker.
     QCOMPARE(lines.at(2), QSysInfo::machineHostName() + QLatin1Char('(') + QSysInfo::productType() + QLatin1Char(')'));
-    const QStringList logs = QDir(data.filePath(QStringLiteral("logs"))).entryList({QStringLiteral("*.log")}, QDir::Files);
+    const QStringList logs
+        = QDir(data.filePath(QStringLiteral("logs"))).entryList({QStringLiteral("*.log")}, QDir::Files);
     QCOMPARE(logs.size(), 1);
     QFile log(data.filePath(QStringLiteral("logs/")) + logs.first());
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray logged = log.readAll();
-    QVERIFY2(logged.contains(" out " + lines.at(0).toUtf8() + native_text("\n")), logged.constData());
+    QVERIFY2(logged.contains(QByteArray(" out " + lines.at(0).toUtf8() + native_text("\n"))), logged.constData());
 }
 
 void Test_lifecycle::windows_are_placed_whatever_their_size()
@@ -164,8 +165,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow())
+        if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
             names << watched->objectName();
         return false;
     }

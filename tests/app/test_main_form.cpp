@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/named_child.h"
 #include "app/avrel_obj_list.h"
 #include "app/avrel_obj_list_form.h"
 #include "app/avrel_tcs_log.h"
-#include "tcs/tcs_box.h"
 #include "avrel_tcs_sim.h"
+#include "common/named_child.h"
+#include "tcs/tcs_box.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,9 +17,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 
@@ -118,11 +118,10 @@ void Test_main_form::widgets_data()
     QTest::addColumn<bool>("enabled");
 
     const QSize any(16777215, 16777215);
-    auto row = [](const char *name, const char *kind, const char *text, const char *family,
-                  int points, bool bold, bool italic, QSize maximum, bool enabled) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind)
-                            << QString::fromLatin1(text) << QString::fromLatin1(family) << points << bold
-                            << italic << maximum << enabled;
+    auto row = [](const char *name, const char *kind, const char *text, const char *family, int points, bool bold,
+                  bool italic, QSize maximum, bool enabled) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << QString::fromLatin1(text)
+                            << QString::fromLatin1(family) << points << bold << italic << maximum << enabled;
     };
     row("avrel_obj_lab", "QLabel", "Obj.Name", "", 10, false, false, any, true);
     row("avrel_obj_edt", "QLineEdit", "", "Sans Serif", 10, false, false, any, true);
@@ -236,8 +235,8 @@ void Test_main_form::actions_data()
     QTest::addColumn<bool>("checkable");
 
     auto row = [](const char *name, const char *text, const char *tooltip, bool checkable) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text)
-                            << QString::fromLatin1(tooltip) << checkable;
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text) << QString::fromLatin1(tooltip)
+                            << checkable;
     };
     // An action without a tooltip of its own shows its text.
     row("actionQuit", "Quit", "Quit", false);
@@ -248,8 +247,8 @@ void Test_main_form::actions_data()
     row("actionSave_list", "Save list", "Save objects list to .lst file", false);
     row("actionInsert_Object", "Insert Object",
         "<html><head/><body><p>Insert new object before current row</p></body></html>", false);
-    row("actionAdd_Object", "Add Object",
-        "<html><head/><body><p>Append new object to the list end</p></body></html>", false);
+    row("actionAdd_Object", "Add Object", "<html><head/><body><p>Append new object to the list end</p></body></html>",
+        false);
     row("actionRemove_Object", "Remove line",
         "<html><head/><body><p>Remove current object or commen from list</p></body></html>", false);
     row("actionInsert_Comment", "Insert Comment",
@@ -289,8 +288,9 @@ void Test_main_form::menus()
     QStringList titles;
     for (QAction *entry : bar)
         titles << entry->menu()->objectName() + QLatin1Char('=') + entry->text();
-    QCOMPARE(titles, (QStringList{QStringLiteral("menuFile=File"), QStringLiteral("menuWindows=Windows"),
-                                  QStringLiteral("menuObjList=ObjList"), QStringLiteral("menuHelp=Help")}));
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("menuFile=File"), QStringLiteral("menuWindows=Windows"),
+                          QStringLiteral("menuObjList=ObjList"), QStringLiteral("menuHelp=Help")}));
 
     auto entries = [](QMenu *menu) {
         QStringList names;
@@ -304,10 +304,8 @@ void Test_main_form::menus()
              latin({"actionAvrel_List", "actionAvrel_Sky", "actionViewAvrel", "actionAZGrid", "actionTcs_Log",
                     "actionNight_Plan"}));
     QCOMPARE(entries(bar.at(2)->menu()),
-             latin({"actionAdd_Object", "actionInsert_Object", "actionInsert_Comment", "-",
-                          "actionRemove_Object"}));
-    QCOMPARE(entries(bar.at(3)->menu()),
-             latin({"actionNatLang", "actionHelp", "actionAbout", "actionAbout_Qt"}));
+             latin({"actionAdd_Object", "actionInsert_Object", "actionInsert_Comment", "-", "actionRemove_Object"}));
+    QCOMPARE(entries(bar.at(3)->menu()), latin({"actionNatLang", "actionHelp", "actionAbout", "actionAbout_Qt"}));
 }
 
 void Test_main_form::form_layout_rows()
@@ -322,10 +320,10 @@ void Test_main_form::form_layout_rows()
         QLayoutItem *item = layout->itemAt(row, role);
         return item->widget() ? item->widget()->objectName() : item->layout()->objectName();
     };
-    const QStringList labels = latin({"avrel_obj_lab",  "avrel_ra_lab",   "avrel_decl_lab",     "avrel_epoch_lab",
-                             "avrel_get_btn",  "avrel_stop_btn", "horizontalLayout_3"});
-    const QStringList fields = latin({"avrel_obj_edt",  "avrel_ra_edt",   "avrel_decl_edt",      "horizontalLayout_5",
-                             "avrel_send_btn", "avrel_slew_btn", "horizontalLayout_16"});
+    const QStringList labels = latin({"avrel_obj_lab", "avrel_ra_lab", "avrel_decl_lab", "avrel_epoch_lab",
+                                      "avrel_get_btn", "avrel_stop_btn", "horizontalLayout_3"});
+    const QStringList fields = latin({"avrel_obj_edt", "avrel_ra_edt", "avrel_decl_edt", "horizontalLayout_5",
+                                      "avrel_send_btn", "avrel_slew_btn", "horizontalLayout_16"});
     for (int row = 0; row < 7; ++row) {
         QCOMPARE(at(row, QFormLayout::LabelRole), labels.at(row));
         QCOMPARE(at(row, QFormLayout::FieldRole), fields.at(row));
@@ -395,12 +393,24 @@ void Test_main_form::cut_labels_show_their_text_data()
     QTest::addColumn<QString>("own_tip");
     QTest::addColumn<bool>("tip_expected");
     // An empty text keeps what the window shows after construction.
-    QTest::newRow("host label, the simulator's address") << "avrel_host_lab" << "" << "" << true;
-    QTest::newRow("mode label, Simulation") << "avrel_tcs_lab" << "Simulation" << "" << true;
-    QTest::newRow("connection label, Off fits") << "atcs_connect_lab" << "Off" << "" << false;
-    QTest::newRow("Russian caption that does not fit") << "avrel_offset_lab" << "Смещен:" << "" << true;
-    QTest::newRow("Russian user caption") << "avrel_user_lab" << "Наблюдатель: " << "" << true;
-    QTest::newRow("a label's own tooltip is kept") << "avrel_tcs_lab" << "Simulation" << "own" << true;
+    QTest::newRow("host label, the simulator's address") << "avrel_host_lab"
+                                                         << ""
+                                                         << "" << true;
+    QTest::newRow("mode label, Simulation") << "avrel_tcs_lab"
+                                            << "Simulation"
+                                            << "" << true;
+    QTest::newRow("connection label, Off fits") << "atcs_connect_lab"
+                                                << "Off"
+                                                << "" << false;
+    QTest::newRow("Russian caption that does not fit") << "avrel_offset_lab"
+                                                       << "Смещен:"
+                                                       << "" << true;
+    QTest::newRow("Russian user caption") << "avrel_user_lab"
+                                          << "Наблюдатель: "
+                                          << "" << true;
+    QTest::newRow("a label's own tooltip is kept") << "avrel_tcs_lab"
+                                                   << "Simulation"
+                                                   << "own" << true;
 }
 
 // The form keeps its geometry; a label too narrow for its text shows the
@@ -432,10 +442,11 @@ void Test_main_form::cut_labels_show_their_text()
     if (tip_expected) {
         QTRY_VERIFY(QToolTip::isVisible());
         const QString expected = own_tip.isEmpty() ? whole : own_tip;
-        QVERIFY2(QToolTip::text() == expected, qPrintable(QStringLiteral("tooltip <%1>, expected <%2>, text %3 px in %4 px")
-                                                              .arg(QToolTip::text(), expected)
-                                                              .arg(need)
-                                                              .arg(label->contentsRect().width())));
+        QVERIFY2(QToolTip::text() == expected,
+                 qPrintable(QStringLiteral("tooltip <%1>, expected <%2>, text %3 px in %4 px")
+                                .arg(QToolTip::text(), expected)
+                                .arg(need)
+                                .arg(label->contentsRect().width())));
     } else {
         QTest::qWait(50);
         QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
@@ -472,8 +483,8 @@ void Test_main_form::tcs_box_names_the_host()
     const QString host = QStringLiteral("tcs.example.org:8642");
     QCOMPARE(Avrel_tcs_box::naming_host(host, QStringLiteral("Connection refused")),
              QStringLiteral("TCS web host tcs.example.org:8642: Connection refused"));
-    const QString with_url =
-        QStringLiteral("Error transferring http://tcs.example.org:8642/tcs/atcs_get.cgi - server replied: Not Found");
+    const QString with_url = QStringLiteral(
+        "Error transferring http://tcs.example.org:8642/tcs/atcs_get.cgi - server replied: Not Found");
     QCOMPARE(Avrel_tcs_box::naming_host(host, with_url), with_url);
 
     // Markup from a hostile TCS is shown as the characters it is.

@@ -156,7 +156,7 @@ void Test_stop_signals::signal_keeps_unsaved_rows()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 
-    QVERIFY2(err.contains("Stopping on " + signal_name.toLatin1() + '\n'), err.constData());
+    QVERIFY2(err.contains(QByteArray("Stopping on " + signal_name.toLatin1() + '\n')), err.constData());
     QCOMPARE(err.count("Stopping on "), 1);
     const QRegularExpressionMatch kept = QRegularExpression(QStringLiteral("^Unsaved objects list kept in (.*)$"),
                                                             QRegularExpression::MultilineOption)
@@ -247,7 +247,7 @@ void Test_stop_signals::next_start_names_recovery_files_and_closes_modes()
     QCOMPARE(QFile::permissions(today_log), owner_file);
     const QByteArray log = read_file(today_log);
     const int start_at = log.indexOf(" out Avrel_Obj_List start ");
-    const int third_at = log.indexOf(" out " + QSysInfo::machineHostName().toUtf8() + '(', start_at);
+    const int third_at = log.indexOf(QByteArray(" out " + QSysInfo::machineHostName().toUtf8() + '('), start_at);
     const int named_at = log.indexOf(" err Unsaved objects lists kept at an earlier stop");
     QVERIFY2(start_at >= 0 && third_at > start_at && named_at > third_at, log.constData());
 }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -50,6 +51,15 @@ private:
         return named_child<T>(main_window.get(), name);
     }
     void trigger(const char *action) const { child<QAction>(action)->trigger(); }
+    // As the window manager closes a window: a spontaneous close event to
+    // its native window (Qt 6's QWindow::close() sends one that is not).
+    static bool close_as_window_manager(QWidget *window)
+    {
+        QCloseEvent event;
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+        return event.isAccepted();
+    }
     QWidget *top_level(const char *name) const
     {
         for (QWidget *widget : QApplication::topLevelWidgets())
@@ -116,8 +126,7 @@ namespace {
 
 const QString box_title = QStringLiteral("Unsaved objects list");
 const QString quit_question = QStringLiteral("The objects list has unsaved rows. Save them before quitting?");
-const QString clear_question =
-    QStringLiteral("The objects list has unsaved rows. Save them before clearing the list?");
+const QString clear_question = QStringLiteral("The objects list has unsaved rows. Save them before clearing the list?");
 
 // Records the order in which watched windows get their close event.
 class Close_recorder : public QObject
@@ -326,12 +335,10 @@ void Test_unsaved_list::clear_asks_only_with_unsaved_rows_data()
     QTest::addColumn<bool>("cleared");
     for (bool by_button : {false, true}) {
         const char *from = by_button ? "button" : "action";
-        QTest::addRow("%s, rows as read: no question", from) << by_button << false << int(QMessageBox::Cancel)
-                                                              << false << true;
-        QTest::addRow("%s, edited, Cancel", from) << by_button << true << int(QMessageBox::Cancel) << true
-                                                   << false;
-        QTest::addRow("%s, edited, Discard", from) << by_button << true << int(QMessageBox::Discard) << true
-                                                    << true;
+        QTest::addRow("%s, rows as read: no question", from)
+            << by_button << false << int(QMessageBox::Cancel) << false << true;
+        QTest::addRow("%s, edited, Cancel", from) << by_button << true << int(QMessageBox::Cancel) << true << false;
+        QTest::addRow("%s, edited, Discard", from) << by_button << true << int(QMessageBox::Discard) << true << true;
     }
 }
 
@@ -358,8 +365,8 @@ void Test_unsaved_list::clear_asks_only_with_unsaved_rows()
     if (asked)
         QCOMPARE(driver.box_defaults, QList<QMessageBox::StandardButton>{QMessageBox::Cancel});
     QCOMPARE(row_texts(), cleared ? QStringList{} : before);
-    QCOMPARE(shown_title(), cleared ? QStringLiteral("Avrel List - clear.lst")
-                                    : QStringLiteral("Avrel List - clear.lst*"));
+    QCOMPARE(shown_title(),
+             cleared ? QStringLiteral("Avrel List - clear.lst") : QStringLiteral("Avrel List - clear.lst*"));
 }
 
 // Closing the main window with the window manager leaves the others open
@@ -370,19 +377,18 @@ void Test_unsaved_list::window_manager_close_asks_for_the_last_window()
     Modal_driver driver([](QFileDialog *) {});
     driver.answer = QMessageBox::Cancel;
 
-    // QWindow::close() is delivered as the window manager's close is.
-    QVERIFY(main_window->windowHandle()->close());
+    QVERIFY(close_as_window_manager(main_window.get()));
     QVERIFY(!main_window->isVisible());
-    QVERIFY(sky->windowHandle()->close());
+    QVERIFY(close_as_window_manager(sky));
     QVERIFY(!sky->isVisible());
     QCOMPARE(driver.box_texts, QStringList{});
 
-    QVERIFY(!list->windowHandle()->close());
+    QVERIFY(!close_as_window_manager(list));
     QCOMPARE(driver.box_texts, QStringList{quit_question});
     QVERIFY(list->isVisible());
 
     driver.answer = QMessageBox::Discard;
-    QVERIFY(list->windowHandle()->close());
+    QVERIFY(close_as_window_manager(list));
     QCOMPARE(driver.box_texts.size(), 2);
     QCOMPARE(visible_windows(), QStringList{});
 }

@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // What a program run to its end left: how it ended and what it wrote.
-struct Avrel_run_result {
+struct Avrel_run_result
+{
     bool finished = false;
     QProcess::ExitStatus status = QProcess::CrashExit;
     int code = -1;

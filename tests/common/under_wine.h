@@ -25,6 +25,6 @@ inline int wine_slack(int ms)
 
 // Seen in runs of the whole suite, side by side, and never in a run of
 // the case alone (three runs under WINEDEBUG=+winsock passed).
-constexpr char wine_reset_note[] =
-    "under Wine a connection reset by the server (a close with SO_LINGER 0) ended in a timeout "
-    "in some parallel runs, never when this case ran alone";
+constexpr char wine_reset_note[]
+    = "under Wine a connection reset by the server (a close with SO_LINGER 0) ended in a timeout "
+      "in some parallel runs, never when this case ran alone";

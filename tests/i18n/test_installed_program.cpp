@@ -73,9 +73,9 @@ void Test_installed_program::initTestCase()
     QVERIFY(prefix.isValid());
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(AVREL_CMAKE_COMMAND),
-                  {QStringLiteral("--install"), QStringLiteral(AVREL_BINARY_DIR), QStringLiteral("--prefix"),
-                   prefix.path()});
+    install.start(
+        QStringLiteral(AVREL_CMAKE_COMMAND),
+        {QStringLiteral("--install"), QStringLiteral(AVREL_BINARY_DIR), QStringLiteral("--prefix"), prefix.path()});
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitCode() == 0, install.readAll().constData());
     app_dir = prefix.filePath(QStringLiteral(AVREL_INSTALL_APP_DIR));
@@ -145,8 +145,7 @@ void Test_installed_program::theme_icons_data()
 void Test_installed_program::theme_icons()
 {
     QFETCH(int, size);
-    const QString path = prefix.filePath(
-        QStringLiteral("share/icons/hicolor/%1x%1/apps/avrel_obj_list.png").arg(size));
+    const QString path = prefix.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/avrel_obj_list.png").arg(size));
     const QImage icon(path);
     QVERIFY2(!icon.isNull(), qPrintable(path));
     QCOMPARE(icon.size(), QSize(size, size));
@@ -230,8 +229,8 @@ void Test_installed_program::changelog_names_the_version()
 void Test_installed_program::version_through_launcher()
 {
     for (const QString &program : {QStringLiteral("avrel_obj_list"), QStringLiteral("avrel_tcs_sim")}) {
-        const Avrel_run_result result
-            = run_without_display(prefix.filePath(QStringLiteral("bin/") + program), {QStringLiteral("--version")});
+        const Avrel_run_result result = run_without_display(prefix.filePath(QStringLiteral("bin/") + program),
+                                                            {QStringLiteral("--version")});
         QVERIFY2(result.finished, qPrintable(result.out + result.err));
         QCOMPARE(result.status, QProcess::NormalExit);
         QCOMPARE(result.code, 0);
@@ -270,8 +269,7 @@ void Test_installed_program::installed_program_starts()
     program.waitForFinished(10000);
 
     const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
-    QCOMPARE(lines.first(), QLibraryInfo::location(QLibraryInfo::TranslationsPath)
-                                + QStringLiteral("/qtbase_ru Ok!"));
+    QCOMPARE(lines.first(), QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru Ok!"));
     for (const QString &line : lines)
         QVERIFY2(!line.startsWith(QStringLiteral("Can't")), qPrintable(line));
     QVERIFY(output.contains("Avrel_Obj_List start "));

@@ -47,8 +47,7 @@ void Test_language_faults::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("avrel_obj_list"));
     app_dir = QCoreApplication::applicationDirPath();
     QCOMPARE(QLocale::system().name(), QStringLiteral("ru_RU"));
-    QCOMPARE(QLibraryInfo::location(QLibraryInfo::TranslationsPath),
-             QStringLiteral("/nonexistent/avrel/translations"));
+    QCOMPARE(QLibraryInfo::location(QLibraryInfo::TranslationsPath), QStringLiteral("/nonexistent/avrel/translations"));
 
     QFile::remove(app_dir + QStringLiteral("/avrel_obj_list_en_US.html"));
     QFile broken(app_dir + QStringLiteral("/avrel_obj_list_ru_RU.qm"));
@@ -57,7 +56,8 @@ void Test_language_faults::initTestCase()
     broken.close();
     QFile latin1(app_dir + QStringLiteral("/avrel_obj_list_ru_RU.html"));
     QVERIFY(latin1.open(QIODevice::WriteOnly));
-    latin1.write(QByteArray("<html><body><a name=\"begin\"></a><p>Manuel en fran\xe7" "ais, caf\xe9</p></body></html>"));
+    latin1.write(QByteArray("<html><body><a name=\"begin\"></a><p>Manuel en fran\xe7"
+                            "ais, caf\xe9</p></body></html>"));
     latin1.close();
 
     QVERIFY(sim.start(0));
@@ -90,8 +90,8 @@ void Test_language_faults::start_up_reports_missing_files()
 {
     QVERIFY(construction_lines.size() >= 2);
     QCOMPARE(construction_lines.at(0), QStringLiteral("/nonexistent/avrel/translations/qtbase_ru Fail..."));
-    QCOMPARE(construction_lines.at(1), QStringLiteral("Can't find ") + app_dir
-                                           + QStringLiteral("/avrel_obj_list_en_US.html! Does not exist?"));
+    QCOMPARE(construction_lines.at(1),
+             QStringLiteral("Can't find ") + app_dir + QStringLiteral("/avrel_obj_list_en_US.html! Does not exist?"));
     QVERIFY(help_window());
     QCOMPARE(help_window()->document()->toPlainText(), QString());
 }
@@ -128,8 +128,9 @@ void Test_language_faults::switch_back_reports_missing_manual()
         natlang->trigger();
         lines = capture.lines();
     }
-    QCOMPARE(lines, QStringList{QStringLiteral("Can't find ") + app_dir
-                                + QStringLiteral("/avrel_obj_list_en_US.html! Does not exist?")});
+    QCOMPARE(lines,
+             QStringList{QStringLiteral("Can't find ") + app_dir
+                         + QStringLiteral("/avrel_obj_list_en_US.html! Does not exist?")});
     QVERIFY(help_window()->document()->toPlainText().startsWith(QStringLiteral("Manuel en fran")));
     QCOMPARE(main_window->findChild<QMenu *>(QStringLiteral("menuFile"))->title(), QStringLiteral("File"));
 }
@@ -147,9 +148,10 @@ void Test_language_faults::russian_locale_without_russian_manual()
         lines = capture.lines();
     }
     const QString failed = app_dir + QStringLiteral("/avrel_obj_list_ru_RU.qm Fail...");
-    QCOMPARE(lines, (QStringList{failed, QStringLiteral("Trying Russian... "), failed,
-                                 QStringLiteral("Can't find ") + app_dir
-                                     + QStringLiteral("/avrel_obj_list_ru_RU.html! Does not exist?")}));
+    QCOMPARE(lines,
+             (QStringList{failed, QStringLiteral("Trying Russian... "), failed,
+                          QStringLiteral("Can't find ") + app_dir
+                              + QStringLiteral("/avrel_obj_list_ru_RU.html! Does not exist?")}));
     QVERIFY(help_window()->document()->toPlainText().startsWith(QStringLiteral("Manuel en fran")));
 }
 

@@ -4,9 +4,9 @@
 // in a folder of its own with the translation, the manuals and the icons
 // beside it, as the installed program has them.
 
-#include "common/named_child.h"
 #include "app/avrel_obj_list.h"
 #include "avrel_tcs_sim.h"
+#include "common/named_child.h"
 #include "common/stdout_capture.h"
 
 #include <QAction>
@@ -196,7 +196,7 @@ void Test_language_switch::switch_to_national()
         expected << app_dir + QStringLiteral("/avrel_obj_list_") + locale + QStringLiteral(".qm Fail...")
                  << QStringLiteral("Trying Russian... ") << russian_qm
                  << QStringLiteral("No Help-file for System locale ") + locale
-                        + QStringLiteral("... Trying Russian one...");
+                + QStringLiteral("... Trying Russian one...");
     }
     QCOMPARE(lines, expected);
 

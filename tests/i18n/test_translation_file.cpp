@@ -16,7 +16,8 @@
 
 namespace {
 
-struct Ts_message {
+struct Ts_message
+{
     QString context;
     QString source;
     QString translation;

@@ -7,22 +7,23 @@
 // Windows: Windows-1251 on a Russian one, the encoding of the observers'
 // older lists (Wine takes it from LC_CTYPE, which ctest sets there).
 
-#include <QTextCodec>
+#include "list/text_encoding.h"
+
 #include <QtTest>
 
 #ifdef Q_OS_WIN
-#define AVREL_REQUIRE_TESTED_LOCALE_ENCODING()                                                  \
-    do {                                                                                        \
-        if (QTextCodec::codecForLocale()->fromUnicode(QStringLiteral("\u0412\u0435\u0433\u0430")) \
-            != QByteArray("\xc2\xe5\xe3\xe0"))                                                  \
-            QSKIP("needs a Russian Windows, whose ANSI code page is Windows-1251");              \
+#define AVREL_REQUIRE_TESTED_LOCALE_ENCODING()                                                                         \
+    do {                                                                                                               \
+        if (Text_encoding::locale().encode(QStringLiteral("\u0412\u0435\u0433\u0430"))                                 \
+            != QByteArray("\xc2\xe5\xe3\xe0"))                                                                         \
+            QSKIP("needs a Russian Windows, whose ANSI code page is Windows-1251");                                    \
     } while (false)
 #else
-#define AVREL_REQUIRE_TESTED_LOCALE_ENCODING() QCOMPARE(QTextCodec::codecForLocale()->mibEnum(), 106)
+#define AVREL_REQUIRE_TESTED_LOCALE_ENCODING() QVERIFY(Text_encoding::locale().is_utf8())
 #endif
 
 // The locale's bytes of a text.
 inline QByteArray locale_bytes(const QString &text)
 {
-    return QTextCodec::codecForLocale()->fromUnicode(text);
+    return Text_encoding::locale().encode(text);
 }

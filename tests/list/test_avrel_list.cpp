@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/native_text.h"
+#include "common/stdout_capture.h"
 #include "list/avrel_list.h"
 #include "list/lst_line.h"
 #include "list/lst_reader.h"
 #include "list/lst_writer.h"
-#include "common/native_text.h"
-#include "common/stdout_capture.h"
 #include "list_test_support.h"
 #include "locale_encoding.h"
 #include "objects/sidereal_time.h"
@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QStyledItemDelegate>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,14 +20,14 @@
 #include <QMetaMethod>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSet>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <QTextCodec>
-#include <QTranslator>
-#include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -72,7 +71,9 @@ QByteArray generated_list(int line_count)
     for (int i = 0; i < line_count; ++i) {
         const QByteArray n = QByteArray::number(i);
         switch (i % 5) {
-        case 0: bytes += QByteArray::number(i % 24) + " 10 20.5 ; +" + QByteArray::number(i % 90) + " 30 40 # Star " + n; break;
+        case 0:
+            bytes += QByteArray::number(i % 24) + " 10 20.5 ; +" + QByteArray::number(i % 90) + " 30 40 # Star " + n;
+            break;
         case 1: bytes += "05 14 32.27 ; -08 12 05.9 ; 15-Mar-2024 # Rigel " + n; break;
         case 2: bytes += "# comment " + n; break;
         case 3: break;
@@ -83,13 +84,12 @@ QByteArray generated_list(int line_count)
     return bytes;
 }
 
-const QByteArray sample_list =
-    "# Bright stars\n"
-    " 18 36 56.34 : +38 47 01.3 ; 2000.0 # Vega\n"
-    "\n"
-    "05 14 32.27 ; -08 12 05.9 ; 15-Mar-2024 # Rigel\n"
-    "12:34:56 ; +45:12:34\n"
-    "13 29 52.7 ; +47 11 43\n";
+const QByteArray sample_list = "# Bright stars\n"
+                               " 18 36 56.34 : +38 47 01.3 ; 2000.0 # Vega\n"
+                               "\n"
+                               "05 14 32.27 ; -08 12 05.9 ; 15-Mar-2024 # Rigel\n"
+                               "12:34:56 ; +45:12:34\n"
+                               "13 29 52.7 ; +47 11 43\n";
 
 } // namespace
 
@@ -147,10 +147,7 @@ private slots:
     void texts_go_through_the_translation();
 
 private:
-    QListWidget *rows() const
-    {
-        return list->findChild<QListWidget *>(QStringLiteral("avrel_obj_lst"));
-    }
+    QListWidget *rows() const { return list->findChild<QListWidget *>(QStringLiteral("avrel_obj_lst")); }
     // Reads the file through the window as if the user had chosen it.
     void read_file(const QString &path)
     {
@@ -225,7 +222,8 @@ void Test_avrel_list::form_matches_layout()
     QVERIFY(box->font().italic());
     QCOMPARE(box->title(), QStringLiteral("         LIst of observational objects."));
 
-    struct Button {
+    struct Button
+    {
         const char *name;
         QRect geometry;
         const char *text;
@@ -244,7 +242,7 @@ void Test_avrel_list::form_matches_layout()
         QCOMPARE(button->text(), QString::fromLatin1(expected.text));
         QCOMPARE(button->toolTip(), QString::fromLatin1(expected.tooltip));
         QCOMPARE(button->font().pointSize(), 10);
-        QCOMPARE(button->font().weight(), 75);
+        QCOMPARE(button->font().weight(), QFont::Bold);
         QVERIFY(!button->font().italic());
     }
 
@@ -263,12 +261,10 @@ void Test_avrel_list::slot_table_order()
 {
     const QMetaObject *meta = list->metaObject();
     const QStringList expected = text_list(
-        {"resizeEvent(QResizeEvent*)", "on_avrel_clr_lst_btn_clicked()",
-         "on_avrel_get_lst_btn_clicked()", "avrel_list_choice(int)",
-         "avrel_list_click(QListWidgetItem*)", "avrel_list_doubleclick(QListWidgetItem*)"});
-    const QMetaMethod::Access access[] = {QMetaMethod::Protected, QMetaMethod::Public,
-                                          QMetaMethod::Public,    QMetaMethod::Private,
-                                          QMetaMethod::Private,   QMetaMethod::Private};
+        {"resizeEvent(QResizeEvent*)", "on_avrel_clr_lst_btn_clicked()", "on_avrel_get_lst_btn_clicked()",
+         "avrel_list_choice(int)", "avrel_list_click(QListWidgetItem*)", "avrel_list_doubleclick(QListWidgetItem*)"});
+    const QMetaMethod::Access access[] = {QMetaMethod::Protected, QMetaMethod::Public,  QMetaMethod::Public,
+                                          QMetaMethod::Private,   QMetaMethod::Private, QMetaMethod::Private};
     QCOMPARE(meta->methodCount() - meta->methodOffset(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         const QMetaMethod method = meta->method(meta->methodOffset() + i);
@@ -303,14 +299,13 @@ void Test_avrel_list::long_rows_scroll_into_view()
     QVERIFY(QTest::qWaitForWindowExposed(list.get()));
     const QString path = folder.filePath(QStringLiteral("long.lst"));
     const QString long_row = QStringLiteral(" 13 29 52.70 : +47 11 43.0  ; 2000.0 # M 51 ")
-                             + QString(80, QLatin1Char('w')) + QStringLiteral(" end");
+        + QString(80, QLatin1Char('w')) + QStringLiteral(" end");
     QVERIFY(write_file(path, "\n# short\n"));
     read_file(path);
     QTRY_COMPARE(rows()->horizontalScrollBar()->maximum(), 0);
 
     list->insert_object(1, QStringLiteral("M 51 ") + QString(80, QLatin1Char('w')) + QStringLiteral(" end"),
-                        QStringLiteral("13:29:52.70"), QStringLiteral("+47:11:43.0"),
-                        QStringLiteral("2000.0"));
+                        QStringLiteral("13:29:52.70"), QStringLiteral("+47:11:43.0"), QStringLiteral("2000.0"));
     QCOMPARE(rows()->item(1)->text().size(), long_row.size() - 1);
     const int text_width = rows()->fontMetrics().horizontalAdvance(rows()->item(1)->text());
     QTRY_VERIFY(rows()->horizontalScrollBar()->maximum() > 0);
@@ -413,8 +408,7 @@ void Test_avrel_list::read_asks_with_caption_filter_and_start_folder()
     QStringList captions, folders, filters;
     const QString path = folder.filePath(QStringLiteral("ask.lst"));
     QVERIFY(write_file(path, "# one\n"));
-    list->set_open_file_asker([&](QWidget *parent, const QString &caption, const QString &dir,
-                                  const QString &filter) {
+    list->set_open_file_asker([&](QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {
         [&] { QCOMPARE(parent, static_cast<QWidget *>(list.get())); }();
         captions.append(caption);
         folders.append(dir);
@@ -448,8 +442,7 @@ void Test_avrel_list::read_bad_input_data()
     for (int i = 0; i < 200000; ++i)
         binary.append(char(random.bounded(256)));
     QTest::newRow("binary file") << "binary.lst" << binary << int(binary.count('\n') + 1);
-    QTest::newRow("NUL bytes") << "nul_bytes.lst" << QByteArray("12 34 56 ; +45\0 12 ; 2000.0 # V\0ga\n\0\n", 37)
-                               << 2;
+    QTest::newRow("NUL bytes") << "nul_bytes.lst" << QByteArray("12 34 56 ; +45\0 12 ; 2000.0 # V\0ga\n\0\n", 37) << 2;
     QTest::newRow("1 MB line") << "long.lst"
                                << QByteArray("12 34 56 ; +45 12 34 # ") + QByteArray(1 << 20, 'x') + "\n# next\n"
                                << 2;
@@ -482,8 +475,7 @@ void Test_avrel_list::read_bad_input()
     check_one_to_one(qPrintable(name));
     QCOMPARE(rows()->count(), 1 + added);
     QCOMPARE(rows()->item(0)->text(), QStringLiteral("# kept"));
-    QCOMPARE(list->last_file_name(), added > 0 || name == QLatin1String("empty.lst") ? path
-                                                                                   : before_path);
+    QCOMPARE(list->last_file_name(), added > 0 || name == QLatin1String("empty.lst") ? path : before_path);
     for (int i = 0; i < rows()->count(); ++i)
         QVERIFY(!rows()->item(i)->text().contains(QChar(0)));
     // Shown, every row is painted at most as wide as the widest shown row.
@@ -517,8 +509,8 @@ void Test_avrel_list::read_every_form_of_line_as_before()
 {
     const QString data = QStringLiteral(AVREL_SOURCE_DIR "/tests/list/data/");
     const QString path = data + QStringLiteral("every_line_form.lst");
-    const QJsonArray expected =
-        QJsonDocument::fromJson(file_bytes(data + QStringLiteral("every_line_form.json"))).array();
+    const QJsonArray expected
+        = QJsonDocument::fromJson(file_bytes(data + QStringLiteral("every_line_form.json"))).array();
     QCOMPARE(expected.size(), 51);
 
     const double kept_time = sidereal_time;
@@ -535,14 +527,15 @@ void Test_avrel_list::read_every_form_of_line_as_before()
         const QJsonObject want = expected.at(i).toObject();
         const Avrel_object *record = objects.at(1 + i);
         const QByteArray where = "line " + QByteArray::number(i + 1) + ": "
-                                 + want.value(QLatin1String("row")).toString().toUtf8();
+            + want.value(QLatin1String("row")).toString().toUtf8();
         QVERIFY2(rows()->item(1 + i)->text() == want.value(QLatin1String("row")).toString(), where.constData());
         QVERIFY2(record->no_coords == want.value(QLatin1String("no_coords")).toBool(), where.constData());
         QVERIFY2(record->name == want.value(QLatin1String("name")).toString(), where.constData());
         QVERIFY2(record->ra_text == want.value(QLatin1String("ra_text")).toString(), where.constData());
         QVERIFY2(record->dec_text == want.value(QLatin1String("dec_text")).toString(), where.constData());
         QVERIFY2(record->epoch_text == want.value(QLatin1String("epoch_text")).toString(), where.constData());
-        const struct {
+        const struct
+        {
             const char *key;
             double value;
         } numbers[] = {{"ra", record->ra}, {"dec", record->dec}};
@@ -562,8 +555,8 @@ void Test_avrel_list::read_every_form_of_line_as_before()
                 continue;
             }
             QVERIFY2(same_number(number.value, wanted),
-                     QByteArray(where + " " + number.key + " " + QByteArray::number(number.value, 'g', 17)
-                                + " wanted " + QByteArray::number(wanted, 'g', 17) + " (tolerance 1e-9 relative)")
+                     QByteArray(where + " " + number.key + " " + QByteArray::number(number.value, 'g', 17) + " wanted "
+                                + QByteArray::number(wanted, 'g', 17) + " (tolerance 1e-9 relative)")
                          .constData());
         }
     }
@@ -613,7 +606,8 @@ void Test_avrel_list::windows_1251_file_saved_byte_for_byte()
     QVERIFY(list->write_list_file(saved));
     const int first_line_end = content.indexOf('\n') + 1;
     QCOMPARE(file_bytes(saved),
-             native_text(content.left(first_line_end) + locale_bytes(QStringLiteral("# Зима\n")) + content.mid(first_line_end)));
+             native_text(content.left(first_line_end) + locale_bytes(QStringLiteral("# Зима\n"))
+                         + content.mid(first_line_end)));
 }
 
 // The limit is one of the list, not of a file: a read that would take the
@@ -698,7 +692,8 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
         const int count = rows()->count();
         counts_seen.insert(count);
         if (count != objects.size())
-            faults.append(QStringLiteral("%1: %2 rows, %3 entries").arg(QLatin1String(from)).arg(count).arg(objects.size()));
+            faults.append(
+                QStringLiteral("%1: %2 rows, %3 entries").arg(QLatin1String(from)).arg(count).arg(objects.size()));
         if (rows()->item(0)->text() != QStringLiteral("# before") || !objects.at(0)->no_coords)
             faults.append(QStringLiteral("%1: row 0 changed").arg(QLatin1String(from)));
         for (const int i : {1, count / 2, count - 1}) {
@@ -706,9 +701,10 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
                 continue;
             const Avrel_object &a = *objects.at(i);
             const Avrel_object &b = *whole_records.at(i - 1);
-            if (rows()->item(i)->text() != whole.rows.at(i - 1).text() || a.no_coords != b.no_coords
-                || a.name != b.name || a.ra_text != b.ra_text || a.dec != b.dec)
-                faults.append(QStringLiteral("%1: row %2 of %3 is not entry %2").arg(QLatin1String(from)).arg(i).arg(count));
+            if (rows()->item(i)->text() != whole.rows.at(i - 1).text() || a.no_coords != b.no_coords || a.name != b.name
+                || a.ra_text != b.ra_text || a.dec != b.dec)
+                faults.append(
+                    QStringLiteral("%1: row %2 of %3 is not entry %2").arg(QLatin1String(from)).arg(i).arg(count));
         }
     };
     int edits = 0;
@@ -810,8 +806,8 @@ void Test_avrel_list::read_in_pieces_keeps_rows_and_entries_paired()
         const Avrel_object &b = *whole_records.at(i);
         const QByteArray where = "line " + QByteArray::number(i);
         QVERIFY2(rows()->item(1 + i)->text() == whole.rows.at(i).text(), where.constData());
-        QVERIFY2(a.no_coords == b.no_coords && a.name == b.name && a.ra_text == b.ra_text
-                     && a.dec_text == b.dec_text && a.epoch_text == b.epoch_text && a.azimuth == b.azimuth
+        QVERIFY2(a.no_coords == b.no_coords && a.name == b.name && a.ra_text == b.ra_text && a.dec_text == b.dec_text
+                     && a.epoch_text == b.epoch_text && a.azimuth == b.azimuth
                      && a.zenith_distance == b.zenith_distance,
                  where.constData());
     }
@@ -904,8 +900,8 @@ void Test_avrel_list::insert_object_row()
 {
     list->insert_comment(0, QStringLiteral("first"));
     list->insert_comment(1, QStringLiteral("second"));
-    list->insert_object(1, QStringLiteral("Vega"), QStringLiteral("12:34:56.78"),
-                        QStringLiteral("+45:12:34.5"), QStringLiteral("2000.0"));
+    list->insert_object(1, QStringLiteral("Vega"), QStringLiteral("12:34:56.78"), QStringLiteral("+45:12:34.5"),
+                        QStringLiteral("2000.0"));
     check_one_to_one("after the insertions");
     QCOMPARE(rows()->item(1)->text(), QStringLiteral(" 12 34 56.78 : +45 12 34.5 ; 2000.0 # Vega"));
     QCOMPARE(rows()->item(2)->text(), QStringLiteral("# second"));
@@ -930,11 +926,16 @@ void Test_avrel_list::insert_rejected_coordinates_makes_a_comment_data()
     QTest::addColumn<QString>("ra");
     QTest::addColumn<QString>("dec");
     QTest::addColumn<bool>("object");
-    QTest::newRow("empty RA") << "" << "+45:00:00" << false;
-    QTest::newRow("one-character RA") << "1" << "+45:00:00" << false;
-    QTest::newRow("Dec begins with a letter") << "12:00:00" << "x45" << false;
-    QTest::newRow("Dec without sign") << "12:00:00" << "45:00:00" << true;
-    QTest::newRow("Dec ++45") << "12:00:00" << "++45" << true;
+    QTest::newRow("empty RA") << ""
+                              << "+45:00:00" << false;
+    QTest::newRow("one-character RA") << "1"
+                                      << "+45:00:00" << false;
+    QTest::newRow("Dec begins with a letter") << "12:00:00"
+                                              << "x45" << false;
+    QTest::newRow("Dec without sign") << "12:00:00"
+                                      << "45:00:00" << true;
+    QTest::newRow("Dec ++45") << "12:00:00"
+                              << "++45" << true;
 }
 
 void Test_avrel_list::insert_rejected_coordinates_makes_a_comment()
@@ -1006,7 +1007,8 @@ void Test_avrel_list::clear_keeps_last_row_and_file()
 // of what the rows must show.
 void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
 {
-    struct Row {
+    struct Row
+    {
         QString text;
         bool object;
         QString name;
@@ -1018,7 +1020,8 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
     const QByteArray file_content("# from file\r\n 1 2 3 : +4 5 6 ; 2000.0 # \xc2\xe5\xe3\xe0\n\n\0\n", 48);
     QVERIFY(write_file(path, file_content));
     const QStringList file_lines = lst_lines_from_bytes(file_bytes(path));
-    const QList<QByteArray> file_line_bytes = file_content.left(file_content.size() - 1).replace("\r\n", "\n").split('\n');
+    const QList<QByteArray> file_line_bytes
+        = file_content.left(file_content.size() - 1).replace("\r\n", "\n").split('\n');
     QCOMPARE(file_lines.at(1), QStringLiteral(" 1 2 3 : +4 5 6 ; 2000.0 # Вега"));
     QCOMPARE(file_line_bytes.size(), file_lines.size());
     const QString saved = folder.filePath(QStringLiteral("random_saved.lst"));
@@ -1072,8 +1075,8 @@ void Test_avrel_list::edits_keep_rows_and_entries_one_to_one()
                 read_file(path);
                 for (int i = 0; i < file_lines.size(); ++i) {
                     const Avrel_lst_line parsed = parse_lst_line(file_lines.at(i));
-                    model.append({file_lines.at(i), parsed.is_object,
-                                  parsed.is_object ? parsed.name : QString(), file_line_bytes.at(i)});
+                    model.append({file_lines.at(i), parsed.is_object, parsed.is_object ? parsed.name : QString(),
+                                  file_line_bytes.at(i)});
                 }
             }
             break;
@@ -1120,8 +1123,7 @@ void Test_avrel_list::first_click_highlights_second_sends()
 
     emit rows()->itemClicked(vega);
     QCOMPARE(receiver.calls, 1);
-    QCOMPARE(receiver.texts,
-             text_list({"Vega", "18:36:56.34", "+38:47:01.3", "2000.0"}));
+    QCOMPARE(receiver.texts, text_list({"Vega", "18:36:56.34", "+38:47:01.3", "2000.0"}));
 
     // Another object: highlighted only, then sent.
     emit rows()->itemClicked(rows()->item(3));
@@ -1254,14 +1256,14 @@ void Test_avrel_list::choice_by_index()
 
 void Test_avrel_list::click_after_insert_sends_at_once()
 {
-    list->insert_object(0, QStringLiteral("Deneb"), QStringLiteral("20:41:25.9"),
-                        QStringLiteral("+45:16:49"), QStringLiteral("2000.0"));
+    list->insert_object(0, QStringLiteral("Deneb"), QStringLiteral("20:41:25.9"), QStringLiteral("+45:16:49"),
+                        QStringLiteral("2000.0"));
     emit rows()->itemClicked(rows()->item(0));
     QCOMPARE(receiver.calls, 1);
     QCOMPARE(receiver.texts, text_list({"Deneb", "20:41:25.9", "+45:16:49", "2000.0"}));
 
-    list->insert_object(1, QStringLiteral("Altair"), QStringLiteral("19:50:47.0"),
-                        QStringLiteral("+08:52:06"), QStringLiteral("2000.0"));
+    list->insert_object(1, QStringLiteral("Altair"), QStringLiteral("19:50:47.0"), QStringLiteral("+08:52:06"),
+                        QStringLiteral("2000.0"));
     list->insert_comment(2, QStringLiteral("end"));
     list->remove_row(2);
     const int current = list->current_row();
@@ -1275,8 +1277,8 @@ void Test_avrel_list::save_writes_the_rows()
     const QString source = folder.filePath(QStringLiteral("source.lst"));
     QVERIFY(write_file(source, sample_list));
     read_file(source);
-    list->insert_object(0, QStringLiteral("Vega"), QStringLiteral("12:34:56.78"),
-                        QStringLiteral("+45:12:34.5"), QStringLiteral("2000.0"));
+    list->insert_object(0, QStringLiteral("Vega"), QStringLiteral("12:34:56.78"), QStringLiteral("+45:12:34.5"),
+                        QStringLiteral("2000.0"));
     list->insert_comment(1, QStringLiteral("Spring"));
 
     const QString target = folder.filePath(QStringLiteral("saved.lst"));
@@ -1301,8 +1303,7 @@ void Test_avrel_list::save_writes_the_rows()
     // Reading it back gives the same rows and the same values.
     Avrel_objects saved_objects;
     Avrel_list reader(nullptr, &saved_objects);
-    reader.set_open_file_asker(
-        [&](QWidget *, const QString &, const QString &, const QString &) { return target; });
+    reader.set_open_file_asker([&](QWidget *, const QString &, const QString &, const QString &) { return target; });
     reader.read_list_file();
     QTRY_VERIFY(!reader.is_busy());
     auto *read_rows = reader.findChild<QListWidget *>(QStringLiteral("avrel_obj_lst"));
@@ -1333,8 +1334,7 @@ void Test_avrel_list::save_adds_the_default_suffix_only_without_one()
     QCOMPARE(file_bytes(base + QStringLiteral(".lst")), native_text("# x\n"));
     QVERIFY(!QFile::exists(base));
     {
-        Modal_driver driver(
-            [&](QFileDialog *dialog) { type_file_name(dialog, base + QStringLiteral(".txt")); });
+        Modal_driver driver([&](QFileDialog *dialog) { type_file_name(dialog, base + QStringLiteral(".txt")); });
         list->save_list_file();
         wait_for_job();
     }
@@ -1363,8 +1363,7 @@ void Test_avrel_list::save_preselects_the_last_file()
         list->save_list_file();
         wait_for_job();
         QCOMPARE(driver.box_texts.size(), 1);
-        QVERIFY2(driver.box_texts.at(0).contains(QLatin1String("preselect.lst")),
-                 qPrintable(driver.box_texts.at(0)));
+        QVERIFY2(driver.box_texts.at(0).contains(QLatin1String("preselect.lst")), qPrintable(driver.box_texts.at(0)));
     }
     QCOMPARE(offered.size(), 2);
     QVERIFY(offered.at(0) != target);
@@ -1456,8 +1455,7 @@ void Test_avrel_list::save_refused_keeps_the_old_list_data()
 {
     QTest::addColumn<QString>("reason");
     QTest::newRow("full disk") << "No space left on device";
-    QTest::newRow("folder without write permission")
-        << "the folder does not allow new files; save the list elsewhere";
+    QTest::newRow("folder without write permission") << "the folder does not allow new files; save the list elsewhere";
 }
 
 // A save onto a full disk, or into a folder that takes no new file (where
@@ -1510,9 +1508,8 @@ void Test_avrel_list::save_refused_keeps_the_old_list()
         // The build tree may lie where nobody cannot read (a clone under /root).
         const QString copy = shared.filePath(QStringLiteral("test_avrel_list"));
         QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
-        const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                            | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                            | QFile::ExeOther;
+        const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(shared.path(), readable));
         QVERIFY(QFile::setPermissions(copy, readable));
         child_path = QStringLiteral("own"); // the child's own temporary folder
@@ -1543,12 +1540,10 @@ void Test_avrel_list::save_refused_keeps_the_old_list()
 #endif
 }
 
-void Test_avrel_list::check_refused_save(const QString &target_folder_path, bool close_folder,
-                                         const QString &reason)
+void Test_avrel_list::check_refused_save(const QString &target_folder_path, bool close_folder, const QString &reason)
 {
-    const QString target_folder = target_folder_path == QLatin1String("own")
-                                      ? folder.filePath(QStringLiteral("closed"))
-                                      : target_folder_path;
+    const QString target_folder = target_folder_path == QLatin1String("own") ? folder.filePath(QStringLiteral("closed"))
+                                                                             : target_folder_path;
     QVERIFY(QDir().mkpath(target_folder));
     const QString target = target_folder + QStringLiteral("/tonight.lst");
     // The observer's old list, in Windows-1251.
@@ -1566,8 +1561,9 @@ void Test_avrel_list::check_refused_save(const QString &target_folder_path, bool
 
     const QFile::Permissions open_folder = QFileInfo(target_folder).permissions();
     if (close_folder)
-        QVERIFY(QFile::setPermissions(target_folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(target_folder,
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::ExeOther));
     Stdout_capture err(2);
     Modal_driver driver([](QFileDialog *) {});
     const bool written = list->write_list_file(target);
@@ -1580,8 +1576,8 @@ void Test_avrel_list::check_refused_save(const QString &target_folder_path, bool
     QCOMPARE(list->last_file_name(), more_path);
     QTRY_COMPARE(driver.box_texts.size(), 1);
     QCOMPARE(driver.box_titles.at(0), QStringLiteral("Objects list not saved"));
-    const QString line = QStringLiteral("Cannot save the objects list to %1: %2")
-                             .arg(QDir::toNativeSeparators(target), reason);
+    const QString line
+        = QStringLiteral("Cannot save the objects list to %1: %2").arg(QDir::toNativeSeparators(target), reason);
     QCOMPARE(driver.box_texts.at(0), line);
     QCOMPARE(err_text, line.toUtf8() + '\n');
 }
@@ -1647,8 +1643,7 @@ void Test_avrel_list::texts_go_through_the_translation()
     QTRY_COMPARE(driver.box_texts.size(), 1);
     QCOMPARE(driver.box_titles.at(0), QStringLiteral("RU Objects list not saved"));
     QVERIFY2(driver.box_texts.at(0).startsWith(
-                 QStringLiteral("RU Cannot save the objects list to %1: ")
-                     .arg(QDir::toNativeSeparators(missing))),
+                 QStringLiteral("RU Cannot save the objects list to %1: ").arg(QDir::toNativeSeparators(missing))),
              qPrintable(driver.box_texts.at(0)));
     QCoreApplication::removeTranslator(&translator);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/native_text.h"
-#include "common/named_child.h"
 #include "app/avrel_obj_list.h"
+#include "common/named_child.h"
+#include "common/native_text.h"
 #include "list/avrel_list.h"
 #include "list_test_support.h"
 
@@ -50,8 +50,7 @@ private:
         QVERIFY2(found, action);
         found->trigger();
     }
-    void fill_form(const QString &name, const QString &ra, const QString &dec,
-                   const QString &epoch) const
+    void fill_form(const QString &name, const QString &ra, const QString &dec, const QString &epoch) const
     {
         child<QLineEdit>("avrel_obj_edt")->setText(name);
         child<QLineEdit>("avrel_ra_edt")->setText(ra);
@@ -119,36 +118,33 @@ void Test_list_actions::cleanupTestCase()
 
 void Test_list_actions::insert_object_before_the_current_row()
 {
-    fill_form(QStringLiteral("  Vega "), QStringLiteral(" 12:34:56.78 "),
-              QStringLiteral("+45:12:34.5"), QStringLiteral("2000.0"));
+    fill_form(QStringLiteral("  Vega "), QStringLiteral(" 12:34:56.78 "), QStringLiteral("+45:12:34.5"),
+              QStringLiteral("2000.0"));
     trigger("actionInsert_Object");
     QCOMPARE(row_texts(), QStringList{QStringLiteral(" 12 34 56.78 : +45 12 34.5 ; 2000.0 # Vega")});
     QCOMPARE(list->current_row(), 0);
 
-    fill_form(QStringLiteral("Arcturus"), QStringLiteral("14:15:39.67"),
-              QStringLiteral("+19:10:56.7"), QStringLiteral("J2000"));
+    fill_form(QStringLiteral("Arcturus"), QStringLiteral("14:15:39.67"), QStringLiteral("+19:10:56.7"),
+              QStringLiteral("J2000"));
     trigger("actionAdd_Object");
     rows->setCurrentRow(1);
-    fill_form(QStringLiteral("Spica"), QStringLiteral("13 : 25 : 11.58"),
-              QStringLiteral("-11  09 40.8"), QStringLiteral("  2000.0"));
+    fill_form(QStringLiteral("Spica"), QStringLiteral("13 : 25 : 11.58"), QStringLiteral("-11  09 40.8"),
+              QStringLiteral("  2000.0"));
     trigger("actionInsert_Object");
     QCOMPARE(rows->count(), 3);
     QCOMPARE(rows->item(1)->text(), QStringLiteral(" 13   25   11.58 : -11 09 40.8 ; 2000.0 # Spica"));
-    QCOMPARE(rows->item(2)->text(),
-             QStringLiteral(" 14 15 39.67 : +19 10 56.7 ; J2000  # Arcturus"));
+    QCOMPARE(rows->item(2)->text(), QStringLiteral(" 14 15 39.67 : +19 10 56.7 ; J2000  # Arcturus"));
     QCOMPARE(list->current_row(), 1);
     QCOMPARE(list->last_chosen_row(), 1);
 }
 
 void Test_list_actions::insert_object_without_current_row_goes_to_the_top()
 {
-    fill_form(QStringLiteral("A"), QStringLiteral("01:00:00"), QStringLiteral("+01:00:00"),
-              QStringLiteral("2000.0"));
+    fill_form(QStringLiteral("A"), QStringLiteral("01:00:00"), QStringLiteral("+01:00:00"), QStringLiteral("2000.0"));
     trigger("actionAdd_Object");
     trigger("actionAdd_Object");
     rows->setCurrentRow(-1);
-    fill_form(QStringLiteral("B"), QStringLiteral("02:00:00"), QStringLiteral("+02:00:00"),
-              QStringLiteral("2000.0"));
+    fill_form(QStringLiteral("B"), QStringLiteral("02:00:00"), QStringLiteral("+02:00:00"), QStringLiteral("2000.0"));
     trigger("actionInsert_Object");
     QVERIFY(rows->item(0)->text().endsWith(QLatin1String("# B")));
     QCOMPARE(rows->count(), 3);
@@ -170,11 +166,9 @@ void Test_list_actions::add_object_appends()
 
 void Test_list_actions::rejected_coordinates_insert_the_name_as_comment()
 {
-    fill_form(QStringLiteral(" M 13 "), QStringLiteral("x"), QStringLiteral("+36:27:35"),
-              QStringLiteral("2000.0"));
+    fill_form(QStringLiteral(" M 13 "), QStringLiteral("x"), QStringLiteral("+36:27:35"), QStringLiteral("2000.0"));
     trigger("actionInsert_Object");
-    fill_form(QStringLiteral("M 92"), QStringLiteral("17:17:07.4"), QStringLiteral("north"),
-              QStringLiteral("2000.0"));
+    fill_form(QStringLiteral("M 92"), QStringLiteral("17:17:07.4"), QStringLiteral("north"), QStringLiteral("2000.0"));
     trigger("actionAdd_Object");
     QCOMPARE(row_texts(), (QStringList{QStringLiteral("# M 13"), QStringLiteral("# M 92")}));
 }
@@ -200,8 +194,7 @@ void Test_list_actions::insert_comment()
     for (int i = 0; i < rows_before; ++i)
         list->insert_comment(i, QString::number(i));
     rows->setCurrentRow(current);
-    fill_form(typed, QStringLiteral("12:00:00"), QStringLiteral("+10:00:00"),
-              QStringLiteral("2000.0"));
+    fill_form(typed, QStringLiteral("12:00:00"), QStringLiteral("+10:00:00"), QStringLiteral("2000.0"));
     trigger("actionInsert_Comment");
     QCOMPARE(rows->count(), rows_before + 1);
     QCOMPARE(rows->item(expected_row)->text(), QStringLiteral("# ") + typed.trimmed());
@@ -238,8 +231,8 @@ void Test_list_actions::read_and_add_list_shows_the_window()
     list->hide();
     read_into_list("# read\n 1 2 3 ; +4 5 6 # X\n");
     QVERIFY(list->isVisible());
-    QCOMPARE(row_texts(), (QStringList{QStringLiteral("# kept"), QStringLiteral("# read"),
-                                       QStringLiteral(" 1 2 3 ; +4 5 6 # X")}));
+    QCOMPARE(row_texts(),
+             (QStringList{QStringLiteral("# kept"), QStringLiteral("# read"), QStringLiteral(" 1 2 3 ; +4 5 6 # X")}));
 }
 
 void Test_list_actions::save_list()
@@ -271,9 +264,9 @@ void Test_list_actions::list_actions_wait_for_a_read()
     read_into_list(many);
     list->set_piece_ms(8);
     QVERIFY(list->is_busy());
-    const char *const waiting[] = {"actionClear_list",     "actionRead_and_Add_list", "actionSave_list",
-                                   "actionInsert_Object",  "actionAdd_Object",        "actionRemove_Object",
-                                   "actionInsert_Comment", "actionQuit"};
+    const char *const waiting[] = {
+        "actionClear_list", "actionRead_and_Add_list", "actionSave_list",      "actionInsert_Object",
+        "actionAdd_Object", "actionRemove_Object",     "actionInsert_Comment", "actionQuit"};
     for (const char *name : waiting)
         QVERIFY2(!child<QAction>(name)->isEnabled(), name);
     for (const char *name : {"avrel_clr_lst_btn", "avrel_get_lst_btn"})
@@ -304,19 +297,15 @@ void Test_list_actions::chosen_object_fills_the_form_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("named object")
-        << QByteArray(" 18 36 56.34 : +38 47 01.3 ; 2000.0 # Vega")
-        << QStringList{QStringLiteral("Vega"), QStringLiteral("18:36:56.34"),
-                       QStringLiteral("+38:47:01.3"), QStringLiteral("2000.0")};
+    QTest::newRow("named object") << QByteArray(" 18 36 56.34 : +38 47 01.3 ; 2000.0 # Vega")
+                                  << QStringList{QStringLiteral("Vega"), QStringLiteral("18:36:56.34"),
+                                                 QStringLiteral("+38:47:01.3"), QStringLiteral("2000.0")};
     QTest::newRow("unnamed object") << QByteArray("13 29 52.7 ; +47 11 43")
-                                    << QStringList{QStringLiteral("Unknown"),
-                                                   QStringLiteral("13:29:52.7"),
-                                                   QStringLiteral("+47:11:43"),
-                                                   QStringLiteral("2000.0")};
+                                    << QStringList{QStringLiteral("Unknown"), QStringLiteral("13:29:52.7"),
+                                                   QStringLiteral("+47:11:43"), QStringLiteral("2000.0")};
     QTest::newRow("empty name and epoch")
         << QByteArray("05 35 17.3 ; -05 23 28 ;  #")
-        << QStringList{QString(), QStringLiteral("05:35:17.3"), QStringLiteral("-05:23:28"),
-                       QString()};
+        << QStringList{QString(), QStringLiteral("05:35:17.3"), QStringLiteral("-05:23:28"), QString()};
 }
 
 // A second click on an object row hands it to the main window: the form
@@ -325,8 +314,7 @@ void Test_list_actions::chosen_object_fills_the_form()
 {
     QFETCH(QByteArray, line);
     QFETCH(QStringList, texts);
-    fill_form(QStringLiteral("old"), QStringLiteral("01:02:03"), QStringLiteral("+04:05:06"),
-              QStringLiteral("1950.0"));
+    fill_form(QStringLiteral("old"), QStringLiteral("01:02:03"), QStringLiteral("+04:05:06"), QStringLiteral("1950.0"));
     read_into_list("# header\n" + line + "\n");
     main_window->hide();
     // Clearing keeps the last chosen row; a click on the comment resets it.

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "locale_encoding.h"
 #include "list/lst_line.h"
 #include "list/lst_reader.h"
 #include "list/lst_writer.h"
+#include "list/text_encoding.h"
+#include "locale_encoding.h"
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
 
@@ -12,7 +13,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -90,64 +90,74 @@ void Test_lst_format::parse_line_data()
         << "+45:12:34" << j2000;
     QTest::newRow("three columns with '#': name, 2000.0")
         << "12 34 56 ; +45 12 34 # Vega" << true << Lst_setter::name_ra_dec << "Vega"
-        << "12:34:56" << "+45:12:34" << j2000;
+        << "12:34:56"
+        << "+45:12:34" << j2000;
     QTest::newRow("three columns without '#': epoch")
         << "12 34 56 ; +45 12 34 ; 1950.0" << true << Lst_setter::full << unknown << "12:34:56"
-        << "+45:12:34" << "1950.0";
+        << "+45:12:34"
+        << "1950.0";
     QTest::newRow("four or more with '#': all after the first '#'")
-        << "12 34 56 : +45 12 34 : 2000.0 # Vega: Andromeda" << true << Lst_setter::full
-        << "Vega: Andromeda" << "12:34:56" << "+45:12:34" << j2000;
+        << "12 34 56 : +45 12 34 : 2000.0 # Vega: Andromeda" << true << Lst_setter::full << "Vega: Andromeda"
+        << "12:34:56"
+        << "+45:12:34" << j2000;
     QTest::newRow("'#' name keeps later '#' and ';'")
-        << "1 2 3 ; +4 5 6 ; 1950.0 # M 31 ; # and more" << true << Lst_setter::full
-        << "M 31 ; # and more" << "1:2:3" << "+4:5:6" << "1950.0";
+        << "1 2 3 ; +4 5 6 ; 1950.0 # M 31 ; # and more" << true << Lst_setter::full << "M 31 ; # and more"
+        << "1:2:3"
+        << "+4:5:6"
+        << "1950.0";
     QTest::newRow("four columns without '#': column 4")
         << "12 34 56 ; +45 12 34 ; 2000.0 ; Vega" << true << Lst_setter::full << "Vega"
-        << "12:34:56" << "+45:12:34" << j2000;
+        << "12:34:56"
+        << "+45:12:34" << j2000;
     QTest::newRow("five columns without '#': the last column")
         << "12 34 56 ; +45 12 34 ; 2000.0 ; star ; Vega" << true << Lst_setter::full << "Vega"
-        << "12:34:56" << "+45:12:34" << j2000;
+        << "12:34:56"
+        << "+45:12:34" << j2000;
     QTest::newRow("written object row reads back")
         << " 12 34 56.78 : +45 12 34.5 ; 2000.0 # Vega" << true << Lst_setter::full << "Vega"
-        << "12:34:56.78" << "+45:12:34.5" << j2000;
+        << "12:34:56.78"
+        << "+45:12:34.5" << j2000;
     QTest::newRow("white space simplified in columns and name")
-        << "\t 12  34\t56 ;  -05   00 00 ;  2000.0  #  Alpha   Centauri  " << true
-        << Lst_setter::full << "Alpha Centauri" << "12:34:56" << "-05:00:00" << j2000;
+        << "\t 12  34\t56 ;  -05   00 00 ;  2000.0  #  Alpha   Centauri  " << true << Lst_setter::full
+        << "Alpha Centauri"
+        << "12:34:56"
+        << "-05:00:00" << j2000;
     QTest::newRow("empty name after '#'")
         << "12 34 56 ; +45 12 34 ; 2000.0 #" << true << Lst_setter::full << empty << "12:34:56"
         << "+45:12:34" << j2000;
-    QTest::newRow("empty columns kept")
-        << "12 34 56 ;; 1950.0" << true << Lst_setter::full << unknown << "12:34:56" << empty
-        << "1950.0";
-    QTest::newRow("date epoch, numeric")
-        << "12 34 56 ; +45 12 34 ; 15-03-2024 # Vega" << true << Lst_setter::full << "Vega"
-        << "12:34:56" << "+45:12:34" << "2024.20";
+    QTest::newRow("empty columns kept") << "12 34 56 ;; 1950.0" << true << Lst_setter::full << unknown << "12:34:56"
+                                        << empty << "1950.0";
+    QTest::newRow("date epoch, numeric") << "12 34 56 ; +45 12 34 ; 15-03-2024 # Vega" << true << Lst_setter::full
+                                         << "Vega"
+                                         << "12:34:56"
+                                         << "+45:12:34"
+                                         << "2024.20";
     QTest::newRow("date epoch, month name")
-        << "12 34 56 ; +45 12 34 ; 15-Mar-2024" << true << Lst_setter::full << unknown
-        << "12:34:56" << "+45:12:34" << "2024.20";
-    QTest::newRow("text epoch kept") << "0 0 0 ; 0 0 0 ; J2000 # X" << true << Lst_setter::full
-                                     << "X" << "0:0:0" << "0:0:0" << "J2000";
+        << "12 34 56 ; +45 12 34 ; 15-Mar-2024" << true << Lst_setter::full << unknown << "12:34:56"
+        << "+45:12:34"
+        << "2024.20";
+    QTest::newRow("text epoch kept") << "0 0 0 ; 0 0 0 ; J2000 # X" << true << Lst_setter::full << "X"
+                                     << "0:0:0"
+                                     << "0:0:0"
+                                     << "J2000";
 
     QTest::newRow("colons in the coordinates: comment")
         << "12:34:56 ; +45:12:34" << false << none << empty << empty << empty << empty;
     QTest::newRow("no separator: comment")
         << "12 34 56.7 +45 12 34" << false << none << empty << empty << empty << empty;
     QTest::newRow("only two numbers: comment")
-        << " 12 30       : +45 00 00   ; 2000.0 # M 3" << false << none << empty << empty
-        << empty << empty;
+        << " 12 30       : +45 00 00   ; 2000.0 # M 3" << false << none << empty << empty << empty << empty;
     QTest::newRow("blank line") << "" << false << none << empty << empty << empty << empty;
-    QTest::newRow("white space only") << "   \t" << false << none << empty << empty << empty
-                                      << empty;
+    QTest::newRow("white space only") << "   \t" << false << none << empty << empty << empty << empty;
     QTest::newRow("comment row") << "# Vega" << false << none << empty << empty << empty << empty;
-    QTest::newRow("text") << "Bright stars, spring" << false << none << empty << empty << empty
-                          << empty;
+    QTest::newRow("text") << "Bright stars, spring" << false << none << empty << empty << empty << empty;
     QTest::newRow("signed first number: comment")
         << "-12 34 56 ; +45 12 34" << false << none << empty << empty << empty << empty;
     QTest::newRow("non-ASCII digits are no digits")
-        << QString::fromUtf8("\xd9\xa1\xd9\xa2 34 56 ; +45 12 34") << false << none << empty
-        << empty << empty << empty;
-    QTest::newRow("no-break space is no pattern space")
-        << QString::fromUtf8("12\xc2\xa0" "34 56 ; +45 12 34") << false << none << empty << empty
-        << empty << empty;
+        << QString::fromUtf8("\xd9\xa1\xd9\xa2 34 56 ; +45 12 34") << false << none << empty << empty << empty << empty;
+    QTest::newRow("no-break space is no pattern space") << QString::fromUtf8("12\xc2\xa0"
+                                                                             "34 56 ; +45 12 34")
+                                                        << false << none << empty << empty << empty << empty;
 }
 
 void Test_lst_format::parse_line()
@@ -175,10 +185,9 @@ void Test_lst_format::object_start_matches_pattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^\\s*[0-9]+\\s+[0-9]+\\s+[0-9]+"));
     const QVector<QChar> alphabet = {
-        QLatin1Char(' '), QLatin1Char('\t'), QLatin1Char('\v'), QLatin1Char('\f'),
-        QLatin1Char('\r'), QLatin1Char('\n'), QLatin1Char('0'), QLatin1Char('7'),
-        QLatin1Char('9'), QLatin1Char('a'), QLatin1Char('+'), QLatin1Char(';'),
-        QChar(0x00a0), QChar(0x0085), QChar(0x2003), QChar(0x0661), QChar(0)};
+        QLatin1Char(' '), QLatin1Char('\t'), QLatin1Char('\v'), QLatin1Char('\f'), QLatin1Char('\r'), QLatin1Char('\n'),
+        QLatin1Char('0'), QLatin1Char('7'),  QLatin1Char('9'),  QLatin1Char('a'),  QLatin1Char('+'),  QLatin1Char(';'),
+        QChar(0x00a0),    QChar(0x0085),     QChar(0x2003),     QChar(0x0661),     QChar(0)};
     QRandomGenerator random(20261220);
     for (int i = 0; i < 20000; ++i) {
         QString line;
@@ -186,8 +195,8 @@ void Test_lst_format::object_start_matches_pattern()
         for (int k = 0; k < size; ++k)
             line.append(alphabet.at(random.bounded(alphabet.size())));
         QVERIFY2(starts_like_object_line(line) == pattern.match(line).hasMatch(),
-                 qPrintable(QStringLiteral("disagree on \"%1\"").arg(
-                     QString::fromLatin1(line.toUtf8().toPercentEncoding()))));
+                 qPrintable(
+                     QStringLiteral("disagree on \"%1\"").arg(QString::fromLatin1(line.toUtf8().toPercentEncoding()))));
     }
 }
 
@@ -196,20 +205,31 @@ void Test_lst_format::epoch_text_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("epoch");
 
-    QTest::newRow("plain year kept") << "2000.0" << "2000.0";
-    QTest::newRow("text kept") << "J2000" << "J2000";
-    QTest::newRow("empty kept") << "" << "";
-    QTest::newRow("numeric date, leap year day 75") << "15-03-2024" << "2024.20";
-    QTest::newRow("month name date") << "15-Mar-2024" << "2024.20";
-    QTest::newRow("1 January: + 1/366") << "1-1-2024" << "2024.00";
-    QTest::newRow("31 December of a leap year: 2025.00") << "31-12-2024" << "2025.00";
-    QTest::newRow("1 July 2023, common year: day 182/365") << "01-Jul-2023" << "2023.50";
-    QTest::newRow("29 February of a leap year") << "29-02-2024" << "2024.16";
-    QTest::newRow("29 February 2000 (leap century)") << "29-Feb-2000" << "2000.16";
-    QTest::newRow("year fraction ignored") << "15-03-2024.7" << "2024.20";
-    QTest::newRow("trailing text after the year") << "15-03-2024-x" << "2024.20";
-    const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    QTest::newRow("plain year kept") << "2000.0"
+                                     << "2000.0";
+    QTest::newRow("text kept") << "J2000"
+                               << "J2000";
+    QTest::newRow("empty kept") << ""
+                                << "";
+    QTest::newRow("numeric date, leap year day 75") << "15-03-2024"
+                                                    << "2024.20";
+    QTest::newRow("month name date") << "15-Mar-2024"
+                                     << "2024.20";
+    QTest::newRow("1 January: + 1/366") << "1-1-2024"
+                                        << "2024.00";
+    QTest::newRow("31 December of a leap year: 2025.00") << "31-12-2024"
+                                                         << "2025.00";
+    QTest::newRow("1 July 2023, common year: day 182/365") << "01-Jul-2023"
+                                                           << "2023.50";
+    QTest::newRow("29 February of a leap year") << "29-02-2024"
+                                                << "2024.16";
+    QTest::newRow("29 February 2000 (leap century)") << "29-Feb-2000"
+                                                     << "2000.16";
+    QTest::newRow("year fraction ignored") << "15-03-2024.7"
+                                           << "2024.20";
+    QTest::newRow("trailing text after the year") << "15-03-2024-x"
+                                                  << "2024.20";
+    const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (int month = 1; month <= 12; ++month) {
         const QDate date(2023, month, 20);
         QTest::addRow("month name %s", months[month - 1])
@@ -217,19 +237,28 @@ void Test_lst_format::epoch_text_data()
             << QString::number(2023 + date.dayOfYear() / 365.0, 'f', 2);
     }
 
-    QTest::newRow("invalid: 29 February of a common year") << "29-02-2023" << "29-02-2023";
+    QTest::newRow("invalid: 29 February of a common year") << "29-02-2023"
+                                                           << "29-02-2023";
     QTest::newRow("invalid: 29 February 1900 (no leap century)") << "29-Feb-1900"
                                                                  << "29-Feb-1900";
-    QTest::newRow("invalid: month 13") << "15-13-2024" << "15-13-2024";
-    QTest::newRow("invalid: day 0") << "0-03-2024" << "0-03-2024";
-    QTest::newRow("invalid: day 32") << "32-01-2024" << "32-01-2024";
-    QTest::newRow("invalid: month name in capitals") << "15-MAR-2024" << "15-MAR-2024";
-    QTest::newRow("invalid: unknown month name") << "15-March-2024" << "15-March-2024";
-    QTest::newRow("invalid: year 0") << "1-1-0" << "1-1-0";
-    QTest::newRow("invalid: numbers too large for an int")
-        << "99999999999-1-2024" << "99999999999-1-2024";
-    QTest::newRow("not a date: letters in the year") << "15-03-x2024" << "15-03-x2024";
-    QTest::newRow("not a date: two parts") << "15-03" << "15-03";
+    QTest::newRow("invalid: month 13") << "15-13-2024"
+                                       << "15-13-2024";
+    QTest::newRow("invalid: day 0") << "0-03-2024"
+                                    << "0-03-2024";
+    QTest::newRow("invalid: day 32") << "32-01-2024"
+                                     << "32-01-2024";
+    QTest::newRow("invalid: month name in capitals") << "15-MAR-2024"
+                                                     << "15-MAR-2024";
+    QTest::newRow("invalid: unknown month name") << "15-March-2024"
+                                                 << "15-March-2024";
+    QTest::newRow("invalid: year 0") << "1-1-0"
+                                     << "1-1-0";
+    QTest::newRow("invalid: numbers too large for an int") << "99999999999-1-2024"
+                                                           << "99999999999-1-2024";
+    QTest::newRow("not a date: letters in the year") << "15-03-x2024"
+                                                     << "15-03-x2024";
+    QTest::newRow("not a date: two parts") << "15-03"
+                                           << "15-03";
 }
 
 void Test_lst_format::epoch_text()
@@ -245,8 +274,8 @@ void Test_lst_format::epoch_text_of_every_day()
 {
     for (const int year : {1900, 1999, 2000, 2023, 2024, 2100}) {
         for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1)) {
-            const QString expected =
-                QString::number(year + double(date.dayOfYear()) / double(date.daysInYear()), 'f', 2);
+            const QString expected = QString::number(year + double(date.dayOfYear()) / double(date.daysInYear()), 'f',
+                                                     2);
             QCOMPARE(lst_epoch_text(date.toString(QStringLiteral("d-M-yyyy"))), expected);
             QCOMPARE(lst_epoch_text(date.toString(QStringLiteral("dd-MM-yyyy.5"))), expected);
         }
@@ -257,13 +286,10 @@ void Test_lst_format::epoch_text_of_every_day()
 // longer form, and the record must be marked as an object.
 void Test_lst_format::apply_line_uses_the_named_setter()
 {
-    const QStringList lines = {QStringLiteral("12 30 00 ; -05 30 00"),
-                               QStringLiteral("12 30 00 ; -05 30 00 # M 104"),
+    const QStringList lines = {QStringLiteral("12 30 00 ; -05 30 00"), QStringLiteral("12 30 00 ; -05 30 00 # M 104"),
                                QStringLiteral("12 30 00 ; -05 30 00 ; 1950.0 # M 104")};
-    const QStringList names = {QStringLiteral("Unknown"), QStringLiteral("M 104"),
-                               QStringLiteral("M 104")};
-    const QStringList epochs = {QStringLiteral("2000.0"), QStringLiteral("2000.0"),
-                                QStringLiteral("1950.0")};
+    const QStringList names = {QStringLiteral("Unknown"), QStringLiteral("M 104"), QStringLiteral("M 104")};
+    const QStringList epochs = {QStringLiteral("2000.0"), QStringLiteral("2000.0"), QStringLiteral("1950.0")};
     for (int i = 0; i < lines.size(); ++i) {
         Avrel_object record;
         apply_lst_line(parse_lst_line(lines.at(i)), record);
@@ -283,20 +309,19 @@ void Test_lst_format::apply_line_uses_the_named_setter()
 
 void Test_lst_format::object_row()
 {
-    QCOMPARE(lst_object_row(QStringLiteral("12:34:56.78"), QStringLiteral("+45:12:34.5"),
-                            QStringLiteral("2000.0"), QStringLiteral("Vega")),
+    QCOMPARE(lst_object_row(QStringLiteral("12:34:56.78"), QStringLiteral("+45:12:34.5"), QStringLiteral("2000.0"),
+                            QStringLiteral("Vega")),
              QStringLiteral(" 12 34 56.78 : +45 12 34.5 ; 2000.0 # Vega"));
     // Padding to 11, 11 and 6; longer texts are not cut.
-    QCOMPARE(lst_object_row(QStringLiteral("1:2:3"), QStringLiteral("-4:5:6"), QStringLiteral("J"),
-                            QString()),
+    QCOMPARE(lst_object_row(QStringLiteral("1:2:3"), QStringLiteral("-4:5:6"), QStringLiteral("J"), QString()),
              QStringLiteral(" 1 2 3       : -4 5 6      ; J      # "));
     QCOMPARE(lst_object_row(QStringLiteral("123:45:56.789"), QStringLiteral("+45:12:34.567"),
                             QStringLiteral("2000.125"), QStringLiteral("X")),
              QStringLiteral(" 123 45 56.789 : +45 12 34.567 ; 2000.125 # X"));
     // A '%' in a typed text is kept as it is.
-    QCOMPARE(lst_object_row(QStringLiteral("%2:0:0"), QStringLiteral("%1"), QStringLiteral("%3"),
-                            QStringLiteral("50%")),
-             QStringLiteral(" %2 0 0      : %1          ; %3     # 50%"));
+    QCOMPARE(
+        lst_object_row(QStringLiteral("%2:0:0"), QStringLiteral("%1"), QStringLiteral("%3"), QStringLiteral("50%")),
+        QStringLiteral(" %2 0 0      : %1          ; %3     # 50%"));
     QCOMPARE(lst_comment_row(QStringLiteral("Vega")), QStringLiteral("# Vega"));
     QCOMPARE(lst_comment_row(QString()), QStringLiteral("# "));
 }
@@ -307,18 +332,30 @@ void Test_lst_format::coordinates_accepted_data()
     QTest::addColumn<QString>("dec");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("colon texts") << "12:34:56.78" << "+45:12:34.5" << true;
-    QTest::newRow("Dec without sign") << "12:34:56" << "45:00:00" << true;
-    QTest::newRow("Dec ++45") << "12:00" << "++45" << true;
-    QTest::newRow("Dec -+-5") << "12:00" << "-+-5" << true;
-    QTest::newRow("two characters each") << "12" << "-5" << true;
-    QTest::newRow("empty RA") << "" << "+45:00:00" << false;
-    QTest::newRow("one-character RA") << "1" << "+45:00:00" << false;
-    QTest::newRow("one-character Dec") << "12:00:00" << "5" << false;
-    QTest::newRow("Dec of signs only") << "12:00:00" << "+-" << false;
-    QTest::newRow("Dec begins with a letter") << "12:00:00" << "a45" << false;
-    QTest::newRow("RA begins with a sign") << "+12:00" << "+45" << false;
-    QTest::newRow("RA begins with a blank") << " 12:00" << "+45" << false;
+    QTest::newRow("colon texts") << "12:34:56.78"
+                                 << "+45:12:34.5" << true;
+    QTest::newRow("Dec without sign") << "12:34:56"
+                                      << "45:00:00" << true;
+    QTest::newRow("Dec ++45") << "12:00"
+                              << "++45" << true;
+    QTest::newRow("Dec -+-5") << "12:00"
+                              << "-+-5" << true;
+    QTest::newRow("two characters each") << "12"
+                                         << "-5" << true;
+    QTest::newRow("empty RA") << ""
+                              << "+45:00:00" << false;
+    QTest::newRow("one-character RA") << "1"
+                                      << "+45:00:00" << false;
+    QTest::newRow("one-character Dec") << "12:00:00"
+                                       << "5" << false;
+    QTest::newRow("Dec of signs only") << "12:00:00"
+                                       << "+-" << false;
+    QTest::newRow("Dec begins with a letter") << "12:00:00"
+                                              << "a45" << false;
+    QTest::newRow("RA begins with a sign") << "+12:00"
+                                           << "+45" << false;
+    QTest::newRow("RA begins with a blank") << " 12:00"
+                                            << "+45" << false;
 }
 
 void Test_lst_format::coordinates_accepted()
@@ -357,11 +394,10 @@ void Test_lst_format::lines_from_bytes()
 void Test_lst_format::utf_byte_order_mark()
 {
     QCOMPARE(lst_lines_from_bytes(QByteArray("\xef\xbb\xbfVega\n")), text_list({"Vega"}));
-    QTextCodec *utf16 = QTextCodec::codecForName("UTF-16LE");
+    const Text_encoding utf16("UTF-16LE");
     QByteArray bytes("\xff\xfe");
-    bytes += utf16->fromUnicode(QStringLiteral("12 34 56 ; +45 12 34 # Vega\r\n# note\r\n"));
-    QCOMPARE(lst_lines_from_bytes(bytes),
-             (text_list({"12 34 56 ; +45 12 34 # Vega", "# note"})));
+    bytes += utf16.encode(QStringLiteral("12 34 56 ; +45 12 34 # Vega\r\n# note\r\n"));
+    QCOMPARE(lst_lines_from_bytes(bytes), (text_list({"12 34 56 ; +45 12 34 # Vega", "# note"})));
 }
 
 // Lines are parsed from the file's bytes when they are plain ASCII and from
@@ -415,13 +451,11 @@ void Test_lst_format::reader_in_pieces_reads_as_a_whole_data()
     QFile fixture(QStringLiteral(AVREL_SOURCE_DIR "/tests/list/data/every_line_form.lst"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QByteArray every_form = fixture.readAll();
-    QTextCodec *const utf16 = QTextCodec::codecForName("UTF-16LE");
+    const Text_encoding utf16("UTF-16LE");
 
     QTest::newRow("every form of line") << every_form;
-    QTest::newRow("every form, UTF-8 mark")
-        << QByteArray("\xef\xbb\xbf") + every_form;
-    QTest::newRow("every form, UTF-16")
-        << QByteArray("\xff\xfe") + utf16->fromUnicode(QString::fromUtf8(every_form));
+    QTest::newRow("every form, UTF-8 mark") << QByteArray("\xef\xbb\xbf") + every_form;
+    QTest::newRow("every form, UTF-16") << QByteArray("\xff\xfe") + utf16.encode(QString::fromUtf8(every_form));
     QTest::newRow("Windows-1251, NUL, CR")
         << QByteArray("# \xd1\xef\xe8\xf1\xee\xea\n\0\na\rb\r\n18 36 56 ; +38 47 01 # \xc2\xe5\xe3\xe0", 40);
     QTest::newRow("empty") << QByteArray();
@@ -467,10 +501,10 @@ void Test_lst_format::reader_in_pieces_reads_as_a_whole()
         for (int i = 0; i < records.size(); ++i) {
             const Avrel_object &a = *records.at(i);
             const Avrel_object &b = *whole_records.at(i);
-            QVERIFY2(a.no_coords == b.no_coords && a.name == b.name && a.ra_text == b.ra_text
-                         && a.dec_text == b.dec_text && a.epoch_text == b.epoch_text && a.ra == b.ra
-                         && a.dec == b.dec && a.azimuth == b.azimuth,
-                     qPrintable(QStringLiteral("piece %1, line %2: %3").arg(piece).arg(i).arg(lines.rows.at(i).text())));
+            QVERIFY2(
+                a.no_coords == b.no_coords && a.name == b.name && a.ra_text == b.ra_text && a.dec_text == b.dec_text
+                    && a.epoch_text == b.epoch_text && a.ra == b.ra && a.dec == b.dec && a.azimuth == b.azimuth,
+                qPrintable(QStringLiteral("piece %1, line %2: %3").arg(piece).arg(i).arg(lines.rows.at(i).text())));
         }
         qDeleteAll(records);
     }
@@ -490,12 +524,12 @@ void Test_lst_format::round_trip()
     QVERIFY(dir.isValid());
     const QStringList rows = {
         QStringLiteral("# Spring targets"),
-        lst_object_row(QStringLiteral("14:15:39.67"), QStringLiteral("+19:10:56.7"),
-                       QStringLiteral("2000.0"), QStringLiteral("Arcturus")),
+        lst_object_row(QStringLiteral("14:15:39.67"), QStringLiteral("+19:10:56.7"), QStringLiteral("2000.0"),
+                       QStringLiteral("Arcturus")),
         QString(),
         QStringLiteral("13 29 52.7 ; +47 11 43 ; 15-Mar-2024 # M 51  Whirlpool"),
-        lst_object_row(QStringLiteral("12:30"), QStringLiteral("+12:23:28"),
-                       QStringLiteral("2000.0"), QStringLiteral("M 87")),
+        lst_object_row(QStringLiteral("12:30"), QStringLiteral("+12:23:28"), QStringLiteral("2000.0"),
+                       QStringLiteral("M 87")),
         lst_comment_row(QStringLiteral("end")),
     };
     const QString path = temporary_path(dir, "targets.lst");
@@ -530,9 +564,8 @@ void Test_lst_format::cyrillic_name_survives()
     QVERIFY(dir.isValid());
     AVREL_REQUIRE_TESTED_LOCALE_ENCODING();
     const QString name = QStringLiteral("Туманность Андромеды");
-    const QStringList rows = {lst_object_row(QStringLiteral("00:42:44.3"),
-                                             QStringLiteral("+41:16:09"),
-                                             QStringLiteral("2000.0"), name)};
+    const QStringList rows = {
+        lst_object_row(QStringLiteral("00:42:44.3"), QStringLiteral("+41:16:09"), QStringLiteral("2000.0"), name)};
     const QString path = temporary_path(dir, "cyrillic.lst");
     QVERIFY(write_lst_rows(path, rows));
     QFile file(path);
@@ -618,8 +651,7 @@ void Test_lst_format::write_into_missing_folder_reports()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const Lst_write_result written =
-        write_lst_rows(temporary_path(dir, "no/such/folder.lst"), {QStringLiteral("# x")});
+    const Lst_write_result written = write_lst_rows(temporary_path(dir, "no/such/folder.lst"), {QStringLiteral("# x")});
     QVERIFY(!written);
     QVERIFY(!written.folder_closed);
     QVERIFY2(!written.reason.isEmpty(), "no reason given");
@@ -629,12 +661,13 @@ void Test_lst_format::write_into_missing_folder_reports()
 // with a name and a J2000-range position.
 void Test_lst_format::examples_read_as_intended()
 {
-    struct Example {
+    struct Example
+    {
         const char *file;
         int objects;
     };
-    for (const Example &example : {Example{"bright_stars.lst", 23}, Example{"messier.lst", 22},
-                                   Example{"tonight.lst", 10}}) {
+    for (const Example &example :
+         {Example{"bright_stars.lst", 23}, Example{"messier.lst", 22}, Example{"tonight.lst", 10}}) {
         QStringList lines;
         const QString path = QStringLiteral(AVREL_SOURCE_DIR "/examples/") + QLatin1String(example.file);
         QVERIFY2(read_lst_lines(path, &lines) == Lst_read::done, qPrintable(path));
@@ -660,8 +693,9 @@ void Test_lst_format::examples_read_as_intended()
         }
         QCOMPARE(objects, example.objects);
         if (qstrcmp(example.file, "tonight.lst") == 0)
-            QCOMPARE(epochs, text_list({"2000.0", "2000.0", "2000.0", "1950.0", "1950.0", "2024.20",
-                                        "2024.20", "2025.47", "2025.47", "2000.0"}));
+            QCOMPARE(epochs,
+                     text_list({"2000.0", "2000.0", "2000.0", "1950.0", "1950.0", "2024.20", "2024.20", "2025.47",
+                                "2025.47", "2000.0"}));
     }
 }
 

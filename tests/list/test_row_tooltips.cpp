@@ -158,7 +158,8 @@ void Test_row_tooltips::values_agree_with_erfa()
         QCOMPARE(lines.at(3), QStringLiteral("below the horizon"));
     } else {
         QVERIFY2(lines.at(3).startsWith(QLatin1String("Airmass: ")), qPrintable(lines.at(3)));
-        const double pickering = 1.0 / std::sin((altitude + 244.0 / (165.0 + 47.0 * std::pow(altitude, 1.1))) * ERFA_DD2R);
+        const double pickering = 1.0
+            / std::sin((altitude + 244.0 / (165.0 + 47.0 * std::pow(altitude, 1.1))) * ERFA_DD2R);
         verify_close(number_in(lines.at(3)), pickering, 0.005 + 1e-6, "airmass");
     }
 }

@@ -48,8 +48,8 @@ void Test_avrel_object::four_texts_are_stored_and_read()
     Avrel_object record;
     record.azimuth = 11.0;
     record.zenith_distance = 22.0;
-    record.set_object(QStringLiteral("Vega"), QStringLiteral("12:34:56.78"),
-                      QStringLiteral("+45:12:34.5"), QStringLiteral("1950.0"));
+    record.set_object(QStringLiteral("Vega"), QStringLiteral("12:34:56.78"), QStringLiteral("+45:12:34.5"),
+                      QStringLiteral("1950.0"));
     QCOMPARE(record.name, QStringLiteral("Vega"));
     QCOMPARE(record.ra_text, QStringLiteral("12:34:56.78"));
     QCOMPARE(record.dec_text, QStringLiteral("+45:12:34.5"));

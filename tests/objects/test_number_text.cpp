@@ -30,18 +30,20 @@ void verify_same_as_qt(const QString &text)
     const bool qt_good = qt_ok && std::isfinite(qt_value);
     bool ok = false;
     const double value = finite_number(text, &ok);
-    bool ref_ok = false;
-    const double ref_value = finite_number(text.midRef(0), &ref_ok);
+    // A view into a longer text reads only its own characters.
+    const QString padded = QLatin1Char('7') + text + QLatin1Char('7');
+    bool part_ok = false;
+    const double part_value = finite_number(QStringView(padded).mid(1, text.size()), &part_ok);
     bool view_ok = false;
     const double view_value = finite_number(QStringView(text), &view_ok);
-    QVERIFY2(ok == qt_good && ref_ok == qt_good && view_ok == qt_good, qPrintable(text));
+    QVERIFY2(ok == qt_good && part_ok == qt_good && view_ok == qt_good, qPrintable(text));
     const double expected = qt_good ? qt_value : 0.0;
-    QVERIFY2(value == expected && ref_value == expected && view_value == expected,
+    QVERIFY2(value == expected && part_value == expected && view_value == expected,
              qPrintable(QStringLiteral("%1: expected %2, got %3, %4 and %5")
                             .arg(text)
                             .arg(expected, 0, 'g', 17)
                             .arg(value, 0, 'g', 17)
-                            .arg(ref_value, 0, 'g', 17)
+                            .arg(part_value, 0, 'g', 17)
                             .arg(view_value, 0, 'g', 17)));
     QVERIFY(std::signbit(value) == std::signbit(expected));
 }
@@ -51,11 +53,17 @@ void verify_same_as_qt(const QString &text)
 void Test_number_text::agrees_with_qt_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char *text : {"0", "12", "-5", "+7", "+-5", "-+5", "++1", "--1", "3.25", ".5", "5.", ".", "",
-                             "1e5", "1E-5", "1e", "e5", "1e+", "-0", "-0.0", "007", "1.5e308", "1e309",
-                             "-1e999", "4.9e-324", "1e-400", "0.1", "59.999", "1.2.3", "1-2", "12 ",
-                             " 12", "1 2", "nan", "inf", "-inf", "1,5", "0x10", "１２",
-                             "123456789012345678901234567890123456789012345678901234567890123456789"}) {
+    for (const char *text :
+         {"0",        "12",      "-5",    "+7",
+          "+-5",      "-+5",     "++1",   "--1",
+          "3.25",     ".5",      "5.",    ".",
+          "",         "1e5",     "1E-5",  "1e",
+          "e5",       "1e+",     "-0",    "-0.0",
+          "007",      "1.5e308", "1e309", "-1e999",
+          "4.9e-324", "1e-400",  "0.1",   "59.999",
+          "1.2.3",    "1-2",     "12 ",   " 12",
+          "1 2",      "nan",     "inf",   "-inf",
+          "1,5",      "0x10",    "１２",  "123456789012345678901234567890123456789012345678901234567890123456789"}) {
         QTest::newRow(text) << QString::fromUtf8(text);
     }
 }

@@ -147,8 +147,8 @@ void Test_target_altitude::present_side()
     QFETCH(double, expected);
     const Avrel_horizon_points direct = profile({{0.0, 80.0}});
     const Avrel_horizon_points reverse = profile({{0.0, 70.0}});
-    verify_close(present_horizon_zenith_at(direct, direct_count, reverse, reverse_count, flipped, 40.0),
-                 expected, 1e-12, "horizon zenith distance");
+    verify_close(present_horizon_zenith_at(direct, direct_count, reverse, reverse_count, flipped, 40.0), expected,
+                 1e-12, "horizon zenith distance");
     Avrel_target_altitude where;
     where.zenith_distance = expected + 0.05;
     QVERIFY(below_horizon(where, expected));

@@ -48,9 +48,9 @@ QJsonObject Test_rehearsal_night::rehearse(const QString &plan_text, const QStri
     // A winter evening: the plan's stars stand where the test expects them.
     tool.start(QStringLiteral(AVREL_NIGHT_REHEARSAL),
                QStringList{QStringLiteral("--list"), plan, QStringLiteral("--hours"), QStringLiteral("1"),
-                QStringLiteral("--time-scale"), QStringLiteral("60"), QStringLiteral("--faults"),
-                QStringLiteral("schedule:") + schedule.fileName(), QStringLiteral("--utc"),
-                QStringLiteral("2026-12-21T16:00:00"), QStringLiteral("--report"), folder}
+                           QStringLiteral("--time-scale"), QStringLiteral("60"), QStringLiteral("--faults"),
+                           QStringLiteral("schedule:") + schedule.fileName(), QStringLiteral("--utc"),
+                           QStringLiteral("2026-12-21T16:00:00"), QStringLiteral("--report"), folder}
                    + more);
     if (!tool.waitForFinished(200000)) {
         tool.kill();
@@ -72,16 +72,17 @@ void Test_rehearsal_night::short_night_with_a_failed_poll()
 {
     // HTTP 500 on the state script for 5 s from the 20th second.
     // Brisk slews and short dwells, so that an hour holds a stopped slew.
-    const QJsonObject report = rehearse(QString(), QStringLiteral("20 5 state status=500\n"),
-                                        {QStringLiteral("--slew-speed"), QStringLiteral("6"),
-                                         QStringLiteral("--dwell"), QStringLiteral("2")});
+    const QJsonObject report = rehearse(
+        QString(), QStringLiteral("20 5 state status=500\n"),
+        {QStringLiteral("--slew-speed"), QStringLiteral("6"), QStringLiteral("--dwell"), QStringLiteral("2")});
     QVERIFY2(!report.isEmpty(), "no report");
     QVERIFY2(report.value(QStringLiteral("errors")).toArray().isEmpty(),
              QJsonDocument(report.value(QStringLiteral("errors")).toArray()).toJson().constData());
 
     QVERIFY(report.value(QStringLiteral("targets_tracked")).toInt() >= 1);
     QVERIFY(report.value(QStringLiteral("stops_pressed")).toInt() >= 1);
-    QCOMPARE(report.value(QStringLiteral("stops_obeyed")).toInt(), report.value(QStringLiteral("stops_pressed")).toInt());
+    QCOMPARE(report.value(QStringLiteral("stops_obeyed")).toInt(),
+             report.value(QStringLiteral("stops_pressed")).toInt());
 
     // The fault was met by a timer poll, and polling came back within the
     // 15 s wait after the box, the 10 s timeout and 5 s to spare.
@@ -96,7 +97,7 @@ void Test_rehearsal_night::short_night_with_a_failed_poll()
     QCOMPARE(report.value(QStringLiteral("password_leaks")).toInt(), 0);
     QVERIFY(report.value(QStringLiteral("boxes_open_max")).toInt() <= 1);
     const double growth = report.value(QStringLiteral("rss_end_mb")).toDouble()
-                          - report.value(QStringLiteral("rss_start_mb")).toDouble();
+        - report.value(QStringLiteral("rss_start_mb")).toDouble();
     if (avrel_memory_bounds_apply)
         QVERIFY2(growth <= 10.0, qPrintable(QStringLiteral("RSS grew by %1 MB, bound 10 MB").arg(growth)));
 }
@@ -104,7 +105,7 @@ void Test_rehearsal_night::short_night_with_a_failed_poll()
 void Test_rehearsal_night::one_target_one_fault()
 {
     // Capella stands high in the north-east on a winter evening.
-    const QJsonObject report = rehearse(QStringLiteral( " 05 16 41.36 : +45 59 52.8 ; 2000.0 # Capella\n"),
+    const QJsonObject report = rehearse(QStringLiteral(" 05 16 41.36 : +45 59 52.8 ; 2000.0 # Capella\n"),
                                         QStringLiteral("10 6 state status=500\n"));
     QVERIFY2(!report.isEmpty(), "no report");
     QVERIFY2(report.value(QStringLiteral("errors")).toArray().isEmpty(),

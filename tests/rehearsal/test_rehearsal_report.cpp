@@ -56,8 +56,8 @@ void Test_rehearsal_report::schedule_file()
     file.write("# the short night\n20 5 state status=500\n\n40 2.5 command hang\n");
     file.close();
     QString error;
-    const QList<Avrel_planned_fault> plan
-        = fault_plan_from_option(QStringLiteral("schedule:") + file.fileName(), 60.0, 1, &error);
+    const QList<Avrel_planned_fault> plan = fault_plan_from_option(QStringLiteral("schedule:") + file.fileName(), 60.0,
+                                                                   1, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(plan.size(), 2);
     QCOMPARE(plan.at(0).start, 20.0);
@@ -79,12 +79,11 @@ void Test_rehearsal_report::poll_gap_data()
     QTest::addColumn<QList<Avrel_time_span>>("excluded");
     QTest::addColumn<double>("gap");
     // Polling from 10 s to 100 s.
-    QTest::newRow("steady") << QVector<double>{12, 15, 20, 30, 40, 50, 60, 70, 80, 90, 98}
-                            << QList<Avrel_time_span>{} << 10.0;
+    QTest::newRow("steady") << QVector<double>{12, 15, 20, 30, 40, 50, 60, 70, 80, 90, 98} << QList<Avrel_time_span>{}
+                            << 10.0;
     QTest::newRow("the start counts") << QVector<double>{25, 30, 40, 50, 60, 70, 80, 90, 100}
                                       << QList<Avrel_time_span>{} << 15.0;
-    QTest::newRow("the end counts") << QVector<double>{12, 20, 30, 40, 50, 60, 70}
-                                    << QList<Avrel_time_span>{} << 30.0;
+    QTest::newRow("the end counts") << QVector<double>{12, 20, 30, 40, 50, 60, 70} << QList<Avrel_time_span>{} << 30.0;
     QTest::newRow("a fault's gap is left out")
         << QVector<double>{12, 20, 30, 70, 80, 90, 100} << QList<Avrel_time_span>{{35, 72}} << 10.0;
     QTest::newRow("a gap next to a fault counts")
@@ -129,7 +128,7 @@ void Test_rehearsal_report::memory_by_fault_kind_splits_first_from_later()
     // exact in binary: quarters
     QCOMPARE(kinds.at(0).first_anon_mb, 1.5);
     QCOMPARE(kinds.at(0).first_file_mb, 3.0);
-    QCOMPARE(kinds.at(0).later_anon_mb, 0.0);  // +0.25 then -0.25
+    QCOMPARE(kinds.at(0).later_anon_mb, 0.0); // +0.25 then -0.25
     QCOMPARE(kinds.at(0).later_file_mb, 0.25);
     QCOMPARE(kinds.at(1).kind, QStringLiteral("command:reset"));
     QCOMPARE(kinds.at(1).count, 1);

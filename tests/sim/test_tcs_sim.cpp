@@ -7,10 +7,10 @@
 #include "common/memory_bounds.h"
 #include "common/native_text.h"
 #include "common/under_wine.h"
+#include "process_memory.h"
 #include "sim_coordinates.h"
 #include "sim_horizon.h"
 #include "sim_schedule.h"
-#include "process_memory.h"
 
 #include <httplib.h>
 
@@ -48,8 +48,9 @@
 
 namespace {
 
-struct Http_reply {
-    bool answered = false;  // a complete HTTP response arrived
+struct Http_reply
+{
+    bool answered = false; // a complete HTTP response arrived
     int status = 0;
     QByteArray body;
     httplib::Error error = httplib::Error::Success;
@@ -100,52 +101,56 @@ double number_of(const QByteArray &body, const char *key)
 // empty when the reply has them all.
 QString state_form_fault(const QByteArray &body, const QByteArray &user, int level)
 {
-    struct Key {
+    struct Key
+    {
         const char *name;
         const char *form;
-        double low, high;  // range of a number
+        double low, high; // range of a number
     };
     const char *number = "^-?[0-9]+\\.[0-9]+$";
     const Key keys[] = {
-        {"User", "^.+$", 0, 0},          {"Level", "^[0-9]$", 1, 5},
-        {"Stime", number, 0, 24},        {"RA", number, 0, 24},
-        {"Dec", number, -90, 90},        {"HA", number, -12, 12},
-        {"A", number, -180, 180},        {"Z", number, 0, 180},
-        {"VHA", number, -1e5, 1e5},      {"VDec", number, -1e6, 1e6},
-        {"offHA", number, -240, 240},    {"offDec", number, -3600, 3600},
+        {"User", "^.+$", 0, 0},
+        {"Level", "^[0-9]$", 1, 5},
+        {"Stime", number, 0, 24},
+        {"RA", number, 0, 24},
+        {"Dec", number, -90, 90},
+        {"HA", number, -12, 12},
+        {"A", number, -180, 180},
+        {"Z", number, 0, 180},
+        {"VHA", number, -1e5, 1e5},
+        {"VDec", number, -1e6, 1e6},
+        {"offHA", number, -240, 240},
+        {"offDec", number, -3600, 3600},
         {"ObjName", "^.+$", 0, 0},
         {"ra2000", "^[0-9]{2}:[0-5][0-9]:[0-5][0-9]\\.[0-9]{2}$", 0, 0},
         {"dec2000", "^[+-][0-9]{2}:[0-5][0-9]:[0-5][0-9]\\.[0-9]$", 0, 0},
-        {"PA", number, -180, 180},       {"TCSmode", "^Simulation$", 0, 0},
-        {"TelFlip", "^(Yes|No)$", 0, 0}, {"TelMode", "^(Stopped|Slewing|Moving|Tracking)$", 0, 0},
+        {"PA", number, -180, 180},
+        {"TCSmode", "^Simulation$", 0, 0},
+        {"TelFlip", "^(Yes|No)$", 0, 0},
+        {"TelMode", "^(Stopped|Slewing|Moving|Tracking)$", 0, 0},
         {"State", "^Ok$", 0, 0},
     };
     if (!body.endsWith('\n'))
         return QStringLiteral("the last line has no newline");
     const QList<QByteArray> lines = lines_of(body);
     if (lines.size() != 20)
-        return QStringLiteral("%1 lines, want 20:\n%2").arg(lines.size()).arg(
-            QString::fromUtf8(body));
+        return QStringLiteral("%1 lines, want 20:\n%2").arg(lines.size()).arg(QString::fromUtf8(body));
     for (int i = 0; i < 20; ++i) {
         const Key &key = keys[i];
         const QByteArray prefix = QByteArray(key.name) + '=';
         const QByteArray &line = lines.at(i);
         const QByteArray value = line.mid(prefix.size());
         if (!line.startsWith(prefix)
-            || !QRegularExpression(QString::fromLatin1(key.form))
-                    .match(QString::fromUtf8(value))
-                    .hasMatch())
+            || !QRegularExpression(QString::fromLatin1(key.form)).match(QString::fromUtf8(value)).hasMatch())
             return QStringLiteral("line %1 <%2> is not %3=%4")
                 .arg(i + 1)
-                .arg(QString::fromUtf8(line), QString::fromLatin1(key.name),
-                     QString::fromLatin1(key.form));
+                .arg(QString::fromUtf8(line), QString::fromLatin1(key.name), QString::fromLatin1(key.form));
         if (key.high > key.low && !(value.toDouble() >= key.low && value.toDouble() <= key.high))
-            return QStringLiteral("line %1 <%2> out of range").arg(i + 1).arg(
-                QString::fromUtf8(line));
+            return QStringLiteral("line %1 <%2> out of range").arg(i + 1).arg(QString::fromUtf8(line));
     }
     if (lines.at(0) != "User=" + user || lines.at(1) != "Level=" + QByteArray::number(level))
-        return QStringLiteral("answered as <%1> <%2>").arg(QString::fromUtf8(lines.at(0)),
-                                                           QString::fromUtf8(lines.at(1)));
+        return QStringLiteral("answered as <%1> <%2>")
+            .arg(QString::fromUtf8(lines.at(0)), QString::fromUtf8(lines.at(1)));
     return QString();
 }
 
@@ -154,10 +159,8 @@ const QByteArray send_path("/tcs/atcs_send.cgi");
 
 QByteArray credentials(const QByteArray &user)
 {
-    static const QMap<QByteArray, QByteArray> passwords = {{"guest", "plume"},
-                                                          {"student", "comet7"},
-                                                          {"observer", "nebula42"},
-                                                          {"operator", "dome1000"}};
+    static const QMap<QByteArray, QByteArray> passwords = {
+        {"guest", "plume"}, {"student", "comet7"}, {"observer", "nebula42"}, {"operator", "dome1000"}};
     return "User=" + user + "&Pass=" + passwords.value(user, "wrong");
 }
 
@@ -190,8 +193,9 @@ QByteArray read_head(QTcpSocket *socket)
     return bytes;
 }
 
-struct Raw_reply {
-    QByteArray bytes;  // all that arrived
+struct Raw_reply
+{
+    QByteArray bytes; // all that arrived
     bool closed = false;
     QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
 };
@@ -238,7 +242,7 @@ QByteArray head_with(int header_lines, int line_bytes)
     QByteArray head = "GET /tcs/avrel_users_all.cgi HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     for (int i = 1; i < header_lines; ++i) {
         QByteArray line = "X-Filler-" + QByteArray::number(i) + ": ";
-        line += QByteArray(std::max(1, line_bytes - line.size() - 2), 'a') + "\r\n";
+        line += QByteArray(std::max(1, line_bytes - int(line.size()) - 2), 'a') + "\r\n";
         head += line;
     }
     return head + "\r\n";
@@ -281,8 +285,7 @@ QByteArray flood_with_header_lines(quint16 port, int lines)
         }
         if (watched.revents & (POLLERR | POLLHUP))
             break;
-        const ssize_t put = ::send(sock, chunk.constData(), size_t(chunk.size()),
-                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t put = ::send(sock, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             break;
         sent += std::max<ssize_t>(put, 0);
@@ -305,7 +308,8 @@ QByteArray body_of(const QByteArray &bytes)
 }
 
 // One reply through a plain QNetworkAccessManager, the client's HTTP stack.
-struct Qt_reply {
+struct Qt_reply
+{
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     int status = 0;
     QByteArray reason;
@@ -317,6 +321,8 @@ struct Qt_reply {
 Qt_reply qt_get(quint16 port, const QByteArray &target)
 {
     QNetworkAccessManager manager;
+    // The client's policy; Qt 6 would follow redirects by default.
+    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(target));
     QNetworkReply *reply = manager.get(QNetworkRequest(url));
     QSignalSpy finished(reply, &QNetworkReply::finished);
@@ -352,7 +358,7 @@ qint64 status_bytes(const QString &pid, const QByteArray &key)
 }
 #endif
 
-}  // namespace
+} // namespace
 
 class Test_tcs_sim : public QObject
 {
@@ -417,10 +423,7 @@ private slots:
     void manual_lists_every_option_and_fault();
 
 private:
-    Http_reply state(const QByteArray &user)
-    {
-        return get(port, state_path + '?' + credentials(user));
-    }
+    Http_reply state(const QByteArray &user) { return get(port, state_path + '?' + credentials(user)); }
     Http_reply command(const QByteArray &user, const QByteArray &items)
     {
         return get(port, send_path + '?' + credentials(user) + '&' + items);
@@ -444,7 +447,7 @@ void Test_tcs_sim::init()
     port = sim->port();
     QVERIFY(port != 0);
     QCOMPARE(sim->host(), QStringLiteral("127.0.0.1:%1").arg(port));
-    sim->set_time_scale(0);  // the tests move the clock themselves
+    sim->set_time_scale(0); // the tests move the clock themselves
     // The targets of fixed RA stand where they always stand: at 6.5 h of
     // sidereal time RA 12 h and 1 h at Dec +10 are 5.5 h east and west, both
     // above the skyline.
@@ -474,10 +477,10 @@ void Test_tcs_sim::users_reply()
     QCOMPARE(lines.size(), 4);
     const QByteArray names[] = {"guest", "student", "observer", "operator"};
     for (int i = 0; i < 4; ++i) {
-        QVERIFY2(lines.at(i).startsWith(names[i] + ' '), lines.at(i).constData());
-        QVERIFY(lines.at(i).size() > names[i].size() + 1);  // a description follows
+        QVERIFY2(lines.at(i).startsWith(QByteArray(names[i] + ' ')), lines.at(i).constData());
+        QVERIFY(lines.at(i).size() > names[i].size() + 1); // a description follows
     }
-    QVERIFY(!reply.body.contains("plume"));  // no password leaves the host
+    QVERIFY(!reply.body.contains("plume")); // no password leaves the host
 }
 
 void Test_tcs_sim::state_reply_forms_data()
@@ -505,10 +508,8 @@ void Test_tcs_sim::state_reply_forms()
     // the parked telescope, as the simulator's own snapshot has it
     const Avrel_telescope_state parked = sim->telescope();
     QCOMPARE(values_of(reply.body).value("TelMode"), QByteArray("Stopped"));
-    QVERIFY2(std::fabs(number_of(reply.body, "Stime") - parked.lst_hours) < 1e-5,
-             reply.body.constData());
-    QVERIFY2(std::fabs(number_of(reply.body, "Z") - (90.0 - sim_site_latitude_deg())) < 1e-3,
-             reply.body.constData());
+    QVERIFY2(std::fabs(number_of(reply.body, "Stime") - parked.lst_hours) < 1e-5, reply.body.constData());
+    QVERIFY2(std::fabs(number_of(reply.body, "Z") - (90.0 - sim_site_latitude_deg())) < 1e-3, reply.body.constData());
 }
 
 void Test_tcs_sim::wrong_credentials_data()
@@ -539,14 +540,14 @@ void Test_tcs_sim::slew_ends_tracking_at_the_target()
     const double lst = sim->telescope().lst_hours;
     const double ra = sim_wrap_24(lst - 1.5);
     const QByteArray ra_text = sim_ra_text(ra);
-    const Http_reply slew = command(
-        "observer", "RA=" + ra_text
-                        + "&Dec=+30:30:00&Epoch=2000.0&Name=M%2013&Mess=from%20Avrel_Obj_List"
-                          "&Cmd=Slew");
+    const Http_reply slew = command("observer",
+                                    "RA=" + ra_text
+                                        + "&Dec=+30:30:00&Epoch=2000.0&Name=M%2013&Mess=from%20Avrel_Obj_List"
+                                          "&Cmd=Slew");
     QCOMPARE(slew.status, 200);
     const QList<QByteArray> lines = lines_of(slew.body);
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines.at(0).startsWith("Slew accepted: M 13 " + ra_text + " +30:30:00.0"),
+    QVERIFY2(lines.at(0).startsWith(QByteArray("Slew accepted: M 13 " + ra_text + " +30:30:00.0")),
              lines.at(0).constData());
     QVERIFY2(lines.at(1).startsWith("Slewing 59.5 deg"), lines.at(1).constData());
     QCOMPARE(lines.at(2), QByteArray("State=Ok"));
@@ -554,8 +555,7 @@ void Test_tcs_sim::slew_ends_tracking_at_the_target()
     QByteArray body = state("observer").body;
     QCOMPARE(values_of(body).value("TelMode"), QByteArray("Slewing"));
     // fast enough for the client to move its marker between polls
-    QVERIFY2(std::fabs(number_of(body, "VHA")) > 1.1 || std::fabs(number_of(body, "VDec")) > 10,
-             body.constData());
+    QVERIFY2(std::fabs(number_of(body, "VHA")) > 1.1 || std::fabs(number_of(body, "VDec")) > 10, body.constData());
     QCOMPARE(values_of(body).value("ObjName"), QByteArray("M 13"));
 
     sim->advance_time(5);
@@ -578,11 +578,10 @@ void Test_tcs_sim::slew_ends_tracking_at_the_target()
     QCOMPARE(values.value("VDec"), QByteArray("0.00"));
     QCOMPARE(values.value("ra2000"), ra_text);
     QCOMPARE(values.value("dec2000"), QByteArray("+30:30:00.0"));
-    QCOMPARE(values.value("TelFlip"), QByteArray("No"));  // west of the meridian
+    QCOMPARE(values.value("TelFlip"), QByteArray("No")); // west of the meridian
     // the hour angle and the place in the sky agree with ERFA's for the same instant
     const double ha = values.value("HA").toDouble();
-    QVERIFY2(std::fabs(ha - 1.5 - 35.0 * sim_sidereal_rate / 3600.0) < 1e-4,
-             qPrintable(QString::number(ha, 'f', 6)));
+    QVERIFY2(std::fabs(ha - 1.5 - 35.0 * sim_sidereal_rate / 3600.0) < 1e-4, qPrintable(QString::number(ha, 'f', 6)));
     const Avrel_sim_horizontal expected = sim_hour_angle_to_horizontal(ha, 30.5);
     QVERIFY2(std::fabs(values.value("A").toDouble() - expected.azimuth_deg) < 1e-3
                  && std::fabs(values.value("Z").toDouble() - expected.zenith_deg) < 1e-3
@@ -600,42 +599,37 @@ void Test_tcs_sim::levels_gate_commands_data()
 {
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QByteArray>("items");
-    QTest::addColumn<bool>("tracking");  // the telescope tracks before the command
-    QTest::addColumn<QByteArray>("answer");  // beginning of line 1
+    QTest::addColumn<bool>("tracking"); // the telescope tracks before the command
+    QTest::addColumn<QByteArray>("answer"); // beginning of line 1
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("accepted");
     const QByteArray target = "RA=12:00:00&Dec=+10:00:00&Name=T&Mess=from%20Avrel_Obj_List";
     const QByteArray offsets = "offHA=0.5&offDec=10";
-    QTest::newRow("guest may not Send")
-        << QByteArray("guest") << target + "&Cmd=Send" << false
-        << QByteArray("Permission denied: level 1 user guest may not Send") << 2 << false;
+    QTest::newRow("guest may not Send") << QByteArray("guest") << target + "&Cmd=Send" << false
+                                        << QByteArray("Permission denied: level 1 user guest may not Send") << 2
+                                        << false;
     QTest::newRow("guest may not Stop") << QByteArray("guest") << QByteArray("Cmd=Stop") << false
                                         << QByteArray("Permission denied: level 1") << 2 << false;
     QTest::newRow("level 2 may Send") << QByteArray("student") << target + "&Cmd=Send" << false
-                                      << QByteArray("Send accepted: T 12:00:00.00 +10:00:00.0")
-                                      << 2 << true;
+                                      << QByteArray("Send accepted: T 12:00:00.00 +10:00:00.0") << 2 << true;
     QTest::newRow("level 2 may not Slew")
         << QByteArray("student") << target + "&Cmd=Slew" << false
-        << QByteArray("Permission denied: level 2 user student may not Slew (needs level 3)")
-        << 2 << false;
-    QTest::newRow("level 2 may not Corr") << QByteArray("student") << offsets + "&Cmd=Corr"
-                                          << true << QByteArray("Permission denied: level 2")
-                                          << 2 << false;
+        << QByteArray("Permission denied: level 2 user student may not Slew (needs level 3)") << 2 << false;
+    QTest::newRow("level 2 may not Corr") << QByteArray("student") << offsets + "&Cmd=Corr" << true
+                                          << QByteArray("Permission denied: level 2") << 2 << false;
     QTest::newRow("level 3 may Slew") << QByteArray("observer") << target + "&Cmd=Slew" << false
                                       << QByteArray("Slew accepted: T ") << 3 << true;
-    QTest::newRow("level 3 may Stop") << QByteArray("observer") << QByteArray("Cmd=Stop")
-                                      << true << QByteArray("Stop accepted") << 2 << true;
+    QTest::newRow("level 3 may Stop") << QByteArray("observer") << QByteArray("Cmd=Stop") << true
+                                      << QByteArray("Stop accepted") << 2 << true;
     QTest::newRow("level 3 Corr while tracking")
         << QByteArray("observer") << offsets + "&Cmd=Corr" << true
         << QByteArray("Corr accepted: HA +0.50 s, Dec +10.0 arcsec") << 4 << true;
-    QTest::newRow("Corr while stopped")
-        << QByteArray("observer") << offsets + "&Cmd=Corr" << false
-        << QByteArray("Corr refused: the telescope is Stopped") << 2 << false;
+    QTest::newRow("Corr while stopped") << QByteArray("observer") << offsets + "&Cmd=Corr" << false
+                                        << QByteArray("Corr refused: the telescope is Stopped") << 2 << false;
     QTest::newRow("level 4 may Slew") << QByteArray("operator") << target + "&Cmd=Slew" << false
                                       << QByteArray("Slew accepted") << 3 << true;
     QTest::newRow("wrong password") << QByteArray("nobody") << QByteArray("Cmd=Stop") << false
-                                    << QByteArray("Permission denied: unknown user") << 2
-                                    << false;
+                                    << QByteArray("Permission denied: unknown user") << 2 << false;
 }
 
 void Test_tcs_sim::levels_gate_commands()
@@ -654,7 +648,7 @@ void Test_tcs_sim::levels_gate_commands()
     QVERIFY(reply.body.endsWith('\n'));
     const QList<QByteArray> got = lines_of(reply.body);
     QVERIFY2(got.size() == lines && got.first().startsWith(answer), reply.body.constData());
-    for (int i = 1; i < got.size() - 1; ++i)  // the client's second message is no State line
+    for (int i = 1; i < got.size() - 1; ++i) // the client's second message is no State line
         QVERIFY(!got.at(i).startsWith("State"));
     QCOMPARE(got.last(), accepted ? QByteArray("State=Ok") : QByteArray("State=Err"));
     if (!accepted)
@@ -665,33 +659,26 @@ void Test_tcs_sim::malformed_commands_data()
 {
     QTest::addColumn<QByteArray>("items");
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("RA 25:99:99.9")
-        << QByteArray("RA=25:99:99.9&Dec=+10:00:00&Cmd=Slew")
-        << QByteArray("Slew refused: bad R.A. <25:99:99.9>, out of range");
+    QTest::newRow("RA 25:99:99.9") << QByteArray("RA=25:99:99.9&Dec=+10:00:00&Cmd=Slew")
+                                   << QByteArray("Slew refused: bad R.A. <25:99:99.9>, out of range");
     QTest::newRow("RA without seconds") << QByteArray("RA=12:30&Dec=+10:00:00&Cmd=Send")
                                         << QByteArray("Send refused: bad R.A. <12:30>");
     QTest::newRow("Dec +-5:0:0") << QByteArray("RA=12:30:00&Dec=+-5:0:0&Cmd=Slew")
                                  << QByteArray("Slew refused: bad Decl. <+-5:0:0>");
     QTest::newRow("Dec with a space for its plus")
-        << QByteArray("RA=12:30:00&Dec=%2010:00:00&Cmd=Slew")
-        << QByteArray("Slew refused: bad Decl. <10:00:00>");
-    QTest::newRow("no Dec") << QByteArray("RA=12:30:00&Cmd=Slew")
-                            << QByteArray("Slew refused: no Decl. given");
+        << QByteArray("RA=12:30:00&Dec=%2010:00:00&Cmd=Slew") << QByteArray("Slew refused: bad Decl. <10:00:00>");
+    QTest::newRow("no Dec") << QByteArray("RA=12:30:00&Cmd=Slew") << QByteArray("Slew refused: no Decl. given");
     QTest::newRow("bad epoch") << QByteArray("RA=12:30:00&Dec=+10:00:00&Epoch=abc&Cmd=Send")
                                << QByteArray("Send refused: bad epoch <abc>");
-    QTest::newRow("unknown command") << QByteArray("Cmd=Park")
-                                     << QByteArray("Command refused: unknown Cmd <Park>");
-    QTest::newRow("no command") << QByteArray("RA=12:30:00")
-                                << QByteArray("Command refused: no Cmd given");
+    QTest::newRow("unknown command") << QByteArray("Cmd=Park") << QByteArray("Command refused: unknown Cmd <Park>");
+    QTest::newRow("no command") << QByteArray("RA=12:30:00") << QByteArray("Command refused: no Cmd given");
     QTest::newRow("offset not a number") << QByteArray("offHA=abc&offDec=1&Cmd=Corr")
                                          << QByteArray("Corr refused: offHA <abc> is not a number");
-    QTest::newRow("offset missing") << QByteArray("offHA=1&Cmd=Corr")
-                                    << QByteArray("Corr refused: no offDec given");
-    QTest::newRow("offsets beyond the limits") << QByteArray("offHA=0&offDec=3601&Cmd=Corr")
-                                               << QByteArray("Corr refused: offsets in force");
+    QTest::newRow("offset missing") << QByteArray("offHA=1&Cmd=Corr") << QByteArray("Corr refused: no offDec given");
+    QTest::newRow("offsets beyond the limits")
+        << QByteArray("offHA=0&offDec=3601&Cmd=Corr") << QByteArray("Corr refused: offsets in force");
     QTest::newRow("newline in a value stays on line 1")
-        << QByteArray("RA=1%0AState=Ok&Dec=+10:00:00&Cmd=Send")
-        << QByteArray("Send refused: bad R.A. <1 State=Ok>");
+        << QByteArray("RA=1%0AState=Ok&Dec=+10:00:00&Cmd=Send") << QByteArray("Send refused: bad R.A. <1 State=Ok>");
 }
 
 void Test_tcs_sim::malformed_commands()
@@ -719,8 +706,7 @@ void Test_tcs_sim::offsets_are_reported()
                         "position\nOffsets in force: HA 0.25 s, Dec -12.5 arcsec\nState=Ok\n"));
     QByteArray body = state("observer").body;
     QCOMPARE(values_of(body).value("TelMode"), QByteArray("Moving"));
-    QVERIFY2(std::fabs(number_of(body, "VHA")) > 0.01 || std::fabs(number_of(body, "VDec")) > 0.1,
-             body.constData());
+    QVERIFY2(std::fabs(number_of(body, "VHA")) > 0.01 || std::fabs(number_of(body, "VDec")) > 0.1, body.constData());
     sim->advance_time(2);
     body = state("observer").body;
     QCOMPARE(values_of(body).value("TelMode"), QByteArray("Tracking"));
@@ -738,19 +724,16 @@ void Test_tcs_sim::slew_speed_is_per_wall_clock_second()
     sim->set_time_scale(10);
     // 60 degrees of declination down from the pole at 3 degrees a wall-clock second
     const Http_reply slew = command("observer", place(1.0, 30.0) + "&Cmd=Slew");
-    QVERIFY2(lines_of(slew.body).value(1).startsWith("Slewing 60.0 deg, about 20 s"),
-             slew.body.constData());
-    sim->advance_time(100);  // ten wall-clock seconds' worth at this scale
+    QVERIFY2(lines_of(slew.body).value(1).startsWith("Slewing 60.0 deg, about 20 s"), slew.body.constData());
+    sim->advance_time(100); // ten wall-clock seconds' worth at this scale
     const Avrel_telescope_state halfway = sim->telescope();
     QCOMPARE(halfway.mode, Avrel_tel_mode::slewing);
     // and the little real time the test itself took, at 30 degrees a second of it
-    QVERIFY2(halfway.dec_deg < 60.0 && halfway.dec_deg > 57.0,
-             qPrintable(QString::number(halfway.dec_deg, 'f', 4)));
+    QVERIFY2(halfway.dec_deg < 60.0 && halfway.dec_deg > 57.0, qPrintable(QString::number(halfway.dec_deg, 'f', 4)));
     // rates per simulated second: a tenth of 3 degrees per second of declination
-    QVERIFY2(std::fabs(halfway.vdec + 0.3 * 3600.0) < 1e-6,
-             qPrintable(QString::number(halfway.vdec)));
+    QVERIFY2(std::fabs(halfway.vdec + 0.3 * 3600.0) < 1e-6, qPrintable(QString::number(halfway.vdec)));
     sim->set_time_scale(0);
-    sim->advance_time(110);  // held clock: a jump moves the axes as at scale 1
+    sim->advance_time(110); // held clock: a jump moves the axes as at scale 1
     QCOMPARE(sim->telescope().mode, Avrel_tel_mode::tracking);
 }
 
@@ -760,11 +743,10 @@ void Test_tcs_sim::slew_below_the_horizon_is_refused()
     const Http_reply reply = command("observer", place(8.0, 10.0) + "&Name=Low&Cmd=Slew");
     const QList<QByteArray> lines = lines_of(reply.body);
     QVERIFY2(lines.size() == 2
-                 && QRegularExpression(QStringLiteral(
-                                           "^Slew refused: target below the horizon \\(A "
-                                           "-?[0-9]+\\.[0-9] deg, Z 1[01][0-9]\\.[0-9] deg; the "
-                                           "direct profile allows Z up to 8[0-9]\\.[0-9] deg "
-                                           "there\\)$"))
+                 && QRegularExpression(QStringLiteral("^Slew refused: target below the horizon \\(A "
+                                                      "-?[0-9]+\\.[0-9] deg, Z 1[01][0-9]\\.[0-9] deg; the "
+                                                      "direct profile allows Z up to 8[0-9]\\.[0-9] deg "
+                                                      "there\\)$"))
                         .match(QString::fromUtf8(lines.at(0)))
                         .hasMatch(),
              reply.body.constData());
@@ -790,30 +772,26 @@ void Test_tcs_sim::setting_target_stops_the_telescope_at_the_limit()
     // held at the skyline of the direct profile, inside the chart's disc
     Avrel_sim_horizon_file direct;
     QString error;
-    QVERIFY(read_sim_horizon(Avrel_tcs_sim::default_data_dir()
-                                 + QStringLiteral("/horizon_direct.txt"),
-                             &direct, &error));
+    QVERIFY(
+        read_sim_horizon(Avrel_tcs_sim::default_data_dir() + QStringLiteral("/horizon_direct.txt"), &direct, &error));
     const double azimuth = values.value("A").toDouble();
     const double zenith = values.value("Z").toDouble();
     const double skyline = 90.0 - sim_horizon_altitude(direct.profile, azimuth + 180.0);
-    QVERIFY2(std::fabs(zenith - skyline) < 0.01 && zenith < 90.0,
-             qPrintable(QStringLiteral("Z %1 at A %2; the skyline's Z there %3")
-                            .arg(zenith)
-                            .arg(azimuth)
-                            .arg(skyline)));
+    QVERIFY2(
+        std::fabs(zenith - skyline) < 0.01 && zenith < 90.0,
+        qPrintable(QStringLiteral("Z %1 at A %2; the skyline's Z there %3").arg(zenith).arg(azimuth).arg(skyline)));
 
     // the next command's answer says why, after its own first line
     const Http_reply stop = command("observer", "Cmd=Stop");
     const QList<QByteArray> lines = lines_of(stop.body);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0), QByteArray("Stop accepted: telescope already stopped"));
-    QCOMPARE(lines.at(1), "Stopped at the horizon limit: Sunset reached the direct profile at A "
-                              + sim_number(azimuth, 1) + " deg, Z " + sim_number(zenith, 1)
-                              + " deg");
+    QCOMPARE(lines.at(1),
+             "Stopped at the horizon limit: Sunset reached the direct profile at A " + sim_number(azimuth, 1)
+                 + " deg, Z " + sim_number(zenith, 1) + " deg");
     QCOMPARE(lines.at(2), QByteArray("State=Ok"));
     // said once
-    QCOMPARE(command("observer", "Cmd=Stop").body,
-             QByteArray("Stop accepted: telescope already stopped\nState=Ok\n"));
+    QCOMPARE(command("observer", "Cmd=Stop").body, QByteArray("Stop accepted: telescope already stopped\nState=Ok\n"));
 }
 
 void Test_tcs_sim::raw_query_is_logged_and_plus_kept()
@@ -830,8 +808,7 @@ void Test_tcs_sim::raw_query_is_logged_and_plus_kept()
                              "&Epoch=2000.0&Name=Crab%20%2B%20M%201&Mess=from%20Avrel_Obj_List"
                              "&Cmd=Send";
     const Http_reply reply = get(port, send_path + '?' + query);
-    QVERIFY2(reply.body.startsWith("Send accepted: Crab + M 1 05:34:31.94 +22:00:52.2"),
-             reply.body.constData());
+    QVERIFY2(reply.body.startsWith("Send accepted: Crab + M 1 05:34:31.94 +22:00:52.2"), reply.body.constData());
     get(port, state_path);
     get(port, "/tcs/avrel_horizon.php?dir");
 
@@ -863,14 +840,13 @@ void Test_tcs_sim::qt_client_request()
     QUrl url(QStringLiteral("http://%1/tcs/atcs_send.cgi").arg(sim->host()));
     url.setQuery(items);
     QNetworkAccessManager manager;
-    for (int i = 0; i < 2; ++i) {  // twice: the second finds its connection closed
+    for (int i = 0; i < 2; ++i) { // twice: the second finds its connection closed
         QNetworkReply *reply = manager.get(QNetworkRequest(url));
         QSignalSpy finished(reply, &QNetworkReply::finished);
         QVERIFY(finished.wait(5000));
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         const QByteArray body = reply->readAll();
-        QVERIFY2(body.startsWith("Send accepted: NGC 4151 12:30:00.00 +45:00:00.0"),
-                 body.constData());
+        QVERIFY2(body.startsWith("Send accepted: NGC 4151 12:30:00.00 +45:00:00.0"), body.constData());
         delete reply;
     }
     QCOMPARE(sim->request_log().last().query,
@@ -903,13 +879,12 @@ void Test_tcs_sim::horizon_profiles()
             QCOMPARE(fields.size(), 2);
             const double azimuth = fields.at(0).toDouble();
             const double altitude = fields.at(1).toDouble();
-            QVERIFY2(azimuth >= 0 && azimuth < 360 && altitude >= 0 && altitude <= 15,
-                     line.constData());
+            QVERIFY2(azimuth >= 0 && azimuth < 360 && altitude >= 0 && altitude <= 15, line.constData());
             highest = std::max(highest, altitude);
             ++points;
         }
         QVERIFY2(points > 100 && points <= 360, qPrintable(QString::number(points)));
-        QVERIFY(highest > 5);  // there are mountains
+        QVERIFY(highest > 5); // there are mountains
     }
     QCOMPARE(get(port, "/tcs/avrel_horizon.php?up").status, 400);
     QCOMPARE(get(port, "/tcs/avrel_horizon.php").status, 400);
@@ -935,7 +910,7 @@ void Test_tcs_sim::taken_port_is_refused()
     QVERIFY(!second.start(port));
     QVERIFY2(second.error().contains(QString::number(port)), qPrintable(second.error()));
     QVERIFY(!second.is_running());
-    QVERIFY(!sim->start());  // already serving
+    QVERIFY(!sim->start()); // already serving
     QCOMPARE(get(port, "/tcs/avrel_users_all.cgi").status, 200);
 }
 
@@ -944,16 +919,11 @@ void Test_tcs_sim::fault_status_data()
     QTest::addColumn<int>("endpoint");
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<int>("status");
-    QTest::newRow("users 500") << int(Avrel_sim_endpoint::users)
-                               << QByteArray("/tcs/avrel_users_all.cgi") << 500;
-    QTest::newRow("state 404") << int(Avrel_sim_endpoint::state) << state_path + '?'
-                                      + credentials("observer")
-                               << 404;
+    QTest::newRow("users 500") << int(Avrel_sim_endpoint::users) << QByteArray("/tcs/avrel_users_all.cgi") << 500;
+    QTest::newRow("state 404") << int(Avrel_sim_endpoint::state) << state_path + '?' + credentials("observer") << 404;
     QTest::newRow("command 500") << int(Avrel_sim_endpoint::command)
-                                 << send_path + '?' + credentials("observer") + "&Cmd=Stop"
-                                 << 500;
-    QTest::newRow("horizon 404") << int(Avrel_sim_endpoint::horizon)
-                                 << QByteArray("/tcs/avrel_horizon.php?dir") << 404;
+                                 << send_path + '?' + credentials("observer") + "&Cmd=Stop" << 500;
+    QTest::newRow("horizon 404") << int(Avrel_sim_endpoint::horizon) << QByteArray("/tcs/avrel_horizon.php?dir") << 404;
 }
 
 void Test_tcs_sim::fault_status()
@@ -968,9 +938,8 @@ void Test_tcs_sim::fault_status()
     QCOMPARE(reply.status, status);
     QVERIFY(!reply.body.contains("State=Ok"));
     // the other endpoints still answer
-    const QByteArray other = endpoint == int(Avrel_sim_endpoint::users)
-        ? QByteArray("/tcs/avrel_horizon.php?dir")
-        : QByteArray("/tcs/avrel_users_all.cgi");
+    const QByteArray other = endpoint == int(Avrel_sim_endpoint::users) ? QByteArray("/tcs/avrel_horizon.php?dir")
+                                                                        : QByteArray("/tcs/avrel_users_all.cgi");
     QCOMPARE(get(port, other).status, 200);
     sim->clear_faults();
     QCOMPARE(get(port, target).status, 200);
@@ -1000,7 +969,7 @@ void Test_tcs_sim::fault_hang_ends_at_stop()
     sim->set_fault(Avrel_sim_endpoint::command, fault);
     const Http_reply timed_out = get(port, send_path + "?Cmd=Stop", 300);
     QVERIFY(!timed_out.answered);
-    QCOMPARE(sim->request_log().size(), 1);  // accepted and read, never answered
+    QCOMPARE(sim->request_log().size(), 1); // accepted and read, never answered
 
     Http_reply waiting;
     std::thread client([this, &waiting] { waiting = get(port, send_path + "?Cmd=Stop", 30000); });
@@ -1014,7 +983,7 @@ void Test_tcs_sim::fault_hang_ends_at_stop()
     QVERIFY2(took < 2000, qPrintable(QString::number(took)));
     QVERIFY(!waiting.answered);
     QVERIFY(!sim->is_running());
-    QVERIFY(!get(port, state_path, 500).answered);  // nothing listens any more
+    QVERIFY(!get(port, state_path, 500).answered); // nothing listens any more
 }
 
 void Test_tcs_sim::fault_close_mid_body()
@@ -1042,8 +1011,7 @@ void Test_tcs_sim::fault_close_mid_body()
         });
     QVERIFY(!result);
     QCOMPARE(status, 200);
-    QVERIFY2(received.startsWith("User=guest\nLevel=1\n") && !received.contains("State="),
-             received.constData());
+    QVERIFY2(received.startsWith("User=guest\nLevel=1\n") && !received.contains("State="), received.constData());
 }
 
 void Test_tcs_sim::fault_body_data()
@@ -1052,16 +1020,13 @@ void Test_tcs_sim::fault_body_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<int>("body");
     const QByteArray state_target = state_path + '?' + credentials("observer");
-    const QByteArray slew_target =
-        send_path + '?' + credentials("observer") + "&RA=01:00:00&Dec=+10:00:00&Cmd=Slew";
+    const QByteArray slew_target = send_path + '?' + credentials("observer") + "&RA=01:00:00&Dec=+10:00:00&Cmd=Slew";
     const int state = int(Avrel_sim_endpoint::state);
     QTest::newRow("garbage") << state << state_target << int(Avrel_sim_body_fault::garbage);
-    QTest::newRow("over-long line") << state << state_target
-                                    << int(Avrel_sim_body_fault::overlong_line);
+    QTest::newRow("over-long line") << state << state_target << int(Avrel_sim_body_fault::overlong_line);
     QTest::newRow("NUL bytes") << state << state_target << int(Avrel_sim_body_fault::nul_bytes);
     QTest::newRow("empty body") << state << state_target << int(Avrel_sim_body_fault::empty);
-    QTest::newRow("no final newline") << state << state_target
-                                      << int(Avrel_sim_body_fault::no_final_newline);
+    QTest::newRow("no final newline") << state << state_target << int(Avrel_sim_body_fault::no_final_newline);
     QTest::newRow("empty command reply, command still done")
         << int(Avrel_sim_endpoint::command) << slew_target << int(Avrel_sim_body_fault::empty);
     QTest::newRow("users without final newline")
@@ -1120,8 +1085,7 @@ void Test_tcs_sim::fault_body()
         QVERIFY(!got.endsWith('\n'));
         QCOMPARE(got + '\n', normal);
         break;
-    case Avrel_sim_body_fault::none:
-        QFAIL("no fault");
+    case Avrel_sim_body_fault::none: QFAIL("no fault");
     }
 }
 
@@ -1130,10 +1094,8 @@ void Test_tcs_sim::fault_trickle_data()
     QTest::addColumn<int>("endpoint");
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<int>("interval");
-    QTest::newRow("state, 100 ms") << int(Avrel_sim_endpoint::state)
-                                   << state_path + '?' + credentials("guest") << 100;
-    QTest::newRow("users, 40 ms") << int(Avrel_sim_endpoint::users)
-                                  << QByteArray("/tcs/avrel_users_all.cgi") << 40;
+    QTest::newRow("state, 100 ms") << int(Avrel_sim_endpoint::state) << state_path + '?' + credentials("guest") << 100;
+    QTest::newRow("users, 40 ms") << int(Avrel_sim_endpoint::users) << QByteArray("/tcs/avrel_users_all.cgi") << 40;
 }
 
 void Test_tcs_sim::fault_trickle()
@@ -1154,7 +1116,7 @@ void Test_tcs_sim::fault_trickle()
     const QByteArray head = head_of(bytes);
     QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n"), head.constData());
     // the whole length is promised up front
-    QVERIFY2(head.contains("Content-Length: " + QByteArray::number(normal.size()) + "\r\n"),
+    QVERIFY2(head.contains(QByteArray("Content-Length: " + QByteArray::number(normal.size()) + "\r\n")),
              head.constData());
     QByteArray body = body_of(bytes);
     const int window_ms = 10 * interval;
@@ -1163,8 +1125,7 @@ void Test_tcs_sim::fault_trickle()
         body += socket.readAll();
         // never faster than a byte per interval (the first comes one interval after the headers)
         QVERIFY2(body.size() <= clock.elapsed() / interval + 1,
-                 qPrintable(QStringLiteral("%1 bytes after %2 ms").arg(body.size()).arg(
-                     clock.elapsed())));
+                 qPrintable(QStringLiteral("%1 bytes after %2 ms").arg(body.size()).arg(clock.elapsed())));
     }
     // but bytes do come: a client's no-data timeout never fires
     QVERIFY2(body.size() >= 3, qPrintable(QString::number(body.size())));
@@ -1173,8 +1134,7 @@ void Test_tcs_sim::fault_trickle()
     // stopping the server ends the reply at once, far from complete
     clock.restart();
     sim->stop();
-    QVERIFY(socket.state() == QAbstractSocket::UnconnectedState
-            || socket.waitForDisconnected(2000));
+    QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(2000));
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     body += socket.readAll();
     QVERIFY2(body.size() < normal.size() / 2, qPrintable(QString::number(body.size())));
@@ -1185,13 +1145,11 @@ void Test_tcs_sim::fault_oversize_data()
     QTest::addColumn<int>("endpoint");
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<int>("mib");
-    QTest::newRow("users, 1 MiB") << int(Avrel_sim_endpoint::users)
-                                  << QByteArray("/tcs/avrel_users_all.cgi") << 1;
-    QTest::newRow("state, 3 MiB") << int(Avrel_sim_endpoint::state)
-                                  << state_path + '?' + credentials("observer") << 3;
+    QTest::newRow("users, 1 MiB") << int(Avrel_sim_endpoint::users) << QByteArray("/tcs/avrel_users_all.cgi") << 1;
+    QTest::newRow("state, 3 MiB") << int(Avrel_sim_endpoint::state) << state_path + '?' + credentials("observer") << 3;
     // big enough that a body held whole would show in the resident memory
-    QTest::newRow("horizon, 128 MiB") << int(Avrel_sim_endpoint::horizon)
-                                      << QByteArray("/tcs/avrel_horizon.php?dir") << 128;
+    QTest::newRow("horizon, 128 MiB") << int(Avrel_sim_endpoint::horizon) << QByteArray("/tcs/avrel_horizon.php?dir")
+                                      << 128;
 }
 
 void Test_tcs_sim::fault_oversize()
@@ -1212,7 +1170,7 @@ void Test_tcs_sim::fault_oversize()
     const QByteArray bytes = read_head(&socket);
     const QByteArray head = head_of(bytes);
     QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n")
-                 && head.contains("Content-Length: " + QByteArray::number(size) + "\r\n"),
+                 && head.contains(QByteArray("Content-Length: " + QByteArray::number(size) + "\r\n")),
              head.constData());
     // the first MiB kept for its lines; the rest counted and dropped
     QByteArray first = body_of(bytes);
@@ -1229,7 +1187,7 @@ void Test_tcs_sim::fault_oversize()
     QCOMPARE(received, size);
     QCOMPARE(last == 0 ? first.back() : last, '\n');
     QList<QByteArray> lines = lines_of(first.left(1 << 20));
-    lines.removeLast();  // may be cut at the MiB
+    lines.removeLast(); // may be cut at the MiB
     for (const QByteArray &line : lines)
         QVERIFY2(normal_lines.contains(line), line.left(200).constData());
     QVERIFY(lines.size() > normal_lines.size());
@@ -1273,18 +1231,15 @@ void Test_tcs_sim::fault_redirect_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reason");
-    QTest::newRow("301 users") << int(Avrel_sim_endpoint::users)
-                               << QByteArray("/tcs/avrel_users_all.cgi") << 301
+    QTest::newRow("301 users") << int(Avrel_sim_endpoint::users) << QByteArray("/tcs/avrel_users_all.cgi") << 301
                                << QByteArray("Moved Permanently");
-    QTest::newRow("302 state") << int(Avrel_sim_endpoint::state)
-                               << state_path + '?' + credentials("guest") << 302
+    QTest::newRow("302 state") << int(Avrel_sim_endpoint::state) << state_path + '?' + credentials("guest") << 302
                                << QByteArray("Found");
     QTest::newRow("303 command, not carried out")
         << int(Avrel_sim_endpoint::command)
-        << send_path + '?' + credentials("observer") + "&RA=01:00:00&Dec=+10:00:00&Cmd=Slew"
-        << 303 << QByteArray("See Other");
-    QTest::newRow("307 horizon") << int(Avrel_sim_endpoint::horizon)
-                                 << QByteArray("/tcs/avrel_horizon.php?rev") << 307
+        << send_path + '?' + credentials("observer") + "&RA=01:00:00&Dec=+10:00:00&Cmd=Slew" << 303
+        << QByteArray("See Other");
+    QTest::newRow("307 horizon") << int(Avrel_sim_endpoint::horizon) << QByteArray("/tcs/avrel_horizon.php?rev") << 307
                                  << QByteArray("Temporary Redirect");
     QTest::newRow("308 state") << int(Avrel_sim_endpoint::state) << state_path << 308
                                << QByteArray("Permanent Redirect");
@@ -1300,28 +1255,26 @@ void Test_tcs_sim::fault_redirect()
     fault.redirect_status = status;
     sim->set_fault(Avrel_sim_endpoint(endpoint), fault);
     const Raw_reply raw = raw_get(port, target);
-    QVERIFY2(raw.bytes.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
-                                  + "\r\n"),
+    QVERIFY2(raw.bytes.startsWith(QByteArray("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n")),
              raw.bytes.constData());
-    QVERIFY2(head_of(raw.bytes).contains("\r\nLocation: http://127.0.0.1:1/elsewhere\r\n"),
-             raw.bytes.constData());
+    QVERIFY2(head_of(raw.bytes).contains("\r\nLocation: http://127.0.0.1:1/elsewhere\r\n"), raw.bytes.constData());
     QCOMPARE(body_of(raw.bytes), QByteArray("Moved\n"));
 
-    // a plain QNetworkAccessManager does not follow it, and sees where it points
+    // Qt's network stack, told not to follow it, sees where it points
     const Qt_reply qt = qt_get(port, target);
     QCOMPARE(qt.status, status);
     QCOMPARE(qt.reason, reason);
     QCOMPARE(qt.location, QByteArray(sim_redirect_location));
     QCOMPARE(qt.redirect, QUrl(QString::fromLatin1(sim_redirect_location)));
     QCOMPARE(qt.body, QByteArray("Moved\n"));
-    QCOMPARE(sim->telescope().mode, Avrel_tel_mode::stopped);  // no script ran
+    QCOMPARE(sim->telescope().mode, Avrel_tel_mode::stopped); // no script ran
     QCOMPARE(sim->request_log().size(), 2);
 }
 
 void Test_tcs_sim::fault_reason_data()
 {
     QTest::addColumn<int>("size");
-    QTest::addColumn<int>("status");  // with status=CODE too; 0: without
+    QTest::addColumn<int>("status"); // with status=CODE too; 0: without
     QTest::newRow("one byte") << 1 << 0;
     QTest::newRow("13 bytes: two and a bit") << 13 << 0;
     QTest::newRow("64 KiB") << 65536 << 0;
@@ -1340,15 +1293,14 @@ void Test_tcs_sim::fault_reason()
     const QByteArray target = send_path + '?' + credentials("observer") + "&Cmd=Stop";
     const int code = status != 0 ? status : 500;
     const QByteArray reason = QByteArray("&Pass=").repeated(size / 6 + 1).left(size);
-    const QByteArray body = QByteArray::number(code) + (code == 500 ? " Internal Server Error\n"
-                                                                    : " Service Unavailable\n");
+    const QByteArray body = QByteArray::number(code)
+        + (code == 500 ? " Internal Server Error\n" : " Service Unavailable\n");
     const Raw_reply raw = raw_get(port, target, 10000);
     QVERIFY(raw.closed);
-    QVERIFY2(raw.bytes.startsWith("HTTP/1.1 " + QByteArray::number(code) + ' ' + reason
-                                  + "\r\n"),
+    QVERIFY2(raw.bytes.startsWith(QByteArray("HTTP/1.1 " + QByteArray::number(code) + ' ' + reason + "\r\n")),
              raw.bytes.left(300).constData());
     const QByteArray head = head_of(raw.bytes);
-    QVERIFY2(head.contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"),
+    QVERIFY2(head.contains(QByteArray("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n")),
              head.right(300).constData());
     QCOMPARE(body_of(raw.bytes), body);
     QCOMPARE(sim->request_log().size(), 1);
@@ -1362,8 +1314,7 @@ void Test_tcs_sim::fault_reason()
     QCOMPARE(qt.reason.size(), size);
     QCOMPARE(qt.reason, reason);
     QCOMPARE(qt.body, body);
-    QCOMPARE(qt.error, code == 500 ? QNetworkReply::InternalServerError
-                                   : QNetworkReply::ServiceUnavailableError);
+    QCOMPARE(qt.error, code == 500 ? QNetworkReply::InternalServerError : QNetworkReply::ServiceUnavailableError);
 }
 
 void Test_tcs_sim::fault_reset()
@@ -1376,7 +1327,7 @@ void Test_tcs_sim::fault_reset()
     QVERIFY(raw.closed);
     QCOMPARE(raw.bytes, QByteArray());
     QCOMPARE(raw.error, QAbstractSocket::RemoteHostClosedError);
-    QCOMPARE(sim->request_log().size(), 1);  // the request was read first
+    QCOMPARE(sim->request_log().size(), 1); // the request was read first
     QCOMPARE(sim->request_log().first().query, credentials("guest"));
 
 #ifdef Q_OS_UNIX
@@ -1389,8 +1340,7 @@ void Test_tcs_sim::fault_reset()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     QCOMPARE(::connect(plain, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    QCOMPARE(::send(plain, request.constData(), size_t(request.size()), 0),
-             ssize_t(request.size()));
+    QCOMPARE(::send(plain, request.constData(), size_t(request.size()), 0), ssize_t(request.size()));
     char byte = 0;
     const ssize_t got = ::recv(plain, &byte, 1, 0);
     const int error = errno;
@@ -1414,13 +1364,13 @@ void Test_tcs_sim::scheduled_fault_switches_on_and_off()
     sim->set_fault(Avrel_sim_endpoint::state, fixed);
     Avrel_sim_timed_fault outage;
     QString error;
-    QVERIFY2(make_sim_timed_fault(0.3, 0.4, QStringLiteral("state:status=503"), &outage, &error),
-             qPrintable(error));
+    QVERIFY2(make_sim_timed_fault(0.3, 0.4, QStringLiteral("state:status=503"), &outage, &error), qPrintable(error));
     sim->set_schedule({outage});
     QVERIFY(sim->faults_in_force().isEmpty());
 
-    struct Answer {
-        double from, to;  // on the schedule's clock
+    struct Answer
+    {
+        double from, to; // on the schedule's clock
         int status;
         bool newline;
     };
@@ -1446,8 +1396,7 @@ void Test_tcs_sim::scheduled_fault_switches_on_and_off()
     }
     QVERIFY(seen_in_force);
     QVERIFY(sim->faults_in_force().isEmpty());
-    QCOMPARE(sim_fault_text(sim->fault_in_force(Avrel_sim_endpoint::state)),
-             QStringLiteral("body=nonewline"));
+    QCOMPARE(sim_fault_text(sim->fault_in_force(Avrel_sim_endpoint::state)), QStringLiteral("body=nonewline"));
 
     const QList<Avrel_sim_fault_event> events = sim->fault_events();
     QCOMPARE(events.size(), 2);
@@ -1460,14 +1409,11 @@ void Test_tcs_sim::scheduled_fault_switches_on_and_off()
     QVERIFY2(on.at_s >= 0.3 && on.at_s < 0.55, qPrintable(QString::number(on.at_s)));
     QVERIFY2(off.at_s >= 0.7 && off.at_s < 0.95, qPrintable(QString::number(off.at_s)));
     QVERIFY2(off.at_s - on.at_s > 0.35, qPrintable(QString::number(off.at_s - on.at_s)));
-    QCOMPARE(on.utc, sim->utc());  // the simulated clock is held in these tests
+    QCOMPARE(on.utc, sim->utc()); // the simulated clock is held in these tests
     // every answer agrees with the switch times the server reports
     int refused = 0;
     for (const Answer &answer : qAsConst(answers)) {
-        const QString what = QStringLiteral("%1 from %2 to %3 s")
-                                 .arg(answer.status)
-                                 .arg(answer.from)
-                                 .arg(answer.to);
+        const QString what = QStringLiteral("%1 from %2 to %3 s").arg(answer.status).arg(answer.from).arg(answer.to);
         if (answer.status == 503)
             ++refused;
         if (answer.to < on.at_s || answer.from > off.at_s)
@@ -1485,16 +1431,15 @@ void Test_tcs_sim::scheduled_hang_is_answered_at_its_end()
     QString error;
     QVERIFY(make_sim_timed_fault(0, 0.4, QStringLiteral("command:hang"), &hang, &error));
     sim->set_schedule({hang});
-    QCOMPARE(sim->faults_in_force(), QList<int>{0});  // in force from 0 s at once
+    QCOMPARE(sim->faults_in_force(), QList<int>{0}); // in force from 0 s at once
     const Http_reply reply = command("observer", "Cmd=Stop");
     const double answered = sim->schedule_seconds();
     QCOMPARE(reply.body, QByteArray("Stop accepted: telescope already stopped\nState=Ok\n"));
     const QList<Avrel_sim_fault_event> events = sim->fault_events();
     QCOMPARE(events.size(), 2);
-    QVERIFY2(answered >= events.at(1).at_s && events.at(1).at_s >= 0.4,
-             qPrintable(QStringLiteral("answered at %1 s, the hang ended at %2 s")
-                            .arg(answered)
-                            .arg(events.at(1).at_s)));
+    QVERIFY2(
+        answered >= events.at(1).at_s && events.at(1).at_s >= 0.4,
+        qPrintable(QStringLiteral("answered at %1 s, the hang ended at %2 s").arg(answered).arg(events.at(1).at_s)));
     QCOMPARE(events.at(1).requests, 1);
 }
 
@@ -1511,8 +1456,7 @@ void Test_tcs_sim::schedule_file_refused_keeps_the_old()
     }
     QVERIFY2(sim->load_schedule(good), qPrintable(sim->error()));
     QVERIFY(!sim->load_schedule(bad));
-    QVERIFY2(sim->error().startsWith(bad + QStringLiteral(": line 3: ")),
-             qPrintable(sim->error()));
+    QVERIFY2(sim->error().startsWith(bad + QStringLiteral(": line 3: ")), qPrintable(sim->error()));
     QCOMPARE(sim->schedule().size(), 1);
     QCOMPARE(sim->schedule().first().text, QStringLiteral("users:status=500"));
     QCOMPARE(sim->schedule().first().line, 2);
@@ -1523,7 +1467,7 @@ void Test_tcs_sim::utc_text_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("read");
-    QTest::addColumn<qint64>("epoch_ms");  // what the instant must be
+    QTest::addColumn<qint64>("epoch_ms"); // what the instant must be
     const qint64 at = QDateTime(QDate(2026, 12, 21), QTime(15, 0), Qt::UTC).toMSecsSinceEpoch();
     QTest::newRow("no zone: UTC") << QStringLiteral("2026-12-21T15:00:00") << true << at;
     QTest::newRow("Z") << QStringLiteral("2026-12-21T15:00:00Z") << true << at;
@@ -1553,8 +1497,7 @@ void Test_tcs_sim::request_head_bounds_data()
     QTest::newRow("101 header lines") << head_with(101, 30) << 431;
     QTest::newRow("63 KiB in 16 lines") << head_with(16, 4200) << 200;
     QTest::newRow("over 64 KiB in 17 lines") << head_with(17, 4200) << 431;
-    QTest::newRow("lines ended by LF alone, 101 of them")
-        << head_with(101, 30).replace("\r\n", "\n") << 431;
+    QTest::newRow("lines ended by LF alone, 101 of them") << head_with(101, 30).replace("\r\n", "\n") << 431;
 }
 
 void Test_tcs_sim::request_head_bounds()
@@ -1567,7 +1510,7 @@ void Test_tcs_sim::request_head_bounds()
     if (status == 431) {
         QCOMPARE(status_line, QByteArray("HTTP/1.1 431 Request Header Fields Too Large"));
         QVERIFY(reply.closed);
-        QVERIFY(sim->request_log().isEmpty());  // refused before it was a request
+        QVERIFY(sim->request_log().isEmpty()); // refused before it was a request
     } else {
         QVERIFY2(body_of(reply.bytes).contains("observer"), reply.bytes.left(300).constData());
         QCOMPARE(sim->request_log().size(), 1);
@@ -1588,8 +1531,10 @@ void Test_tcs_sim::request_head_in_time()
     QVERIFY2(half.bytes.startsWith("HTTP/1.1 408 Request Timeout\r\n"), half.bytes.constData());
     QVERIFY(half.closed);
     // 5 s for the head, up to 1 s to drain; a margin of 1.5 s each side
-    QVERIFY2(took >= 3500 && took <= 7500, qPrintable(QStringLiteral("closed after %1 ms, "
-                                                                     "expected 5000-6000").arg(took)));
+    QVERIFY2(took >= 3500 && took <= 7500,
+             qPrintable(QStringLiteral("closed after %1 ms, "
+                                       "expected 5000-6000")
+                            .arg(took)));
     QTRY_VERIFY_WITH_TIMEOUT(silent.state() != QAbstractSocket::ConnectedState, 3000);
     QVERIFY(silent.readAll().isEmpty());
     QVERIFY(sim->request_log().isEmpty());
@@ -1608,8 +1553,7 @@ void Test_tcs_sim::connections_over_the_limit_refused()
     }
     QTRY_COMPARE_WITH_TIMEOUT(sim->request_log().size(), limit, 10000);
     const Raw_reply refused = raw_get(port, "/tcs/avrel_users_all.cgi");
-    QVERIFY2(refused.bytes.startsWith("HTTP/1.1 503 Service Unavailable\r\n"),
-             refused.bytes.left(200).constData());
+    QVERIFY2(refused.bytes.startsWith("HTTP/1.1 503 Service Unavailable\r\n"), refused.bytes.left(200).constData());
     QVERIFY(refused.closed);
     QCOMPARE(sim->request_log().size(), limit);
     // The hang's end answers the held ones and makes room again.
@@ -1639,9 +1583,8 @@ void Test_tcs_sim::program_memory_under_a_header_flood()
     std::vector<QByteArray> answers(clients);
     std::vector<std::thread> floods;
     for (int i = 0; i < clients; ++i)
-        floods.emplace_back([&answers, i, program_port] {
-            answers[size_t(i)] = flood_with_header_lines(program_port, 2000000);
-        });
+        floods.emplace_back(
+            [&answers, i, program_port] { answers[size_t(i)] = flood_with_header_lines(program_port, 2000000); });
     for (std::thread &flood : floods)
         flood.join();
     for (const QByteArray &answer : answers)
@@ -1654,8 +1597,7 @@ void Test_tcs_sim::program_memory_under_a_header_flood()
     QVERIFY(program.waitForFinished(5000));
     QVERIFY(peak > 0);
     if (avrel_memory_bounds_apply)
-        QVERIFY2(peak < (qint64(128) << 20),
-                 qPrintable(QStringLiteral("peak %1 MiB, bound 128 MiB").arg(peak >> 20)));
+        QVERIFY2(peak < (qint64(128) << 20), qPrintable(QStringLiteral("peak %1 MiB, bound 128 MiB").arg(peak >> 20)));
 #endif
 }
 
@@ -1664,8 +1606,8 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     QProcess program;
     program.start(QStringLiteral(AVREL_TCS_SIM_EXE),
                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fault"),
-                   QStringLiteral("users:status=500"), QStringLiteral("--time-scale"),
-                   QStringLiteral("60"), QStringLiteral("--slew-speed"), QStringLiteral("0.5"),
+                   QStringLiteral("users:status=500"), QStringLiteral("--time-scale"), QStringLiteral("60"),
+                   QStringLiteral("--slew-speed"), QStringLiteral("0.5"),
                    // RA 0 h on the meridian, where Dec -30 is above the skyline
                    QStringLiteral("--utc"), utc_at_sidereal(0.0).toString(Qt::ISODate)});
     QVERIFY(program.waitForStarted(5000));
@@ -1679,8 +1621,8 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     QVERIFY(program_port != 0 && program_port != port);
 
     QCOMPARE(get(program_port, "/tcs/avrel_users_all.cgi").status, 500);
-    const Http_reply slew = get(program_port, send_path + '?' + credentials("operator")
-                                                  + "&RA=00:00:00&Dec=-30:00:00&Cmd=Slew");
+    const Http_reply slew = get(program_port,
+                                send_path + '?' + credentials("operator") + "&RA=00:00:00&Dec=-30:00:00&Cmd=Slew");
     QVERIFY2(slew.body.endsWith("State=Ok\n"), slew.body.constData());
     // 0.5 degrees per wall-clock second at any time scale: 240 s for the 120
     // degrees of declination from the pole, so still slewing a moment later
@@ -1691,7 +1633,7 @@ void Test_tcs_sim::program_prints_its_address_and_stops()
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(program.readAllStandardOutput(), QByteArray());  // the address was the only line
+    QCOMPARE(program.readAllStandardOutput(), QByteArray()); // the address was the only line
 }
 
 void Test_tcs_sim::program_stops_when_asked_data()
@@ -1711,9 +1653,8 @@ void Test_tcs_sim::program_stops_when_asked()
     QProcess program;
 #ifdef Q_OS_WIN
     // A group of its own, so that Ctrl+Break reaches the program alone.
-    program.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
-        arguments->flags |= CREATE_NEW_PROCESS_GROUP;
-    });
+    program.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments *arguments) { arguments->flags |= CREATE_NEW_PROCESS_GROUP; });
 #endif
     program.start(QStringLiteral(AVREL_TCS_SIM_EXE), {QStringLiteral("--port"), QStringLiteral("0")});
     QVERIFY(program.waitForStarted(5000));
@@ -1754,17 +1695,14 @@ void Test_tcs_sim::program_refuses_bad_options_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("port too high") << QStringList{QStringLiteral("--port"), QStringLiteral("70000")}
                                    << QStringLiteral("--port");
-    QTest::newRow("bad fault")
-        << QStringList{QStringLiteral("--fault"), QStringLiteral("state:boom")}
+    QTest::newRow("bad fault") << QStringList{QStringLiteral("--fault"), QStringLiteral("state:boom")}
                                << QStringLiteral("state:boom");
-    QTest::newRow("negative time scale")
-        << QStringList{QStringLiteral("--time-scale"), QStringLiteral("-1")}
-        << QStringLiteral("--time-scale");
-    QTest::newRow("missing users file")
-        << QStringList{QStringLiteral("--users"), QStringLiteral("/nonexistent/users.txt")}
-        << QStringLiteral("/nonexistent/users.txt");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour")}
-                                    << QStringLiteral("colour");
+    QTest::newRow("negative time scale") << QStringList{QStringLiteral("--time-scale"), QStringLiteral("-1")}
+                                         << QStringLiteral("--time-scale");
+    QTest::newRow("missing users file") << QStringList{QStringLiteral("--users"),
+                                                       QStringLiteral("/nonexistent/users.txt")}
+                                        << QStringLiteral("/nonexistent/users.txt");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour")} << QStringLiteral("colour");
 }
 
 void Test_tcs_sim::program_refuses_bad_options()
@@ -1792,21 +1730,19 @@ void Test_tcs_sim::program_runs_a_schedule()
     out.close();
     QProcess refused;
     refused.start(QStringLiteral(AVREL_TCS_SIM_EXE),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--schedule"),
-                   file});
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--schedule"), file});
     QVERIFY(refused.waitForFinished(5000));
     QCOMPARE(refused.exitCode(), 1);
     QCOMPARE(refused.readAllStandardOutput(), QByteArray());
     const QByteArray why = refused.readAllStandardError();
-    QVERIFY2(why.contains(file.toUtf8() + ": line 3: fault <state:boom>"), why.constData());
+    QVERIFY2(why.contains(QByteArray(file.toUtf8() + ": line 3: fault <state:boom>")), why.constData());
 
     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write("# from the start, for a minute\n0 60 users status=500\n");
     out.close();
     QProcess program;
     program.start(QStringLiteral(AVREL_TCS_SIM_EXE),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--schedule"),
-                   file});
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--schedule"), file});
     QVERIFY(program.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 5000);
     const QByteArray address = program.readLine().trimmed();
@@ -1819,10 +1755,7 @@ void Test_tcs_sim::program_runs_a_schedule()
     const QByteArray report = program.readAllStandardError();
     QString report_line = QStringLiteral("^fault on 0\\.0[0-9]{2} s line 2 users:status=500");
     report_line += native_line_end_pattern() + QLatin1Char('$');
-    QVERIFY2(QRegularExpression(report_line)
-                 .match(QString::fromUtf8(report))
-                 .hasMatch(),
-             report.constData());
+    QVERIFY2(QRegularExpression(report_line).match(QString::fromUtf8(report)).hasMatch(), report.constData());
 }
 
 void Test_tcs_sim::manual_lists_every_option_and_fault()
@@ -1841,8 +1774,8 @@ void Test_tcs_sim::manual_lists_every_option_and_fault()
     // What the pattern's first group catches in text, each once.
     const auto caught = [](const QString &pattern, const QString &text) {
         QStringList all;
-        QRegularExpressionMatchIterator found =
-            QRegularExpression(pattern, QRegularExpression::MultilineOption).globalMatch(text);
+        QRegularExpressionMatchIterator found
+            = QRegularExpression(pattern, QRegularExpression::MultilineOption).globalMatch(text);
         while (found.hasNext())
             all << found.next().captured(1);
         all.removeDuplicates();

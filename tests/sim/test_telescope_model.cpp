@@ -21,9 +21,7 @@ namespace {
 
 double utc_of(const char *iso)
 {
-    return double(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate)
-                      .toMSecsSinceEpoch())
-        / 1000.0;
+    return double(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toMSecsSinceEpoch()) / 1000.0;
 }
 
 // The instant at which the client's clock estimate is defined: 2025-01-01
@@ -41,9 +39,7 @@ Avrel_sim_horizon_profile flat_profile(double altitude_deg)
 double equator_setting_hours(double altitude_deg)
 {
     const double radians = M_PI / 180.0;
-    return std::acos(std::sin(altitude_deg * radians)
-                     / std::cos(sim_site_latitude_deg() * radians))
-        / radians / 15.0;
+    return std::acos(std::sin(altitude_deg * radians) / std::cos(sim_site_latitude_deg() * radians)) / radians / 15.0;
 }
 
 // Hour angle (hours) of a sky position at a time, as a number in -12..12.
@@ -52,7 +48,7 @@ double hour_angle_of(double ra_hours, double utc)
     return sim_wrap_180((sim_local_sidereal_hours(utc) - ra_hours) * 15.0) / 15.0;
 }
 
-}  // namespace
+} // namespace
 
 class Test_telescope_model : public QObject
 {
@@ -119,9 +115,8 @@ void Test_telescope_model::sidereal_time_agrees_with_the_client_estimate()
     difference = std::min(difference, 86400.0 - difference);
     // The client truncates to whole seconds; ERFA's GMST and the site longitude
     // agree with its estimate to well under two seconds.
-    QVERIFY2(difference < 2.0, qPrintable(QStringLiteral("client %1 s, simulator %2 s")
-                                              .arg(client, 0, 'f', 3)
-                                              .arg(sim, 0, 'f', 3)));
+    QVERIFY2(difference < 2.0,
+             qPrintable(QStringLiteral("client %1 s, simulator %2 s").arg(client, 0, 'f', 3).arg(sim, 0, 'f', 3)));
 }
 
 void Test_telescope_model::horizontal_convention_data()
@@ -146,7 +141,7 @@ void Test_telescope_model::horizontal_convention()
     QFETCH(double, zenith);
     const Avrel_sim_horizontal h = sim_hour_angle_to_horizontal(ha, dec);
     double az_error = std::fabs(sim_wrap_180(h.azimuth_deg - azimuth));
-    const double tolerance = 1e-6;  // degrees
+    const double tolerance = 1e-6; // degrees
     QVERIFY2(az_error < tolerance && std::fabs(h.zenith_deg - zenith) < tolerance,
              qPrintable(QStringLiteral("A %1 (want %2), Z %3 (want %4)")
                             .arg(h.azimuth_deg, 0, 'f', 7)
@@ -172,23 +167,22 @@ void Test_telescope_model::slew_moves_each_axis_then_tracks()
     QVERIFY(!s.flipped);
     QVERIFY2(std::fabs(s.dec_deg - 84.0) < 1e-9, qPrintable(QString::number(s.dec_deg, 'f', 9)));
     QVERIFY2(std::fabs(s.ha_hours - 6.0 / 15.0) < 1e-9, qPrintable(QString::number(s.ha_hours)));
-    QCOMPARE(s.vha, 3.0 * 240.0);     // 3 deg/s in seconds of time per second
-    QCOMPARE(s.vdec, -3.0 * 3600.0);  // down from the pole
+    QCOMPARE(s.vha, 3.0 * 240.0); // 3 deg/s in seconds of time per second
+    QCOMPARE(s.vdec, -3.0 * 3600.0); // down from the pole
     QVERIFY(s.slew_left_deg > 50.0);
 
-    model.advance_to(t0 + 10.0);  // the hour-angle axis arrived after 5 s
+    model.advance_to(t0 + 10.0); // the hour-angle axis arrived after 5 s
     s = model.state();
     QCOMPARE(s.mode, Avrel_tel_mode::slewing);
     QCOMPARE(s.vha, sim_sidereal_rate);
     QVERIFY2(std::fabs(s.ha_hours - hour_angle_of(ra, t0 + 10.0)) < 1e-9,
              qPrintable(QString::number(s.ha_hours, 'f', 9)));
 
-    model.advance_to(t0 + 21.0);  // 60 degrees of declination take 20 s
+    model.advance_to(t0 + 21.0); // 60 degrees of declination take 20 s
     s = model.state();
     QCOMPARE(s.mode, Avrel_tel_mode::tracking);
     QVERIFY2(std::fabs(s.ra_hours - ra) < 1e-9 && std::fabs(s.dec_deg - 30.0) < 1e-9,
-             qPrintable(QStringLiteral("RA %1 (want %2), Dec %3").arg(s.ra_hours).arg(ra).arg(
-                 s.dec_deg)));
+             qPrintable(QStringLiteral("RA %1 (want %2), Dec %3").arg(s.ra_hours).arg(ra).arg(s.dec_deg)));
     QCOMPARE(s.vha, sim_sidereal_rate);
     QCOMPARE(s.vdec, 0.0);
     QCOMPARE(s.slew_left_deg, 0.0);
@@ -223,7 +217,7 @@ void Test_telescope_model::one_long_step_ends_in_the_same_place()
 void Test_telescope_model::slew_lasts_as_long_at_any_time_scale_data()
 {
     QTest::addColumn<double>("scale");
-    QTest::addColumn<double>("speed");  // degrees per wall-clock second
+    QTest::addColumn<double>("speed"); // degrees per wall-clock second
     QTest::newRow("real time") << 1.0 << 3.0;
     QTest::newRow("ten times") << 10.0 << 3.0;
     QTest::newRow("a hundred times, slowly") << 100.0 << 0.5;
@@ -269,7 +263,7 @@ void Test_telescope_model::flip_side_follows_the_target()
     // the declination falls from the pole, but the flipped axis turns the other way
     QCOMPARE(s.vdec, 3.0 * 3600.0);
     model.advance_to(t0 + 100.0);
-    model.advance_to(t0 + 4 * 3600.0);  // tracked through the meridian: still flipped
+    model.advance_to(t0 + 4 * 3600.0); // tracked through the meridian: still flipped
     QVERIFY(model.state().flipped);
     QVERIFY(model.state().ha_hours > 0);
     model.slew(make_sim_target(QStringLiteral("West"), sim_wrap_24(lst - 1.0), 20.0, 2000.0));
@@ -300,17 +294,17 @@ void Test_telescope_model::offsets_move_slowly_then_track()
 {
     const double t0 = utc_of(reference_instant);
     Avrel_telescope_model model(t0);
-    const double ra = sim_wrap_24(sim_local_sidereal_hours(t0) - 0.5);  // west: not flipped
+    const double ra = sim_wrap_24(sim_local_sidereal_hours(t0) - 0.5); // west: not flipped
     model.slew(make_sim_target(QStringLiteral("B"), ra, 50.0, 2000.0));
     model.advance_to(t0 + 60.0);
     QCOMPARE(model.state().mode, Avrel_tel_mode::tracking);
 
-    model.correct(2.0, 30.0);  // 2 s of time = 30 arcsec in hour angle
+    model.correct(2.0, 30.0); // 2 s of time = 30 arcsec in hour angle
     Avrel_telescope_state s = model.state();
     QCOMPARE(s.mode, Avrel_tel_mode::moving);
     QCOMPARE(s.off_ha, 2.0);
     QCOMPARE(s.off_dec, 30.0);
-    model.advance_to(t0 + 60.1);  // 0.05 deg/s = 180 arcsec/s: 18 arcsec so far
+    model.advance_to(t0 + 60.1); // 0.05 deg/s = 180 arcsec/s: 18 arcsec so far
     s = model.state();
     QCOMPARE(s.mode, Avrel_tel_mode::moving);
     QCOMPARE(s.vdec, 180.0);
@@ -321,9 +315,8 @@ void Test_telescope_model::offsets_move_slowly_then_track()
     const double ra_shift = (s.ra_hours - ra) * 3600.0;
     const double dec_shift = (s.dec_deg - 50.0) * 3600.0;
     QVERIFY2(std::fabs(ra_shift + 2.0) < 1e-6 && std::fabs(dec_shift - 30.0) < 1e-6,
-             qPrintable(QStringLiteral("RA moved %1 s, Dec %2 arcsec").arg(ra_shift).arg(
-                 dec_shift)));
-    model.correct(-2.0, 0.0);  // offsets add up
+             qPrintable(QStringLiteral("RA moved %1 s, Dec %2 arcsec").arg(ra_shift).arg(dec_shift)));
+    model.correct(-2.0, 0.0); // offsets add up
     QCOMPARE(model.off_ha(), 0.0);
     QCOMPARE(model.off_dec(), 30.0);
 }
@@ -344,7 +337,7 @@ void Test_telescope_model::send_only_stores_the_target()
 
 void Test_telescope_model::horizon_altitude_between_points_data()
 {
-    QTest::addColumn<double>("azimuth");  // from north
+    QTest::addColumn<double>("azimuth"); // from north
     QTest::addColumn<double>("altitude");
     QTest::newRow("on a point") << 90.0 << 5.0;
     QTest::newRow("between two") << 45.0 << 3.0;
@@ -364,27 +357,25 @@ void Test_telescope_model::horizon_altitude_between_points()
     // points out of order in the file
     QVERIFY(parse_sim_horizon("# direct\n270 3\n0 1\n180 9\n90 5\n", &horizon, &error));
     const double got = sim_horizon_altitude(horizon.profile, azimuth);
-    QVERIFY2(std::fabs(got - altitude) < 1e-12,
-             qPrintable(QStringLiteral("%1 (want %2)").arg(got).arg(altitude)));
-    QCOMPARE(sim_horizon_altitude({{200.0, 7.0}}, azimuth), 7.0);  // one point: all round
-    QCOMPARE(sim_horizon_altitude({}, azimuth), -90.0);           // none: no skyline
+    QVERIFY2(std::fabs(got - altitude) < 1e-12, qPrintable(QStringLiteral("%1 (want %2)").arg(got).arg(altitude)));
+    QCOMPARE(sim_horizon_altitude({{200.0, 7.0}}, azimuth), 7.0); // one point: all round
+    QCOMPARE(sim_horizon_altitude({}, azimuth), -90.0); // none: no skyline
 }
 
 void Test_telescope_model::slew_below_the_profile_is_refused_data()
 {
-    QTest::addColumn<double>("ha");  // hours; west of the meridian takes the direct side
+    QTest::addColumn<double>("ha"); // hours; west of the meridian takes the direct side
     QTest::addColumn<double>("dec");
     QTest::addColumn<bool>("flipped");
     QTest::addColumn<bool>("accepted");
     // direct skyline at 5 degrees, reverse at 25
-    QTest::newRow("high in the west") << 3.0 << 0.0 << false << true;    // altitude 30.8
+    QTest::newRow("high in the west") << 3.0 << 0.0 << false << true; // altitude 30.8
     QTest::newRow("high in the east") << -3.0 << 0.0 << true << true;
-    QTest::newRow("16 degrees up, west") << 4.5 << 0.0 << false << true;   // altitude 16.1
-    QTest::newRow("16 degrees up, east: under the reverse skyline")
-        << -4.5 << 0.0 << true << false;
+    QTest::newRow("16 degrees up, west") << 4.5 << 0.0 << false << true; // altitude 16.1
+    QTest::newRow("16 degrees up, east: under the reverse skyline") << -4.5 << 0.0 << true << false;
     QTest::newRow("6 degrees up on the meridian") << 0.0 << -40.0 << false << true;
     QTest::newRow("6 degrees up just east of it") << -0.01 << -40.0 << true << false;
-    QTest::newRow("below the horizon") << 8.0 << 10.0 << false << false;  // altitude -13.7
+    QTest::newRow("below the horizon") << 8.0 << 10.0 << false << false; // altitude -13.7
 }
 
 void Test_telescope_model::slew_below_the_profile_is_refused()
@@ -396,8 +387,8 @@ void Test_telescope_model::slew_below_the_profile_is_refused()
     const double t0 = utc_of(reference_instant);
     Avrel_telescope_model model(t0);
     model.set_horizon(flat_profile(5.0), flat_profile(25.0));
-    const Avrel_sim_target target = make_sim_target(
-        QStringLiteral("T"), sim_wrap_24(sim_local_sidereal_hours(t0) - ha), dec, 2000.0);
+    const Avrel_sim_target target = make_sim_target(QStringLiteral("T"), sim_wrap_24(sim_local_sidereal_hours(t0) - ha),
+                                                    dec, 2000.0);
     const Avrel_sim_limit limit = model.slew_limit(target);
     QCOMPARE(limit.flipped, flipped);
     QCOMPARE(limit.limit_zenith_deg, flipped ? 65.0 : 85.0);
@@ -438,17 +429,15 @@ void Test_telescope_model::tracking_below_a_new_profile_stops()
 
 void Test_telescope_model::tracking_stops_at_the_profile_data()
 {
-    QTest::addColumn<double>("start_ha");  // hours, of a star on the equator
-    QTest::addColumn<double>("direct");    // altitude of each skyline
+    QTest::addColumn<double>("start_ha"); // hours, of a star on the equator
+    QTest::addColumn<double>("direct"); // altitude of each skyline
     QTest::addColumn<double>("reverse");
-    QTest::addColumn<double>("limit");     // the altitude it stops at in the west
-    QTest::addColumn<double>("jump");      // hours in one advance
+    QTest::addColumn<double>("limit"); // the altitude it stops at in the west
+    QTest::addColumn<double>("jump"); // hours in one advance
     QTest::newRow("west, direct side") << 2.0 << 10.0 << 0.0 << 10.0 << 6.0;
-    QTest::newRow("from the east, flipped: the reverse skyline")
-        << -1.0 << 0.0 << 10.0 << 10.0 << 9.0;
+    QTest::newRow("from the east, flipped: the reverse skyline") << -1.0 << 0.0 << 10.0 << 10.0 << 9.0;
     QTest::newRow("flipped, the lower reverse skyline") << -1.0 << 10.0 << 0.0 << 0.0 << 9.0;
-    QTest::newRow("a jump past its setting and rising again")
-        << 2.0 << 10.0 << 0.0 << 10.0 << 30.0;
+    QTest::newRow("a jump past its setting and rising again") << 2.0 << 10.0 << 0.0 << 10.0 << 30.0;
 }
 
 void Test_telescope_model::tracking_stops_at_the_profile()
@@ -484,15 +473,13 @@ void Test_telescope_model::tracking_stops_at_the_profile()
                                 .arg(s.ha_hours, 0, 'f', 6)
                                 .arg(s.dec_deg)
                                 .arg(setting, 0, 'f', 6)));
-        QVERIFY2(std::fabs(s.zenith_deg - (90.0 - limit)) < 1e-3,
-                 qPrintable(QString::number(s.zenith_deg, 'f', 6)));
+        QVERIFY2(std::fabs(s.zenith_deg - (90.0 - limit)) < 1e-3, qPrintable(QString::number(s.zenith_deg, 'f', 6)));
         const Avrel_sim_limit stop = model->limit_stop();
-        QVERIFY2(std::fabs(stop.zenith_deg - (90.0 - limit)) < 1e-3
-                     && stop.limit_zenith_deg == 90.0 - limit && !stop.below,
-                 qPrintable(QStringLiteral("Z %1, limit %2").arg(stop.zenith_deg).arg(
-                     stop.limit_zenith_deg)));
+        QVERIFY2(std::fabs(stop.zenith_deg - (90.0 - limit)) < 1e-3 && stop.limit_zenith_deg == 90.0 - limit
+                     && !stop.below,
+                 qPrintable(QStringLiteral("Z %1, limit %2").arg(stop.zenith_deg).arg(stop.limit_zenith_deg)));
         QCOMPARE(stop.flipped, start_ha < 0);
-        QVERIFY(stop.azimuth_deg > 60.0 && stop.azimuth_deg < 100.0);  // in the west
+        QVERIFY(stop.azimuth_deg > 60.0 && stop.azimuth_deg < 100.0); // in the west
     }
     jumped.clear_limit_stop();
     QVERIFY(!jumped.has_limit_stop());
@@ -518,8 +505,7 @@ void Test_telescope_model::coordinate_texts_data()
     QTest::addColumn<bool>("ra");
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("RA") << 5.0 + 34.0 / 60 + 31.94 / 3600 << true << QByteArray("05:34:31.94");
-    QTest::newRow("RA rounds up to the next hour")
-        << 1.9999999 << true << QByteArray("02:00:00.00");
+    QTest::newRow("RA rounds up to the next hour") << 1.9999999 << true << QByteArray("02:00:00.00");
     QTest::newRow("RA of 24 hours") << 24.0 << true << QByteArray("00:00:00.00");
     QTest::newRow("negative RA wraps") << -1.0 << true << QByteArray("23:00:00.00");
     QTest::newRow("Dec") << 22.0 + 52.2 / 3600 << false << QByteArray("+22:00:52.2");
@@ -542,8 +528,7 @@ void Test_telescope_model::coordinate_reading_data()
     QTest::addColumn<bool>("good");
     QTest::addColumn<double>("value");
     QTest::newRow("RA") << QByteArray("12:30:00") << true << true << 12.5;
-    QTest::newRow("RA with decimals") << QByteArray("05:34:31.94") << true << true
-                                      << 5.0 + 34.0 / 60 + 31.94 / 3600;
+    QTest::newRow("RA with decimals") << QByteArray("05:34:31.94") << true << true << 5.0 + 34.0 / 60 + 31.94 / 3600;
     QTest::newRow("RA 25:99:99.9") << QByteArray("25:99:99.9") << true << false << 0.0;
     QTest::newRow("RA without seconds") << QByteArray("12:30") << true << false << 0.0;
     QTest::newRow("RA with a sign") << QByteArray("+12:30:00") << true << false << 0.0;
@@ -551,8 +536,7 @@ void Test_telescope_model::coordinate_reading_data()
     QTest::newRow("Dec -00:30:00") << QByteArray("-00:30:00") << false << true << -0.5;
     QTest::newRow("Dec +-5:0:0") << QByteArray("+-5:0:0") << false << false << 0.0;
     QTest::newRow("Dec 91") << QByteArray("91:00:00") << false << false << 0.0;
-    QTest::newRow("Dec with a space for the plus") << QByteArray(" 45:00:00") << false << false
-                                                   << 0.0;
+    QTest::newRow("Dec with a space for the plus") << QByteArray(" 45:00:00") << false << false << 0.0;
 }
 
 void Test_telescope_model::coordinate_reading()
@@ -576,18 +560,15 @@ void Test_telescope_model::query_decoding_data()
     QTest::addColumn<QByteArray>("query");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("value");
-    QTest::newRow("plus stays a plus") << QByteArray("Dec=+45:00:00") << QByteArray("Dec")
-                                       << QByteArray("+45:00:00");
-    QTest::newRow("%20 is a space") << QByteArray("Name=M%2031") << QByteArray("Name")
-                                    << QByteArray("M 31");
-    QTest::newRow("encoded & = # %") << QByteArray("A=1&Pass=a%26b%3Dc%23d%25e&B=2")
-                                     << QByteArray("Pass") << QByteArray("a&b=c#d%e");
-    QTest::newRow("second = belongs to the value") << QByteArray("K=a=b") << QByteArray("K")
-                                                   << QByteArray("a=b");
-    QTest::newRow("bad escapes stay") << QByteArray("K=%zz%4") << QByteArray("K")
-                                      << QByteArray("%zz%4");
+    QTest::newRow("plus stays a plus") << QByteArray("Dec=+45:00:00") << QByteArray("Dec") << QByteArray("+45:00:00");
+    QTest::newRow("%20 is a space") << QByteArray("Name=M%2031") << QByteArray("Name") << QByteArray("M 31");
+    QTest::newRow("encoded & = # %") << QByteArray("A=1&Pass=a%26b%3Dc%23d%25e&B=2") << QByteArray("Pass")
+                                     << QByteArray("a&b=c#d%e");
+    QTest::newRow("second = belongs to the value") << QByteArray("K=a=b") << QByteArray("K") << QByteArray("a=b");
+    QTest::newRow("bad escapes stay") << QByteArray("K=%zz%4") << QByteArray("K") << QByteArray("%zz%4");
     QTest::newRow("UTF-8 bytes") << QByteArray("Name=%D0%9C31") << QByteArray("Name")
-                                 << QByteArray("\xd0\x9c" "31");
+                                 << QByteArray("\xd0\x9c"
+                                               "31");
     QTest::newRow("bare word") << QByteArray("dir") << QByteArray("dir") << QByteArray();
 }
 
@@ -612,25 +593,18 @@ void Test_telescope_model::fault_options_data()
     QTest::addColumn<bool>("close");
     QTest::addColumn<int>("body");
     const int none = int(Avrel_sim_body_fault::none);
-    QTest::newRow("delay") << QStringLiteral("state:delay=3000") << true << 1 << 3000 << 0
-                           << false << false << none;
-    QTest::newRow("status") << QStringLiteral("users:status=500") << true << 1 << 0 << 500
-                            << false << false << none;
+    QTest::newRow("delay") << QStringLiteral("state:delay=3000") << true << 1 << 3000 << 0 << false << false << none;
+    QTest::newRow("status") << QStringLiteral("users:status=500") << true << 1 << 0 << 500 << false << false << none;
     QTest::newRow("hang on every endpoint")
         << QStringLiteral("all:hang") << true << 4 << 0 << 0 << true << false << none;
-    QTest::newRow("several")
-        << QStringLiteral("horizon:delay=10,close,body=nonewline") << true << 1 << 10 << 0
-        << false << true << int(Avrel_sim_body_fault::no_final_newline);
-    QTest::newRow("unknown endpoint") << QStringLiteral("sky:hang") << false << 0 << 0 << 0
-                                      << false << false << none;
-    QTest::newRow("no fault named") << QStringLiteral("state:") << false << 0 << 0 << 0 << false
-                             << false << none;
-    QTest::newRow("bad status") << QStringLiteral("state:status=42") << false << 0 << 0 << 0
-                                << false << false << none;
-    QTest::newRow("bad body") << QStringLiteral("state:body=noise") << false << 0 << 0 << 0
-                              << false << false << none;
-    QTest::newRow("negative delay") << QStringLiteral("state:delay=-1") << false << 0 << 0 << 0
-                                    << false << false << none;
+    QTest::newRow("several") << QStringLiteral("horizon:delay=10,close,body=nonewline") << true << 1 << 10 << 0 << false
+                             << true << int(Avrel_sim_body_fault::no_final_newline);
+    QTest::newRow("unknown endpoint") << QStringLiteral("sky:hang") << false << 0 << 0 << 0 << false << false << none;
+    QTest::newRow("no fault named") << QStringLiteral("state:") << false << 0 << 0 << 0 << false << false << none;
+    QTest::newRow("bad status") << QStringLiteral("state:status=42") << false << 0 << 0 << 0 << false << false << none;
+    QTest::newRow("bad body") << QStringLiteral("state:body=noise") << false << 0 << 0 << 0 << false << false << none;
+    QTest::newRow("negative delay") << QStringLiteral("state:delay=-1") << false << 0 << 0 << 0 << false << false
+                                    << none;
 }
 
 void Test_telescope_model::fault_options()
@@ -657,36 +631,31 @@ void Test_telescope_model::fault_option_items_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("endpoints");
-    QTest::addColumn<QString>("items");  // the fault written back; for a refusal, the error
-    QTest::newRow("trickle") << QStringLiteral("state:trickle=250") << 1
-                             << QStringLiteral("trickle=250");
-    QTest::newRow("oversize everywhere") << QStringLiteral("all:oversize=64") << 4
-                                         << QStringLiteral("oversize=64");
-    QTest::newRow("redirect after a delay") << QStringLiteral("command:redirect=308,delay=5") << 1
-                                            << QStringLiteral("delay=5,redirect=308");
-    QTest::newRow("longest reason") << QStringLiteral("users:reason=4194304") << 1
-                                    << QStringLiteral("reason=4194304");
+    QTest::addColumn<QString>("items"); // the fault written back; for a refusal, the error
+    QTest::newRow("trickle") << QStringLiteral("state:trickle=250") << 1 << QStringLiteral("trickle=250");
+    QTest::newRow("oversize everywhere") << QStringLiteral("all:oversize=64") << 4 << QStringLiteral("oversize=64");
+    QTest::newRow("redirect after a delay")
+        << QStringLiteral("command:redirect=308,delay=5") << 1 << QStringLiteral("delay=5,redirect=308");
+    QTest::newRow("longest reason") << QStringLiteral("users:reason=4194304") << 1 << QStringLiteral("reason=4194304");
     QTest::newRow("reset") << QStringLiteral("horizon:reset") << 1 << QStringLiteral("reset");
-    QTest::newRow("old and new together")
-        << QStringLiteral("state:reason=100,status=503,body=nul,hang") << 1
-        << QStringLiteral("status=503,hang,body=nul,reason=100");
+    QTest::newRow("old and new together") << QStringLiteral("state:reason=100,status=503,body=nul,hang") << 1
+                                          << QStringLiteral("status=503,hang,body=nul,reason=100");
     QTest::newRow("redirect 304") << QStringLiteral("state:redirect=304") << 0
                                   << QStringLiteral("fault <state:redirect=304>: redirect is "
                                                     "301, 302, 303, 307 or 308");
-    QTest::newRow("redirect 200") << QStringLiteral("state:redirect=200") << 0
-                                  << QStringLiteral("redirect is 301");
+    QTest::newRow("redirect 200") << QStringLiteral("state:redirect=200") << 0 << QStringLiteral("redirect is 301");
     QTest::newRow("trickle 0") << QStringLiteral("state:trickle=0") << 0
                                << QStringLiteral("trickle is milliseconds between bytes, 1 to "
                                                  "60000");
-    QTest::newRow("oversize beyond 4 GiB") << QStringLiteral("state:oversize=4097") << 0
-                                           << QStringLiteral("oversize is mebibytes");
+    QTest::newRow("oversize beyond 4 GiB")
+        << QStringLiteral("state:oversize=4097") << 0 << QStringLiteral("oversize is mebibytes");
     QTest::newRow("reason beyond 4 MiB") << QStringLiteral("state:reason=4194305") << 0
                                          << QStringLiteral("reason is a length");
     QTest::newRow("reset with a value") << QStringLiteral("state:reset=1") << 0
                                         << QStringLiteral("unknown <reset=1>; use delay=MS, "
                                                           "status=CODE, hang, close, body=");
-    QTest::newRow("trickle without its value") << QStringLiteral("state:trickle") << 0
-                                               << QStringLiteral("unknown <trickle>");
+    QTest::newRow("trickle without its value")
+        << QStringLiteral("state:trickle") << 0 << QStringLiteral("unknown <trickle>");
 }
 
 void Test_telescope_model::fault_option_items()
@@ -722,8 +691,7 @@ void Test_telescope_model::faults_laid_over_each_other()
     timed.delay_ms = 3000;
     timed.http_status = 503;
     timed.hang = true;
-    QCOMPARE(sim_fault_text(sim_fault_over(fixed, timed)),
-             QStringLiteral("delay=3000,status=503,hang,close,body=nul"));
+    QCOMPARE(sim_fault_text(sim_fault_over(fixed, timed)), QStringLiteral("delay=3000,status=503,hang,close,body=nul"));
     // nothing over it changes nothing; it over nothing is itself
     QCOMPARE(sim_fault_text(sim_fault_over(fixed, Avrel_sim_fault())), sim_fault_text(fixed));
     QCOMPARE(sim_fault_text(sim_fault_over(Avrel_sim_fault(), timed)), sim_fault_text(timed));
@@ -738,31 +706,24 @@ void Test_telescope_model::schedule_file_data()
     QTest::newRow("entries, comments and blank lines")
         << QByteArray("# rehearsal of a bad night\n\n10 30 state delay=3000\n"
                       "  45.5\t2.25  all   status=500,close \n#0 1 users hang\n")
-        << QStringLiteral("10+30 state:delay=3000 (3); 45.5+2.25 all:status=500,close (4)")
-        << true;
+        << QStringLiteral("10+30 state:delay=3000 (3); 45.5+2.25 all:status=500,close (4)") << true;
     QTest::newRow("empty") << QByteArray("# nothing\n") << QString() << true;
-    QTest::newRow("new faults")
-        << QByteArray("0 0.5 command reset\n1 1 horizon trickle=50\n")
-        << QStringLiteral("0+0.5 command:reset (1); 1+1 horizon:trickle=50 (2)") << true;
+    QTest::newRow("new faults") << QByteArray("0 0.5 command reset\n1 1 horizon trickle=50\n")
+                                << QStringLiteral("0+0.5 command:reset (1); 1+1 horizon:trickle=50 (2)") << true;
     QTest::newRow("bad fault") << QByteArray("0 1 state hang\n5 1 state boom\n")
-                               << QStringLiteral("line 2: fault <state:boom>: unknown <boom>")
-                               << false;
+                               << QStringLiteral("line 2: fault <state:boom>: unknown <boom>") << false;
     QTest::newRow("bad endpoint") << QByteArray("0 1 sky hang\n")
-                                  << QStringLiteral("line 1: fault <sky:hang>: endpoint is")
-                                  << false;
-    QTest::newRow("start not a number")
-        << QByteArray("\n\nsoon 1 state hang\n")
-        << QStringLiteral("line 3: START <soon> is not a number") << false;
-    QTest::newRow("negative start") << QByteArray("-1 1 state hang\n")
-                                    << QStringLiteral("line 1: START is seconds") << false;
+                                  << QStringLiteral("line 1: fault <sky:hang>: endpoint is") << false;
+    QTest::newRow("start not a number") << QByteArray("\n\nsoon 1 state hang\n")
+                                        << QStringLiteral("line 3: START <soon> is not a number") << false;
+    QTest::newRow("negative start") << QByteArray("-1 1 state hang\n") << QStringLiteral("line 1: START is seconds")
+                                    << false;
     QTest::newRow("zero duration") << QByteArray("1 0 state hang\n")
-                                   << QStringLiteral("line 1: DURATION is seconds, above 0")
-                                   << false;
-    QTest::newRow("endless duration") << QByteArray("1 inf state hang\n")
-                                      << QStringLiteral("line 1: DURATION") << false;
+                                   << QStringLiteral("line 1: DURATION is seconds, above 0") << false;
+    QTest::newRow("endless duration") << QByteArray("1 inf state hang\n") << QStringLiteral("line 1: DURATION")
+                                      << false;
     QTest::newRow("fault in the option's form")
-        << QByteArray("1 2 state:hang\n")
-        << QStringLiteral("line 1: want START DURATION ENDPOINT FAULT") << false;
+        << QByteArray("1 2 state:hang\n") << QStringLiteral("line 1: want START DURATION ENDPOINT FAULT") << false;
     QTest::newRow("trailing word") << QByteArray("1 2 state hang now\n")
                                    << QStringLiteral("line 1: want START DURATION") << false;
 }
@@ -781,11 +742,8 @@ void Test_telescope_model::schedule_file()
     }
     QStringList entries;
     for (const Avrel_sim_timed_fault &entry : schedule)
-        entries << QStringLiteral("%1+%2 %3 (%4)")
-                       .arg(entry.start_s)
-                       .arg(entry.duration_s)
-                       .arg(entry.text)
-                       .arg(entry.line);
+        entries
+            << QStringLiteral("%1+%2 %3 (%4)").arg(entry.start_s).arg(entry.duration_s).arg(entry.text).arg(entry.line);
     QCOMPARE(entries.join(QStringLiteral("; ")), read);
     for (const Avrel_sim_timed_fault &entry : schedule) {
         QVERIFY(entry.fault.any());
@@ -809,14 +767,13 @@ void Test_telescope_model::body_faults()
         QVERIFY(nul_lines.at(i).contains('\0'));
         QCOMPARE(nul_lines.at(i).left(nul_lines.at(i).indexOf('\0')), body.split('\n').at(i));
     }
-    const QList<QByteArray> long_lines =
-        apply_body_fault(body, Avrel_sim_body_fault::overlong_line).split('\n');
+    const QList<QByteArray> long_lines = apply_body_fault(body, Avrel_sim_body_fault::overlong_line).split('\n');
     QCOMPARE(long_lines.size(), 5);
     QCOMPARE(long_lines.at(0), QByteArray("User=guest"));
     QCOMPARE(long_lines.at(1).size(), sim_overlong_line_size);
     QCOMPARE(long_lines.at(3), QByteArray("State=Ok"));
     const QByteArray garbage = apply_body_fault(body, Avrel_sim_body_fault::garbage);
-    QCOMPARE(garbage, apply_body_fault(body, Avrel_sim_body_fault::garbage));  // repeatable
+    QCOMPARE(garbage, apply_body_fault(body, Avrel_sim_body_fault::garbage)); // repeatable
     QVERIFY(garbage.endsWith('\n'));
     for (const QByteArray &line : garbage.split('\n')) {
         QVERIFY(!line.contains('\0'));
@@ -827,15 +784,13 @@ void Test_telescope_model::body_faults()
 void Test_telescope_model::horizon_file_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("points");  // -1: refused
+    QTest::addColumn<int>("points"); // -1: refused
     QTest::addColumn<bool>("reverse");
     QTest::newRow("direct") << QByteArray("# skyline, direct\n0 1.5\n1 2\n") << 2 << false;
     QTest::newRow("reverse") << QByteArray("# skyline, reverse\n# az alt\n0 1.5\n") << 1 << true;
     QTest::newRow("no name: direct") << QByteArray("0 1.5\n") << 1 << false;
-    QTest::newRow("direct said after reverse") << QByteArray("# reverse\n# direct\n0 1\n") << 1
-                                               << false;
-    QTest::newRow("comment after the first point")
-        << QByteArray("# direct\n0 1\n# reverse\n1 1\n") << 2 << false;
+    QTest::newRow("direct said after reverse") << QByteArray("# reverse\n# direct\n0 1\n") << 1 << false;
+    QTest::newRow("comment after the first point") << QByteArray("# direct\n0 1\n# reverse\n1 1\n") << 2 << false;
     QTest::newRow("text for a number") << QByteArray("# direct\n0 high\n") << -1 << false;
     QTest::newRow("three fields") << QByteArray("# direct\n0 1 2\n") << -1 << false;
     QTest::newRow("azimuth beyond 360") << QByteArray("# direct\n361 1\n") << -1 << false;
@@ -856,13 +811,13 @@ void Test_telescope_model::horizon_file()
     }
     QCOMPARE(horizon.points, points);
     QCOMPARE(horizon.reverse, reverse);
-    QCOMPARE(horizon.text, text);  // served as it stands
+    QCOMPARE(horizon.text, text); // served as it stands
 }
 
 void Test_telescope_model::users_file_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("count");  // -1: refused
+    QTest::addColumn<int>("count"); // -1: refused
     QTest::newRow("accounts and comments")
         << QByteArray("# name level password description\n\nguest 1 plume Guest user\n"
                       "  observer   3  a+b%c  \n")

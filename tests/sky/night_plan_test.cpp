@@ -320,7 +320,7 @@ void Night_plan_test::csv_bytes()
     Avrel_plan_row long_name = row;
     long_name.name = QString(100000, QLatin1Char('w'));
     QCOMPARE(plan_cell_text(long_name, Plan_column::name).size(), 201);
-    QVERIFY(plan_csv_row(long_name, "\n").startsWith(QByteArray(100000, 'w') + ','));
+    QVERIFY(plan_csv_row(long_name, "\n").startsWith(QByteArray(QByteArray(100000, 'w') + ',')));
     QCOMPARE(QString::fromUtf8(line),
              QStringLiteral("\"'=HYPERLINK(\"\"x\"\"), Вега\",18:36:56.34,+38:47:01.3,,,,"
                             "2025-01-10T15:04:00Z,2025-01-10T20:00:00Z,2025-01-11T02:30:00Z,,85.3,42.0\n"));

@@ -9,11 +9,11 @@
 #include "list/avrel_list.h"
 #include "objects/avrel_object.h"
 #include "objects/horizontal.h"
+#include "objects/object_row_tooltip.h"
 #include "objects/sidereal_time.h"
 #include "objects/target_altitude.h"
-#include "list/object_row_tooltip.h"
-#include "sky/sky_pick.h"
 #include "sky/avrel_sky.h"
+#include "sky/sky_pick.h"
 #include "sky_test_support.h"
 
 #include <QFile>
@@ -49,15 +49,13 @@ QByteArray list_text(int lines, quint32 seed)
             continue;
         }
         const QByteArray ra = QByteArray::number(random.bounded(24)) + " " + QByteArray::number(random.bounded(60))
-                              + " " + QByteArray::number(random.bounded(60.0), 'f', 2);
-        const QByteArray dec = QByteArray(random.bounded(3) ? "+" : "-") + QByteArray::number(random.bounded(90))
-                               + " " + QByteArray::number(random.bounded(60)) + " "
-                               + QByteArray::number(random.bounded(60.0), 'f', 1);
+            + " " + QByteArray::number(random.bounded(60.0), 'f', 2);
+        const QByteArray dec = QByteArray(random.bounded(3) ? "+" : "-") + QByteArray::number(random.bounded(90)) + " "
+            + QByteArray::number(random.bounded(60)) + " " + QByteArray::number(random.bounded(60.0), 'f', 1);
         text += ra + " ; " + dec + (i % 2 ? " ; 2000.0 # Object " : " # Star ") + QByteArray::number(i) + "\n";
     }
     return text;
 }
-
 
 } // namespace
 
@@ -164,18 +162,28 @@ void Sky_cache_test::compare(const char *step)
         kept.save(folder->filePath(QStringLiteral("kept.png")));
         fresh.save(folder->filePath(QStringLiteral("fresh.png")));
     }
-    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1: %2 pixels differ, first at (%3, %4)")
-                                            .arg(QLatin1String(step)).arg(differing).arg(first.x()).arg(first.y())));
+    QVERIFY2(differing == 0,
+             qPrintable(QStringLiteral("%1: %2 pixels differ, first at (%3, %4)")
+                            .arg(QLatin1String(step))
+                            .arg(differing)
+                            .arg(first.x())
+                            .arg(first.y())));
     // The reference drawing placed every record by the formula.
     const bool drawn = !objects.isEmpty() && !telescope.no_coords && sidereal_time >= 0.0;
     for (int i = 0; drawn && i < objects.size(); ++i) {
         const Avrel_object &entry = *objects.at(i);
-        const Avrel_sky_pixel wanted =
-            entry.no_coords || !is_visible(entry) ? Avrel_sky_pixel() : Avrel_sky_pixel{entry.screen_x, entry.screen_y};
+        const Avrel_sky_pixel wanted = entry.no_coords || !is_visible(entry)
+            ? Avrel_sky_pixel()
+            : Avrel_sky_pixel{entry.screen_x, entry.screen_y};
         const Avrel_sky_pixel &was = kept_pixels.at(i);
-        QVERIFY2(was == wanted, qPrintable(QStringLiteral("%1: entry %2 kept at (%3, %4), the formula's (%5, %6)")
-                                               .arg(QLatin1String(step)).arg(i).arg(was.x).arg(was.y)
-                                               .arg(wanted.x).arg(wanted.y)));
+        QVERIFY2(was == wanted,
+                 qPrintable(QStringLiteral("%1: entry %2 kept at (%3, %4), the formula's (%5, %6)")
+                                .arg(QLatin1String(step))
+                                .arg(i)
+                                .arg(was.x)
+                                .arg(was.y)
+                                .arg(wanted.x)
+                                .arg(wanted.y)));
     }
     if (drawn && selected && !selected->no_coords) {
         // 1e-9 degrees, in arcseconds.
@@ -183,17 +191,20 @@ void Sky_cache_test::compare(const char *step)
         QVERIFY2(std::fabs(selected_azimuth - wanted.azimuth) <= 3.6e-6
                      && std::fabs(selected_zenith - wanted.zenith_distance) <= 3.6e-6,
                  qPrintable(QStringLiteral("%1: selected entry %2 at A %3, Z %4, the formula's A %5, Z %6")
-                                .arg(QLatin1String(step)).arg(chosen).arg(selected_azimuth, 0, 'g', 17)
-                                .arg(selected_zenith, 0, 'g', 17).arg(wanted.azimuth, 0, 'g', 17)
+                                .arg(QLatin1String(step))
+                                .arg(chosen)
+                                .arg(selected_azimuth, 0, 'g', 17)
+                                .arg(selected_zenith, 0, 'g', 17)
+                                .arg(wanted.azimuth, 0, 'g', 17)
                                 .arg(wanted.zenith_distance, 0, 'g', 17)));
         // The tooltip's figures are the formula's too.
         const Avrel_target_altitude where = target_altitude(selected->ra, selected->dec, sidereal_time);
-        QCOMPARE(list->row_tooltip(chosen),
-                 object_row_tooltip(where, sky->present_horizon_zenith(where.azimuth)));
+        QCOMPARE(list->row_tooltip(chosen), object_row_tooltip(where, sky->present_horizon_zenith(where.azimuth)));
         QVERIFY2(std::fabs(where.zenith_distance * 3600.0 - wanted.zenith_distance) <= 3.6e-6, step);
     }
     if (state_ok && !telescope.no_coords && sidereal_time >= 0.0) {
-        const Avrel_sky_point wanted = sky_projection(sky->chart_side(), krv, telescope.azimuth, telescope.zenith_distance);
+        const Avrel_sky_point wanted = sky_projection(sky->chart_side(), krv, telescope.azimuth,
+                                                      telescope.zenith_distance);
         QCOMPARE(telescope_at, wanted.ok ? QPoint(wanted.x, wanted.y) : QPoint(-1, -1));
     }
 }
@@ -219,9 +230,13 @@ void Sky_cache_test::check_pick(const char *step)
     update_object_positions(placed, sky->chart_side(), krv);
     const int wanted = pick_object(placed, at.x(), at.y(), sky->chart_side(), sky->chart_side());
     QTest::mousePress(sky.get(), Qt::LeftButton, {}, at);
-    QVERIFY2(sky->selected_index() == wanted, qPrintable(QStringLiteral("%1: press at (%2, %3) chose %4, the formula's %5")
-                                                             .arg(QLatin1String(step)).arg(at.x()).arg(at.y())
-                                                             .arg(sky->selected_index()).arg(wanted)));
+    QVERIFY2(sky->selected_index() == wanted,
+             qPrintable(QStringLiteral("%1: press at (%2, %3) chose %4, the formula's %5")
+                            .arg(QLatin1String(step))
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(sky->selected_index())
+                            .arg(wanted)));
 }
 
 void Sky_cache_test::read_file(const QByteArray &text)

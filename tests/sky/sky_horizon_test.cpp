@@ -28,8 +28,7 @@ QByteArray profile_text(const char *file)
 {
     Avrel_sim_horizon_file horizon;
     QString error;
-    if (!read_sim_horizon(Avrel_tcs_sim::default_data_dir() + QLatin1Char('/') + QLatin1String(file),
-                          &horizon, &error))
+    if (!read_sim_horizon(Avrel_tcs_sim::default_data_dir() + QLatin1Char('/') + QLatin1String(file), &horizon, &error))
         qWarning("%s", qPrintable(error));
     return horizon.text;
 }
@@ -123,9 +122,10 @@ void Sky_horizon_test::start_up_asks_direct_then_reverse()
 
     QTRY_COMPARE(sky->horizon_count(false), reverse.count);
     QCOMPARE(sky->horizon_count(true), direct.count);
-    QCOMPARE(console(), QStringLiteral("Loading %1 'direct' horizon points.\nLoading %2 'reverse' horizon points.\n")
-                            .arg(direct.count)
-                            .arg(reverse.count));
+    QCOMPARE(console(),
+             QStringLiteral("Loading %1 'direct' horizon points.\nLoading %2 'reverse' horizon points.\n")
+                 .arg(direct.count)
+                 .arg(reverse.count));
 
     // Each point was projected as it arrived, on the 550-pixel chart.
     const Avrel_horizon_point &point = sky->horizon_points(true)[0];
@@ -160,9 +160,10 @@ void Sky_horizon_test::slow_direct_reply_then_reverse()
     QCOMPARE(sky->horizon_count(false), reverse.count);
     QCOMPARE(horizon_requests().at(0).query, QByteArray("dir"));
     QCOMPARE(horizon_requests().at(1).query, QByteArray("rev"));
-    QCOMPARE(console(), QStringLiteral("Loading %1 'direct' horizon points.\nLoading %2 'reverse' horizon points.\n")
-                            .arg(direct.count)
-                            .arg(reverse.count));
+    QCOMPARE(console(),
+             QStringLiteral("Loading %1 'direct' horizon points.\nLoading %2 'reverse' horizon points.\n")
+                 .arg(direct.count)
+                 .arg(reverse.count));
     QTest::qWait(300);
     QCOMPARE(horizon_requests().size(), 2);
 }
@@ -236,8 +237,9 @@ void Sky_horizon_test::silent_tcs_times_out()
     QVERIFY2(lines.startsWith(QStringLiteral("Avrel horizon read error %1 no complete reply within 300 ms\n")
                                   .arg(static_cast<int>(QNetworkReply::TimeoutError))),
              qPrintable(lines));
-    QCOMPARE(closer->seen.first().text,
-             QStringLiteral("TCS web host %1: no complete reply within 300 ms").arg(qEnvironmentVariable("AVREL_TCS_HOST")));
+    QCOMPARE(
+        closer->seen.first().text,
+        QStringLiteral("TCS web host %1: no complete reply within 300 ms").arg(qEnvironmentVariable("AVREL_TCS_HOST")));
     QVERIFY2(!lines.contains(QStringLiteral("avrel_horizon.rev read error")), qPrintable(lines));
 
     sim->clear_faults();
@@ -262,10 +264,9 @@ void Sky_horizon_test::damaged_reply()
     Avrel_sim_fault fault;
     fault.body = body;
     sim->set_fault(Avrel_sim_endpoint::horizon, fault);
-    const Avrel_horizon_reply direct =
-        parse_horizon_reply(apply_body_fault(profile_text("horizon_direct.txt"), body));
-    const Avrel_horizon_reply reverse =
-        parse_horizon_reply(apply_body_fault(profile_text("horizon_reverse.txt"), body));
+    const Avrel_horizon_reply direct = parse_horizon_reply(apply_body_fault(profile_text("horizon_direct.txt"), body));
+    const Avrel_horizon_reply reverse = parse_horizon_reply(
+        apply_body_fault(profile_text("horizon_reverse.txt"), body));
 
     make_sky();
     QTRY_VERIFY_WITH_TIMEOUT(console().count(QStringLiteral("Loading ")) == 2, 3000);

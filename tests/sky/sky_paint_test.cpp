@@ -70,7 +70,6 @@ QString rgb_text(QRgb colour)
     return QStringLiteral("(%1, %2, %3)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
 }
 
-
 } // namespace
 
 class Sky_paint_test : public QObject
@@ -264,7 +263,10 @@ void Sky_paint_test::telescope_cross_only_when_state_ok()
     // Arm 11, gap 3 at 550 pixels; the centre stays open.
     for (const QPoint &offset : {QPoint(5, 0), QPoint(-5, 0), QPoint(0, 5), QPoint(0, -5), QPoint(-11, 0)})
         QVERIFY2(image.pixel(tel + offset) == red,
-                 qPrintable(QStringLiteral("(%1, %2): %3").arg(offset.x()).arg(offset.y()).arg(rgb_text(image.pixel(tel + offset)))));
+                 qPrintable(QStringLiteral("(%1, %2): %3")
+                                .arg(offset.x())
+                                .arg(offset.y())
+                                .arg(rgb_text(image.pixel(tel + offset)))));
     QVERIFY(image.pixel(tel) != red);
     QVERIFY(image.pixel(tel + QPoint(1, 0)) != red);
     // The five texts in the upper right corner, outside the disc.
@@ -467,7 +469,9 @@ void Sky_paint_test::stamped_circles_match_plain_drawing()
         for (int x = 0; x < 400; ++x)
             QVERIFY2(images[0].pixel(x, y) == images[1].pixel(x, y),
                      qPrintable(QStringLiteral("(%1, %2): plain %3, stamped %4")
-                                    .arg(x).arg(y).arg(rgb_text(images[0].pixel(x, y)), rgb_text(images[1].pixel(x, y)))));
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(rgb_text(images[0].pixel(x, y)), rgb_text(images[1].pixel(x, y)))));
 }
 
 void Sky_paint_test::chart_matches_reference_drawing_data()
@@ -503,8 +507,9 @@ void Sky_paint_test::chart_matches_reference_drawing()
         for (int x = 0; x < size.width(); ++x)
             if (plain.pixel(x, y) != fast.pixel(x, y) && differing++ == 0)
                 first = QPoint(x, y);
-    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ, first at (%2, %3)")
-                                            .arg(differing).arg(first.x()).arg(first.y())));
+    QVERIFY2(
+        differing == 0,
+        qPrintable(QStringLiteral("%1 pixels differ, first at (%2, %3)").arg(differing).arg(first.x()).arg(first.y())));
 }
 
 void Sky_paint_test::view_state_entry_points()
@@ -613,13 +618,10 @@ void Sky_paint_test::second_pick_hands_over()
     const double lat = site_latitude_deg();
     for (int i = 0; i < 6; ++i)
         list.insert_object(i, QStringLiteral("object %1").arg(i), QStringLiteral("05:33:20.00"),
-                           QStringLiteral("%1:00:00").arg(static_cast<int>(lat - 10.0 * i)),
-                           QStringLiteral("2000.0"));
+                           QStringLiteral("%1:00:00").arg(static_cast<int>(lat - 10.0 * i)), QStringLiteral("2000.0"));
     QCOMPARE(objects.size(), 6);
     render(QSize(550, 550));
-    const auto press = [this](int index) {
-        QTest::mousePress(sky.get(), Qt::LeftButton, {}, chart_pixel(index));
-    };
+    const auto press = [this](int index) { QTest::mousePress(sky.get(), Qt::LeftButton, {}, chart_pixel(index)); };
 
     press(3);
     QCOMPARE(sky->selected_index(), 3);
@@ -643,8 +645,8 @@ void Sky_paint_test::double_click_picks_like_a_press()
     QMouseEvent double_click(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(sky.get(), &double_click);
     QCOMPARE(sky->selected_index(), 1);
-    QMouseEvent right(QEvent::MouseButtonDblClick, QPointF(chart_pixel(0).x(), chart_pixel(0).y()),
-                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QMouseEvent right(QEvent::MouseButtonDblClick, QPointF(chart_pixel(0).x(), chart_pixel(0).y()), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(sky.get(), &right);
     QCOMPARE(sky->selected_index(), 1);
 }

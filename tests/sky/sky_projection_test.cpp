@@ -5,10 +5,10 @@
 #include "objects/avrel_object.h"
 #include "objects/coordinate_text.h"
 #include "objects/horizontal.h"
+#include "objects/horizontal_terms.h"
 #include "objects/sidereal_time.h"
 #include "sky/horizon_reply.h"
 #include "sky/sky_pick.h"
-#include "objects/horizontal_terms.h"
 #include "sky/sky_positions.h"
 #include "sky/sky_projection.h"
 #include "sky/sky_texts.h"
@@ -147,8 +147,7 @@ void Sky_projection_test::projection()
     const Avrel_sky_point point = sky_projection(size, krv, azimuth_deg * 3600.0, zenith_deg * 3600.0);
     QVERIFY(point.ok);
     QVERIFY2(point.x == x && point.y == y,
-             qPrintable(QStringLiteral("expected (%1, %2), got (%3, %4)")
-                            .arg(x).arg(y).arg(point.x).arg(point.y)));
+             qPrintable(QStringLiteral("expected (%1, %2), got (%3, %4)").arg(x).arg(y).arg(point.x).arg(point.y)));
 }
 
 void Sky_projection_test::unprojectable_data()
@@ -208,7 +207,7 @@ void Sky_projection_test::positions_at_86_degrees()
     // narrow the declination down to the two neighbouring doubles around
     // 86 degrees.
     const double ra = sidereal_time;
-    double above = 0.0;       // zenith distance below 86 degrees
+    double above = 0.0; // zenith distance below 86 degrees
     double below = -90.0 * 3600.0;
     for (int i = 0; i < 200 && std::nextafter(above, below) != below; ++i) {
         const double middle = (above + below) / 2.0;
@@ -268,10 +267,9 @@ void Sky_projection_test::positions_of_absurd_coordinates()
         update_object_positions(entries.list, 550, krv);
         for (const Avrel_object *entry : qAsConst(entries.list)) {
             const bool off = entry->screen_x == -1 && entry->screen_y == -1;
-            const bool inside = entry->screen_x >= 0 && entry->screen_x <= 550
-                                && entry->screen_y >= 0 && entry->screen_y <= 550;
-            QVERIFY2(off || inside, qPrintable(QStringLiteral("(%1, %2)")
-                                                   .arg(entry->screen_x).arg(entry->screen_y)));
+            const bool inside = entry->screen_x >= 0 && entry->screen_x <= 550 && entry->screen_y >= 0
+                && entry->screen_y <= 550;
+            QVERIFY2(off || inside, qPrintable(QStringLiteral("(%1, %2)").arg(entry->screen_x).arg(entry->screen_y)));
         }
     }
 }
@@ -351,11 +349,11 @@ void Sky_projection_test::kept_positions_agree_with_formula()
     const double latitude = std::atan2(site::sin_latitude, site::cos_latitude) * 648000.0 / site::pi;
     const double st = lst < 0.0 ? 0.0 : lst;
     for (double ha : {0.0, 0.001, 3600.0, 43200.0, 86399.999}) {
-        add(st - ha, latitude);           // at the zenith and around it
+        add(st - ha, latitude); // at the zenith and around it
         add(st - ha, latitude - 1e-7);
         add(st - ha, latitude + 19.0);
         add(st - ha, latitude - 25.0);
-        add(st - ha, 324000.0);           // the poles
+        add(st - ha, 324000.0); // the poles
         add(st - ha, -324000.0);
         add(st - ha, 0.0);
     }
@@ -375,13 +373,20 @@ void Sky_projection_test::kept_positions_agree_with_formula()
             const Avrel_object &b = *plain.list.at(i);
             const auto where = [&] {
                 return QStringLiteral("entry %1 (RA %2, Dec %3), chart %4: ")
-                    .arg(i).arg(b.ra, 0, 'g', 17).arg(b.dec, 0, 'g', 17).arg(size);
+                    .arg(i)
+                    .arg(b.ra, 0, 'g', 17)
+                    .arg(b.dec, 0, 'g', 17)
+                    .arg(size);
             };
             const Avrel_sky_pixel pixel = positions.circles()[static_cast<std::size_t>(i)];
             const Avrel_sky_pixel wanted = formula_pixel(b);
             if (pixel != wanted)
-                QFAIL(qPrintable(where() + QStringLiteral("pixel (%1, %2), formula's (%3, %4)")
-                                               .arg(pixel.x).arg(pixel.y).arg(wanted.x).arg(wanted.y)));
+                QFAIL(qPrintable(where()
+                                 + QStringLiteral("pixel (%1, %2), formula's (%3, %4)")
+                                       .arg(pixel.x)
+                                       .arg(pixel.y)
+                                       .arg(wanted.x)
+                                       .arg(wanted.y)));
             if (b.no_coords)
                 continue;
             // The pixels come from the kept terms; their angles against
@@ -389,9 +394,12 @@ void Sky_projection_test::kept_positions_agree_with_formula()
             const Avrel_horizontal_detail a = horizontal_from_terms(now, equatorial_terms(b.ra, b.dec), b.ra, b.dec);
             if (!std::isfinite(b.azimuth) || !std::isfinite(b.zenith_distance)) {
                 if (!same_number(a.azimuth, b.azimuth) || !same_number(a.zenith_distance, b.zenith_distance))
-                    QFAIL(qPrintable(where() + QStringLiteral("%1, %2 against %3, %4")
-                                                   .arg(a.azimuth).arg(a.zenith_distance)
-                                                   .arg(b.azimuth).arg(b.zenith_distance)));
+                    QFAIL(qPrintable(where()
+                                     + QStringLiteral("%1, %2 against %3, %4")
+                                           .arg(a.azimuth)
+                                           .arg(a.zenith_distance)
+                                           .arg(b.azimuth)
+                                           .arg(b.zenith_distance)));
                 continue;
             }
             const double da = azimuth_difference(a.azimuth, b.azimuth);
@@ -399,11 +407,14 @@ void Sky_projection_test::kept_positions_agree_with_formula()
             worst_azimuth = std::max(worst_azimuth, da);
             worst_zenith = std::max(worst_zenith, dz);
             if (!(da <= tolerance && dz <= tolerance))
-                QFAIL(qPrintable(where() + QStringLiteral("azimuth %1 against %2, zenith distance %3 against %4 "
-                                                          "(tolerance %5 arcseconds)")
-                                               .arg(a.azimuth, 0, 'g', 17).arg(b.azimuth, 0, 'g', 17)
-                                               .arg(a.zenith_distance, 0, 'g', 17).arg(b.zenith_distance, 0, 'g', 17)
-                                               .arg(tolerance)));
+                QFAIL(qPrintable(where()
+                                 + QStringLiteral("azimuth %1 against %2, zenith distance %3 against %4 "
+                                                  "(tolerance %5 arcseconds)")
+                                       .arg(a.azimuth, 0, 'g', 17)
+                                       .arg(b.azimuth, 0, 'g', 17)
+                                       .arg(a.zenith_distance, 0, 'g', 17)
+                                       .arg(b.zenith_distance, 0, 'g', 17)
+                                       .arg(tolerance)));
         }
         qDebug("chart %d: largest difference %.3g degrees in azimuth, %.3g in zenith distance", size,
                worst_azimuth / 3600.0, worst_zenith / 3600.0);
@@ -437,8 +448,8 @@ void Sky_projection_test::kept_pixels_follow_small_steps()
         // Every tenth near the zenith's declination or a pole, where the
         // chart's point moves fastest or not at all.
         double dec = i % 10 == 3 ? latitude + random.bounded(2.0) - 1.0
-                     : i % 10 == 7 ? 324000.0 - random.bounded(30.0)
-                                   : (random.bounded(180.0) - 90.0) * 3600.0;
+            : i % 10 == 7        ? 324000.0 - random.bounded(30.0)
+                                 : (random.bounded(180.0) - 90.0) * 3600.0;
         kept.add(ra, dec, comment);
         plain.add(ra, dec, comment);
     }
@@ -476,8 +487,13 @@ void Sky_projection_test::kept_pixels_follow_small_steps()
             const Avrel_sky_pixel wanted = formula_pixel(*plain.list.at(i));
             if (pixel != wanted)
                 QFAIL(qPrintable(QStringLiteral("step %1 to %2: entry %3 at (%4, %5), formula's (%6, %7)")
-                                     .arg(step).arg(lst, 0, 'f', 6).arg(i).arg(pixel.x).arg(pixel.y)
-                                     .arg(wanted.x).arg(wanted.y)));
+                                     .arg(step)
+                                     .arg(lst, 0, 'f', 6)
+                                     .arg(i)
+                                     .arg(pixel.x)
+                                     .arg(pixel.y)
+                                     .arg(wanted.x)
+                                     .arg(wanted.y)));
         }
     }
     QVERIFY(wrapped_small);
@@ -627,35 +643,33 @@ void Sky_projection_test::horizon_reply_data()
     QTest::newRow("blank line is a point") << QByteArray("\n") << false << 1 << 180.0 << 90.0 << 180.0 << 90.0;
     QTest::newRow("empty reply") << QByteArray() << false << 0 << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("only comments") << QByteArray("# reverse\n# 10 20\n") << true << 0 << 0.0 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("reverse comment") << QByteArray("# reverse profile\n10 5\n# direct\n20 6\n")
-                                     << true << 2 << 190.0 << 85.0 << 200.0 << 84.0;
-    QTest::newRow("direct wins within a line") << QByteArray("# direct, not reverse\n10 5\n")
-                                               << false << 1 << 190.0 << 85.0 << 190.0 << 85.0;
-    QTest::newRow("second comment names it") << QByteArray("# skyline\n# reverse\n10 5\n")
-                                             << true << 1 << 190.0 << 85.0 << 190.0 << 85.0;
-    QTest::newRow("late reverse ignored") << QByteArray("10 5\n# reverse\n20 6\n")
-                                          << false << 2 << 190.0 << 85.0 << 200.0 << 84.0;
-    QTest::newRow("hash with numbers is a comment") << QByteArray("# 10 20\n30 40\n")
-                                                    << false << 1 << 210.0 << 50.0 << 210.0 << 50.0;
-    QTest::newRow("indented hash is a point") << QByteArray("  # reverse\n")
-                                              << false << 1 << 180.0 << 90.0 << 180.0 << 90.0;
+    QTest::newRow("reverse comment") << QByteArray("# reverse profile\n10 5\n# direct\n20 6\n") << true << 2 << 190.0
+                                     << 85.0 << 200.0 << 84.0;
+    QTest::newRow("direct wins within a line")
+        << QByteArray("# direct, not reverse\n10 5\n") << false << 1 << 190.0 << 85.0 << 190.0 << 85.0;
+    QTest::newRow("second comment names it")
+        << QByteArray("# skyline\n# reverse\n10 5\n") << true << 1 << 190.0 << 85.0 << 190.0 << 85.0;
+    QTest::newRow("late reverse ignored")
+        << QByteArray("10 5\n# reverse\n20 6\n") << false << 2 << 190.0 << 85.0 << 200.0 << 84.0;
+    QTest::newRow("hash with numbers is a comment")
+        << QByteArray("# 10 20\n30 40\n") << false << 1 << 210.0 << 50.0 << 210.0 << 50.0;
+    QTest::newRow("indented hash is a point")
+        << QByteArray("  # reverse\n") << false << 1 << 180.0 << 90.0 << 180.0 << 90.0;
     QTest::newRow("garbage fields") << QByteArray("abc def\n") << false << 1 << 180.0 << 90.0 << 180.0 << 90.0;
     QTest::newRow("missing altitude") << QByteArray("45\n") << false << 1 << 225.0 << 90.0 << 225.0 << 90.0;
-    QTest::newRow("nan and inf read as 0") << QByteArray("nan inf\n-inf 1e999\n")
-                                           << false << 2 << 180.0 << 90.0 << 180.0 << 90.0;
-    QTest::newRow("huge but finite") << QByteArray("1e300 -1e300\n")
-                                     << false << 1 << 1e300 << 1e300 << 1e300 << 1e300;
-    QTest::newRow("extra fields ignored") << QByteArray("10 20 30 garbage\n")
-                                          << false << 1 << 190.0 << 70.0 << 190.0 << 70.0;
-    QTest::newRow("tabs and carriage returns") << QByteArray("\t 10 \t 20  \r\n 30\t40\r\n")
-                                               << false << 2 << 190.0 << 70.0 << 210.0 << 50.0;
-    QTest::newRow("no line end at the end") << QByteArray("10 20\n30 40")
-                                            << false << 2 << 190.0 << 70.0 << 210.0 << 50.0;
-    QTest::newRow("text ends at NUL") << QByteArray("10\0 20\n", 7)
-                                      << false << 1 << 190.0 << 90.0 << 190.0 << 90.0;
+    QTest::newRow("nan and inf read as 0")
+        << QByteArray("nan inf\n-inf 1e999\n") << false << 2 << 180.0 << 90.0 << 180.0 << 90.0;
+    QTest::newRow("huge but finite") << QByteArray("1e300 -1e300\n") << false << 1 << 1e300 << 1e300 << 1e300 << 1e300;
+    QTest::newRow("extra fields ignored")
+        << QByteArray("10 20 30 garbage\n") << false << 1 << 190.0 << 70.0 << 190.0 << 70.0;
+    QTest::newRow("tabs and carriage returns")
+        << QByteArray("\t 10 \t 20  \r\n 30\t40\r\n") << false << 2 << 190.0 << 70.0 << 210.0 << 50.0;
+    QTest::newRow("no line end at the end")
+        << QByteArray("10 20\n30 40") << false << 2 << 190.0 << 70.0 << 210.0 << 50.0;
+    QTest::newRow("text ends at NUL") << QByteArray("10\0 20\n", 7) << false << 1 << 190.0 << 90.0 << 190.0 << 90.0;
     QTest::newRow("NUL first") << QByteArray("\0 10 20\n", 8) << false << 1 << 180.0 << 90.0 << 180.0 << 90.0;
-    QTest::newRow("NUL in a comment") << QByteArray("#\0reverse\n10 5\n", 15)
-                                      << true << 1 << 190.0 << 85.0 << 190.0 << 85.0;
+    QTest::newRow("NUL in a comment") << QByteArray("#\0reverse\n10 5\n", 15) << true << 1 << 190.0 << 85.0 << 190.0
+                                      << 85.0;
 }
 
 void Sky_projection_test::horizon_reply()
@@ -678,10 +692,16 @@ void Sky_projection_test::horizon_reply()
     const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); };
     QVERIFY2(near(first.azimuth, first_azimuth) && near(first.zenith_distance, first_zenith),
              qPrintable(QStringLiteral("first: expected (%1, %2), got (%3, %4)")
-                            .arg(first_azimuth).arg(first_zenith).arg(first.azimuth).arg(first.zenith_distance)));
+                            .arg(first_azimuth)
+                            .arg(first_zenith)
+                            .arg(first.azimuth)
+                            .arg(first.zenith_distance)));
     QVERIFY2(near(last.azimuth, last_azimuth) && near(last.zenith_distance, last_zenith),
              qPrintable(QStringLiteral("last: expected (%1, %2), got (%3, %4)")
-                            .arg(last_azimuth).arg(last_zenith).arg(last.azimuth).arg(last.zenith_distance)));
+                            .arg(last_azimuth)
+                            .arg(last_zenith)
+                            .arg(last.azimuth)
+                            .arg(last.zenith_distance)));
 }
 
 void Sky_projection_test::horizon_reply_stops_at_360_points()
@@ -783,7 +803,9 @@ void Sky_projection_test::pick_grid_chooses_as_the_scan()
     const auto place = [&](Avrel_object &entry, std::size_t i) {
         // Some off the chart, some on its edges, most on a small square.
         const int kind = static_cast<int>(random.bounded(20));
-        entry.screen_x = kind == 0 ? -1 : kind == 1 ? static_cast<int>(random.bounded(3)) : 1 + static_cast<int>(random.bounded(120));
+        entry.screen_x = kind == 0 ? -1
+            : kind == 1            ? static_cast<int>(random.bounded(3))
+                                   : 1 + static_cast<int>(random.bounded(120));
         entry.screen_y = kind == 2 ? 0 : kind == 3 ? 20000 : 1 + static_cast<int>(random.bounded(120));
         pixels[i] = entry.no_coords ? Avrel_sky_pixel() : Avrel_sky_pixel{entry.screen_x, entry.screen_y};
     };
@@ -801,8 +823,13 @@ void Sky_projection_test::pick_grid_chooses_as_the_scan()
             const int y = static_cast<int>(random.bounded(140)) - 10;
             const int scanned = pick_object(entries.list, x, y, 550, 550);
             const int bucketed = grid.pick(pixels, x, y, 550, 550);
-            QVERIFY2(scanned == bucketed, qPrintable(QStringLiteral("round %1, press (%2, %3): scan %4, grid %5")
-                                                        .arg(round).arg(x).arg(y).arg(scanned).arg(bucketed)));
+            QVERIFY2(scanned == bucketed,
+                     qPrintable(QStringLiteral("round %1, press (%2, %3): scan %4, grid %5")
+                                    .arg(round)
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(scanned)
+                                    .arg(bucketed)));
             picked += scanned >= 0;
         }
         for (int moved = 0; moved < 200; ++moved) {

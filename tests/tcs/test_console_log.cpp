@@ -2,17 +2,16 @@
 // The TCS log without a window: the console's subscription, line texts,
 // masking for the file, the daily files and their removal.
 
-#include "common/native_text.h"
 #include "common/console_capture.h"
+#include "common/native_text.h"
 #include "tcs/console.h"
 #include "tcs/console_log.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
 
 namespace {
 
@@ -86,12 +85,13 @@ void Test_console_log::line_text_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("line end dropped") << QByteArray("State=Ok\n") << QStringLiteral("State=Ok");
     QTest::newRow("CR LF dropped") << QByteArray("State=Ok\r\n") << QStringLiteral("State=Ok");
-    QTest::newRow("tab kept, controls shown") << QByteArray("a\tb\x1b[2Jc\x7f") << QStringLiteral("a\tb\uFFFD[2Jc\uFFFD");
+    QTest::newRow("tab kept, controls shown")
+        << QByteArray("a\tb\x1b[2Jc\x7f") << QStringLiteral("a\tb\uFFFD[2Jc\uFFFD");
     QTest::newRow("UTF-8") << QByteArray("Объект M 31") << QStringLiteral("Объект M 31");
     const QByteArray long_line(log_line_limit + 10, 'x');
     QTest::newRow("cut with a note") << long_line
                                      << QString(log_line_limit, QLatin1Char('x'))
-                                            + QStringLiteral(" [cut, %1 bytes in all]").arg(long_line.size());
+            + QStringLiteral(" [cut, %1 bytes in all]").arg(long_line.size());
 }
 
 void Test_console_log::line_text()
@@ -105,18 +105,23 @@ void Test_console_log::masking_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("masked");
-    QTest::newRow("level line") << "User=observer Level=3" << "User=*** Level=3";
-    QTest::newRow("level line, user not known") << "User=someone Level=1" << "User=*** Level=1";
+    QTest::newRow("level line") << "User=observer Level=3"
+                                << "User=*** Level=3";
+    QTest::newRow("level line, user not known") << "User=someone Level=1"
+                                                << "User=*** Level=1";
     QTest::newRow("request in an error text")
         << "Avrel read error 203 Error transferring http://h/tcs/atcs_send.cgi?User=observer&Pass=***&Cmd=Stop"
         << "Avrel read error 203 Error transferring http://h/tcs/atcs_send.cgi?User=***&Pass=***&Cmd=Stop";
-    QTest::newRow("password item in clear") << "?User=u1&Pass=nebula42&Cmd=Stop" << "?User=***&Pass=***&Cmd=Stop";
-    QTest::newRow("state line with its = turned into a blank") << "User observer" << "User ***";
-    QTest::newRow("refusal naming the user")
-        << "Permission denied: level 1 user guest may not Slew (needs level 3)"
-        << "Permission denied: level 1 user *** may not Slew (needs level 3)";
-    QTest::newRow("a name inside a longer word stays") << "guestbook guest2 guest" << "guestbook guest2 ***";
-    QTest::newRow("known password anywhere") << "echo xnebula42x" << "echo x***x";
+    QTest::newRow("password item in clear") << "?User=u1&Pass=nebula42&Cmd=Stop"
+                                            << "?User=***&Pass=***&Cmd=Stop";
+    QTest::newRow("state line with its = turned into a blank") << "User observer"
+                                                               << "User ***";
+    QTest::newRow("refusal naming the user") << "Permission denied: level 1 user guest may not Slew (needs level 3)"
+                                             << "Permission denied: level 1 user *** may not Slew (needs level 3)";
+    QTest::newRow("a name inside a longer word stays") << "guestbook guest2 guest"
+                                                       << "guestbook guest2 ***";
+    QTest::newRow("known password anywhere") << "echo xnebula42x"
+                                             << "echo x***x";
     QTest::newRow("nothing to mask") << "Slew accepted: M 31 00:42:44.3 +41:16:09 epoch 2000.0"
                                      << "Slew accepted: M 31 00:42:44.3 +41:16:09 epoch 2000.0";
 }
@@ -170,14 +175,16 @@ void Test_console_log::file_and_sink()
         console_err("ss=nebula42\n");
         console_out("half a line");
     }
-    QCOMPARE(shown, (QStringList{QStringLiteral("2026-05-04T21:03:04.123Z out User=observer Level=3"),
-                                 QStringLiteral("2026-05-04T21:03:04.123Z err Avrel read error 5 "
-                                                "http://h/?User=observer&Pass=nebula42"),
-                                 QStringLiteral("2026-05-04T21:03:04.123Z out half a line")}));
+    QCOMPARE(shown,
+             (QStringList{QStringLiteral("2026-05-04T21:03:04.123Z out User=observer Level=3"),
+                          QStringLiteral("2026-05-04T21:03:04.123Z err Avrel read error 5 "
+                                         "http://h/?User=observer&Pass=nebula42"),
+                          QStringLiteral("2026-05-04T21:03:04.123Z out half a line")}));
     const QByteArray file = read_file(QDir(folder).filePath(QStringLiteral("2026-05-04.log")));
-    QCOMPARE(file, native_text("2026-05-04T21:03:04.123Z" + pid + " out User=*** Level=3\n2026-05-04T21:03:04.123Z" + pid
-                       + " err Avrel read error 5 http://h/?User=***&Pass=***\n2026-05-04T21:03:04.123Z" + pid
-                       + " out half a line\n"));
+    QCOMPARE(file,
+             native_text("2026-05-04T21:03:04.123Z" + pid + " out User=*** Level=3\n2026-05-04T21:03:04.123Z" + pid
+                         + " err Avrel read error 5 http://h/?User=***&Pass=***\n2026-05-04T21:03:04.123Z" + pid
+                         + " out half a line\n"));
 }
 
 void Test_console_log::new_file_after_midnight()
@@ -300,7 +307,8 @@ void Test_console_log::folder_follows_the_data_dir_data()
                          << home + QStringLiteral("/night data/logs");
     QTest::newRow("native separators, trailing one")
         << QDir::toNativeSeparators(home + QStringLiteral("/night/")).toUtf8() << home + QStringLiteral("/night/logs");
-    const QString standard = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
+    const QString standard = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+        + QStringLiteral("/logs");
     QTest::newRow("empty") << QByteArray("") << standard;
     QTest::newRow("unset") << QByteArray() << standard;
 }

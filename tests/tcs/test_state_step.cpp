@@ -73,7 +73,6 @@ Avrel_state_step step_of(const QByteArray &body, const Avrel_level_before &befor
     return state_step(read_state_reply(body), before);
 }
 
-
 } // namespace
 
 // The unit and sign of every numeric key: hours and degrees become seconds
@@ -85,15 +84,18 @@ void Test_state_step::numbers_data()
     QTest::addColumn<double>("expected");
 
     QTest::newRow("RA hours to seconds of time") << QByteArray("RA=5.5\n") << QStringLiteral("ra") << 19800.0;
-    QTest::newRow("Dec degrees to arcseconds, south") << QByteArray("Dec=-12.25\n") << QStringLiteral("dec") << -44100.0;
-    QTest::newRow("HA hours to seconds of time, east") << QByteArray("HA=-1.5\n") << QStringLiteral("hour_angle") << -5400.0;
+    QTest::newRow("Dec degrees to arcseconds, south")
+        << QByteArray("Dec=-12.25\n") << QStringLiteral("dec") << -44100.0;
+    QTest::newRow("HA hours to seconds of time, east")
+        << QByteArray("HA=-1.5\n") << QStringLiteral("hour_angle") << -5400.0;
     QTest::newRow("A degrees to arcseconds, west") << QByteArray("A=30\n") << QStringLiteral("azimuth") << 108000.0;
     QTest::newRow("A east stays east") << QByteArray("A=-45.5\n") << QStringLiteral("azimuth") << -163800.0;
     QTest::newRow("A north") << QByteArray("A=180\n") << QStringLiteral("azimuth") << 648000.0;
     QTest::newRow("Z degrees to arcseconds") << QByteArray("Z=45\n") << QStringLiteral("zenith_distance") << 162000.0;
     QTest::newRow("Stime hours to seconds") << QByteArray("Stime=6.5\n") << QStringLiteral("sidereal_time") << 23400.0;
     QTest::newRow("Stime beyond a day") << QByteArray("Stime=25.25\n") << QStringLiteral("sidereal_time") << 4500.0;
-    QTest::newRow("Stime negative, into the day") << QByteArray("Stime=-0.5\n") << QStringLiteral("sidereal_time") << 84600.0;
+    QTest::newRow("Stime negative, into the day")
+        << QByteArray("Stime=-0.5\n") << QStringLiteral("sidereal_time") << 84600.0;
     QTest::newRow("VHA as sent") << QByteArray("VHA=15.04\n") << QStringLiteral("vha") << 15.04;
     QTest::newRow("VDec as sent, sign kept") << QByteArray("VDec=-3.5\n") << QStringLiteral("vdec") << -3.5;
     QTest::newRow("offHA as sent") << QByteArray("offHA=-0.25\n") << QStringLiteral("off_ha") << -0.25;
@@ -125,14 +127,17 @@ void Test_state_step::texts_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("ObjName: end trimmed, blank after = kept") << QByteArray("ObjName= M 31 \n")
-                                                            << QStringLiteral("object_name") << QStringLiteral(" M 31");
-    QTest::newRow("ra2000 as sent") << QByteArray("ra2000=00:42:44.3\n") << QStringLiteral("ra2000_text") << QStringLiteral("00:42:44.3");
-    QTest::newRow("dec2000 as sent") << QByteArray("dec2000=+41:16:09\n") << QStringLiteral("dec2000_text") << QStringLiteral("+41:16:09");
+    QTest::newRow("ObjName: end trimmed, blank after = kept")
+        << QByteArray("ObjName= M 31 \n") << QStringLiteral("object_name") << QStringLiteral(" M 31");
+    QTest::newRow("ra2000 as sent") << QByteArray("ra2000=00:42:44.3\n") << QStringLiteral("ra2000_text")
+                                    << QStringLiteral("00:42:44.3");
+    QTest::newRow("dec2000 as sent") << QByteArray("dec2000=+41:16:09\n") << QStringLiteral("dec2000_text")
+                                     << QStringLiteral("+41:16:09");
     QTest::newRow("PA text") << QByteArray("PA=-33.5\n") << QStringLiteral("pa_text") << QStringLiteral("-33.5");
-    QTest::newRow("TCSmode") << QByteArray("TCSmode=Simulation\n") << QStringLiteral("tcs_mode") << QStringLiteral("Simulation");
-    QTest::newRow("TelMode keeps a blank after '='") << QByteArray("TelMode= Slewing\n") << "tel_mode"
-                                                     << QStringLiteral(" Slewing");
+    QTest::newRow("TCSmode") << QByteArray("TCSmode=Simulation\n") << QStringLiteral("tcs_mode")
+                             << QStringLiteral("Simulation");
+    QTest::newRow("TelMode keeps a blank after '='")
+        << QByteArray("TelMode= Slewing\n") << "tel_mode" << QStringLiteral(" Slewing");
 }
 
 void Test_state_step::texts()
@@ -148,8 +153,8 @@ void Test_state_step::texts()
 void Test_state_step::missing_keys_keep_their_values()
 {
     // A sidereal time that is no number is none, not 0 h.
-    for (const QByteArray &stime : {QByteArray("Stime=nan\n"), QByteArray("Stime=inf\n"), QByteArray("Stime=1e300\n"),
-                                   QByteArray("Stime\n")})
+    for (const QByteArray &stime :
+         {QByteArray("Stime=nan\n"), QByteArray("Stime=inf\n"), QByteArray("Stime=1e300\n"), QByteArray("Stime\n")})
         QVERIFY2(!step_of(stime).sidereal_time.has_value(), stime.constData());
     const Avrel_state_step step = step_of("Hello\nState=Ok\n");
     for (auto it = number_fields().cbegin(); it != number_fields().cend(); ++it)
@@ -223,18 +228,16 @@ void Test_state_step::level_steps_data()
     QTest::newRow("first level shown") << QByteArray("User=observer\nLevel=3\n") << 0 << true
                                        << Steps{{observer, 3, 3}};
     QTest::newRow("same level again is no step") << QByteArray("User=observer\nLevel=3\n") << 3 << false << Steps{};
-    QTest::newRow("changed level") << QByteArray("User=observer\nLevel=4\n") << 3 << false
-                                   << Steps{{observer, 4, 4}};
+    QTest::newRow("changed level") << QByteArray("User=observer\nLevel=4\n") << 3 << false << Steps{{observer, 4, 4}};
     QTest::newRow("level 0 shown once after Set") << QByteArray("Level=0\n") << 0 << true << Steps{{guest, 0, 1}};
     QTest::newRow("level 0 not again") << QByteArray("Level=0\n") << 0 << false << Steps{};
-    QTest::newRow("7 clamped to 5, again on every reply") << QByteArray("Level=7\n") << 5 << false
-                                                          << Steps{{guest, 7, 5}};
+    QTest::newRow("7 clamped to 5, again on every reply")
+        << QByteArray("Level=7\n") << 5 << false << Steps{{guest, 7, 5}};
     QTest::newRow("-2 clamped to 1") << QByteArray("Level=-2\n") << 1 << false << Steps{{guest, -2, 1}};
     QTest::newRow("User after Level: the active user is shown")
         << QByteArray("Level=2\nUser=observer\n") << 0 << true << Steps{{guest, 2, 2}};
-    QTest::newRow("each Level line against the one before")
-        << QByteArray("Level=2\nLevel=2\nUser=observer\nLevel=3\n") << 0 << true
-        << Steps{{guest, 2, 2}, {observer, 3, 3}};
+    QTest::newRow("each Level line against the one before") << QByteArray("Level=2\nLevel=2\nUser=observer\nLevel=3\n")
+                                                            << 0 << true << Steps{{guest, 2, 2}, {observer, 3, 3}};
     QTest::newRow("no Level line") << QByteArray("User=observer\nState=Ok\n") << 2 << false << Steps{};
 }
 
@@ -245,8 +248,9 @@ void Test_state_step::level_steps()
     QFETCH(bool, level_unshown);
     QFETCH(QList<Avrel_level_step>, steps);
     const Avrel_state_step step = step_of(body, {QStringLiteral("guest"), user_level, level_unshown});
-    QVERIFY2(step.level_steps == steps, qPrintable(QStringLiteral("got [%1], expected [%2]")
-                                                       .arg(steps_text(step.level_steps), steps_text(steps))));
+    QVERIFY2(
+        step.level_steps == steps,
+        qPrintable(QStringLiteral("got [%1], expected [%2]").arg(steps_text(step.level_steps), steps_text(steps))));
 }
 
 void Test_state_step::validity_and_user_data()
@@ -291,40 +295,36 @@ void Test_state_step::marker_data()
 
     const QString slew = QStringLiteral("Slewing");
     // 2 s after a reading at azimuth 1000", zenith distance 90 degrees.
-    QTest::newRow("hour-angle motion moves west") << slew << true << 2.0 << 0.0 << false << 0.0 << true << true
-                                                  << 30.0 << 0.0;
+    QTest::newRow("hour-angle motion moves west")
+        << slew << true << 2.0 << 0.0 << false << 0.0 << true << true << 30.0 << 0.0;
     QTest::newRow("east") << slew << true << -2.0 << 0.0 << false << 0.0 << true << true << -30.0 << 0.0;
     QTest::newRow("north-going dec lowers the zenith distance")
         << slew << true << 0.0 << 20.0 << false << 0.0 << true << true << 0.0 << -20.0;
-    QTest::newRow("flipped: dec rate reversed") << slew << true << 0.0 << 20.0 << true << 0.0 << true << true << 0.0
-                                                << 20.0;
-    QTest::newRow("flip leaves the hour-angle rate") << slew << true << 2.0 << 0.0 << true << 0.0 << true << true
-                                                     << 30.0 << 0.0;
-    QTest::newRow("parallactic angle 90") << slew << true << 2.0 << 20.0 << false << 90.0 << true << true << 20.0
-                                          << 30.0;
-    QTest::newRow("parallactic angle 90, flipped") << slew << true << 2.0 << 20.0 << true << 90.0 << true << true
-                                                   << -20.0 << 30.0;
+    QTest::newRow("flipped: dec rate reversed")
+        << slew << true << 0.0 << 20.0 << true << 0.0 << true << true << 0.0 << 20.0;
+    QTest::newRow("flip leaves the hour-angle rate")
+        << slew << true << 2.0 << 0.0 << true << 0.0 << true << true << 30.0 << 0.0;
+    QTest::newRow("parallactic angle 90")
+        << slew << true << 2.0 << 20.0 << false << 90.0 << true << true << 20.0 << 30.0;
+    QTest::newRow("parallactic angle 90, flipped")
+        << slew << true << 2.0 << 20.0 << true << 90.0 << true << true << -20.0 << 30.0;
     QTest::newRow("tracking") << QStringLiteral("Tracking") << true << 2.0 << 0.0 << false << 0.0 << true << true
                               << 30.0 << 0.0;
-    QTest::newRow("VHA 1.1 is not fast") << slew << true << 1.1 << 0.0 << false << 0.0 << false << false << 0.0
-                                         << 0.0;
-    QTest::newRow("VDec 10 is not fast") << slew << true << 0.0 << 10.0 << false << 0.0 << false << false << 0.0
-                                         << 0.0;
-    QTest::newRow("VDec -10.5 is fast") << slew << true << 0.0 << -10.5 << false << 0.0 << true << true << 0.0
-                                        << 10.5;
-    QTest::newRow("VHA 1.2 gives 18\"/s, over 16") << slew << true << 1.2 << 0.0 << false << 0.0 << true << true
-                                                   << 18.0 << 0.0;
+    QTest::newRow("VHA 1.1 is not fast") << slew << true << 1.1 << 0.0 << false << 0.0 << false << false << 0.0 << 0.0;
+    QTest::newRow("VDec 10 is not fast") << slew << true << 0.0 << 10.0 << false << 0.0 << false << false << 0.0 << 0.0;
+    QTest::newRow("VDec -10.5 is fast") << slew << true << 0.0 << -10.5 << false << 0.0 << true << true << 0.0 << 10.5;
+    QTest::newRow("VHA 1.2 gives 18\"/s, over 16")
+        << slew << true << 1.2 << 0.0 << false << 0.0 << true << true << 18.0 << 0.0;
     // At 45 degrees VDec 11 gives 7.78"/s on each axis: worth no repaint.
-    QTest::newRow("fast equatorial, slow horizontal rates")
-        << slew << true << 0.0 << 11.0 << false << 45.0 << true << false << 11.0 * std::sqrt(0.5)
-        << -11.0 * std::sqrt(0.5);
+    QTest::newRow("fast equatorial, slow horizontal rates") << slew << true << 0.0 << 11.0 << false << 45.0 << true
+                                                            << false << 11.0 * std::sqrt(0.5) << -11.0 * std::sqrt(0.5);
     QTest::newRow("stopped") << QStringLiteral("Stopped") << true << 2.0 << 20.0 << false << 0.0 << false << false
                              << 0.0 << 0.0;
     QTest::newRow("Off anywhere") << QStringLiteral("Tracking Off") << true << 2.0 << 20.0 << false << 0.0 << false
                                   << false << 0.0 << 0.0;
     QTest::newRow("invalid state") << slew << false << 2.0 << 20.0 << false << 0.0 << false << false << 0.0 << 0.0;
-    QTest::newRow("absurd rate stays off the chart") << slew << true << 1e308 << 0.0 << false << 0.0 << true << false
-                                                     << 0.0 << 0.0;
+    QTest::newRow("absurd rate stays off the chart")
+        << slew << true << 1e308 << 0.0 << false << 0.0 << true << false << 0.0 << 0.0;
 }
 
 void Test_state_step::marker()
@@ -345,8 +345,8 @@ void Test_state_step::marker()
     telescope.zenith_distance = 324000.0;
     const double read_azimuth = 1000.0;
     const double read_zenith = 324000.0;
-    const Avrel_marker_step step =
-        marker_step({state_ok, tel_mode, vha, vdec, tel_flip, pa, read_azimuth, read_zenith, 2000}, telescope);
+    const Avrel_marker_step step = marker_step(
+        {state_ok, tel_mode, vha, vdec, tel_flip, pa, read_azimuth, read_zenith, 2000}, telescope);
 
     QCOMPARE(step.rates.has_value(), rated);
     QCOMPARE(step.position.has_value(), moves);
@@ -355,8 +355,7 @@ void Test_state_step::marker()
         verify_close(step.rates->zenith_distance, zenith_rate, 1e-9, QStringLiteral("zenith rate"));
     }
     if (moves) {
-        verify_close(step.position->azimuth, read_azimuth + 0.9 * azimuth_rate * 2.0, 1e-9,
-                     QStringLiteral("azimuth"));
+        verify_close(step.position->azimuth, read_azimuth + 0.9 * azimuth_rate * 2.0, 1e-9, QStringLiteral("azimuth"));
         verify_close(step.position->zenith_distance, read_zenith + 0.9 * zenith_rate * 2.0, 1e-9,
                      QStringLiteral("zenith distance"));
     }
@@ -368,7 +367,7 @@ void Test_state_step::marker()
 void Test_state_step::marker_starts_from_the_reading()
 {
     Avrel_object telescope;
-    telescope.dec = 60.0 * 3600.0;          // cos dec = 0.5
+    telescope.dec = 60.0 * 3600.0; // cos dec = 0.5
     telescope.zenith_distance = 30.0 * 3600.0; // sin z = 0.5
     telescope.azimuth = 99999.0;
     Avrel_marker_reading reading{true, QStringLiteral("Slewing"), 4.0, 0.0, false, 0.0, -5000.0, 100000.0, 500};

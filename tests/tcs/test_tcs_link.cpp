@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/avrel_obj_list.h"
+#include "app/avrel_tcs_log.h"
 #include "avrel_tcs_sim.h"
 #include "list/avrel_list.h"
-#include "sky/avrel_sky.h"
-#include "app/avrel_tcs_log.h"
 #include "objects/coordinate_text.h"
-#include "tcs/console_log.h"
 #include "objects/sidereal_time.h"
+#include "sky/avrel_sky.h"
+#include "tcs/console_log.h"
 #include "tcs/tcs_settings.h"
 
+#include "common/named_child.h"
 #include "common/native_text.h"
 #include "common/under_wine.h"
 #include "process_memory.h"
@@ -21,11 +22,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStatusBar>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -94,7 +95,8 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *found = window->findChild<T *>(QLatin1String(name));
+        // A missing widget ends the test at once: no caller can go on.
+        T *found = named_child<T>(window, name);
         if (!found)
             qFatal("no child %s", name);
         return found;
@@ -155,9 +157,7 @@ class Loop_watch
 public:
     Loop_watch()
     {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            worst = std::max(worst, clock.restart());
-        });
+        QObject::connect(&timer, &QTimer::timeout, [this] { worst = std::max(worst, clock.restart()); });
         clock.start();
         timer.start(5);
     }
@@ -203,8 +203,8 @@ private:
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (!box || !box->isVisible() || !box->button(QMessageBox::No))
                 continue;
-            asked.append({box->windowTitle(), box->text(), box->defaultButton() == box->button(QMessageBox::No),
-                          sends()});
+            asked.append(
+                {box->windowTitle(), box->text(), box->defaultButton() == box->button(QMessageBox::No), sends()});
             if (opened)
                 opened(box);
             box->button(answer)->click();
@@ -349,8 +349,7 @@ void Test_tcs_link::log_in(const QByteArray &user, const QByteArray &password)
     if (password.simplified().size() < 2)
         return;
     QTRY_VERIFY(requests("/tcs/atcs_get.cgi").size() > before);
-    QTRY_VERIFY(!child<QLabel>("avrel_level_lab")->text().contains(QLatin1Char('?'))
-                || !status().isEmpty());
+    QTRY_VERIFY(!child<QLabel>("avrel_level_lab")->text().contains(QLatin1Char('?')) || !status().isEmpty());
 }
 
 void Test_tcs_link::log_in_at(Fixed_reply_server &tcs)
@@ -402,8 +401,7 @@ void Test_tcs_link::set_starts_polling()
 {
     const Avrel_sim_user user = user_of_level(4);
     log_in(user.name, "  " + user.password + "  ");
-    QCOMPARE(requests("/tcs/atcs_get.cgi").last().query,
-             "User=" + user.name + "&Pass=" + user.password);
+    QCOMPARE(requests("/tcs/atcs_get.cgi").last().query, "User=" + user.name + "&Pass=" + user.password);
     QTRY_COMPARE(child<QLabel>("avrel_level_lab")->text(),
                  QStringLiteral("User=%1 Level=%2 ").arg(QString::fromUtf8(user.name)).arg(user.level));
     QVERIFY(get_timer()->isActive());
@@ -477,21 +475,40 @@ void Test_tcs_link::request_bytes_data()
     // The user U gets no valid state, so the computer's clock decides where
     // a target stands: one that never sets is above the horizon at any hour.
     QTest::newRow("slew, name with blanks")
-        << "avrel_slew_btn" << QByteArray("pw") << " M  31 " << "00:42:44.3" << "+85:16:09" << "2000.0" << "" << ""
+        << "avrel_slew_btn" << QByteArray("pw") << " M  31 "
+        << "00:42:44.3"
+        << "+85:16:09"
+        << "2000.0"
+        << ""
+        << ""
         << QByteArray("User=U&Pass=pw&RA=00:42:44.3&Dec=+85:16:09&Epoch=2000.0&Name=M%2031"
                       "&Mess=from%20Avrel_Obj_List&Cmd=Slew");
     QTest::newRow("send without name, epoch left out")
-        << "avrel_send_btn" << QByteArray("pw") << "" << "1:2:3" << "-+5:0:0" << "950" << "" << ""
-        << QByteArray("User=U&Pass=pw&RA=1:2:3&Dec=-+5:0:0&Mess=from%20Avrel_Obj_List&Cmd=Send");
-    QTest::newRow("corr as typed")
-        << "avrel_set_offset_btn" << QByteArray("pw") << "" << "" << "" << "" << "0.01" << " 0 "
-        << QByteArray("User=U&Pass=pw&offHA=0.01&offDec=0&Cmd=Corr");
-    QTest::newRow("stop, one-character password")
-        << "avrel_stop_btn" << QByteArray("p") << "" << "" << "" << "" << "" << ""
-        << QByteArray("User=U&Pass=p&Cmd=Stop");
+        << "avrel_send_btn" << QByteArray("pw") << ""
+        << "1:2:3"
+        << "-+5:0:0"
+        << "950"
+        << ""
+        << "" << QByteArray("User=U&Pass=pw&RA=1:2:3&Dec=-+5:0:0&Mess=from%20Avrel_Obj_List&Cmd=Send");
+    QTest::newRow("corr as typed") << "avrel_set_offset_btn" << QByteArray("pw") << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "0.01"
+                                   << " 0 " << QByteArray("User=U&Pass=pw&offHA=0.01&offDec=0&Cmd=Corr");
+    QTest::newRow("stop, one-character password") << "avrel_stop_btn" << QByteArray("p") << ""
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "" << QByteArray("User=U&Pass=p&Cmd=Stop");
     QTest::newRow("password that looks like items")
-        << "avrel_stop_btn" << QByteArray("p%26ss&Cmd=Slew#x;y z+:") << "" << "" << "" << "" << "" << ""
-        << QByteArray("User=U&Pass=p%2526ss%26Cmd%3DSlew%23x;y%20z+:&Cmd=Stop");
+        << "avrel_stop_btn" << QByteArray("p%26ss&Cmd=Slew#x;y z+:") << ""
+        << ""
+        << ""
+        << ""
+        << ""
+        << "" << QByteArray("User=U&Pass=p%2526ss%26Cmd%3DSlew%23x;y%20z+:&Cmd=Stop");
 }
 
 // The command requests byte for byte as the TCS receives them.
@@ -533,7 +550,8 @@ void Test_tcs_link::observer_scenario()
     auto *state = child<QLabel>("avrel_state_lab");
     auto *tcs = child<QLabel>("avrel_tcs_lab");
     auto *connection = child<QLabel>("atcs_connect_lab");
-    QTRY_COMPARE(level->text(), QStringLiteral("User=%1 Level=%2 ").arg(QString::fromUtf8(observer.name)).arg(observer.level));
+    QTRY_COMPARE(level->text(),
+                 QStringLiteral("User=%1 Level=%2 ").arg(QString::fromUtf8(observer.name)).arg(observer.level));
     QCOMPARE(state->text(), QStringLiteral("Stopped"));
     QCOMPARE(state->palette().color(QPalette::Window), QColor(QStringLiteral("Yellow")));
     QCOMPARE(state->palette().color(QPalette::WindowText), QColor(QStringLiteral("Blue")));
@@ -779,7 +797,8 @@ void Test_tcs_link::hanging_state_request_times_out()
     // A request not finished in time ends as a timeout, whatever timer saw it.
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 4 no complete reply within 400 ms"),
              console.err().constData());
-    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: no complete reply within 400 ms").arg(sim.host()));
+    QCOMPARE(boxes->seen.first().text,
+             QStringLiteral("TCS web host %1: no complete reply within 400 ms").arg(sim.host()));
     QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
     QVERIFY(get_timer()->isActive());
     QCOMPARE(get_timer()->interval(), 15000);
@@ -970,9 +989,10 @@ void Test_tcs_link::command_http_error()
     QVERIFY2(status().contains(QStringLiteral("&Pass=***&Cmd=Stop - server replied: Not Found")), qPrintable(status()));
     QVERIFY2(boxes->seen.first().text == status(), qPrintable(boxes->seen.first().text));
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
-    QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 Error transferring http://"), console.err().constData());
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 Error transferring http://"),
+             console.err().constData());
     for (const QByteArray &output : {console.out(), console.err(), status().toUtf8()})
-        QVERIFY2(!output.contains("Pass=" + user.password), "the password leaked");
+        QVERIFY2(!output.contains(QByteArray("Pass=" + user.password)), "the password leaked");
     QCOMPARE(child<QLabel>("avrel_tcs_lab")->text(), QStringLiteral("Unknown"));
     QCOMPARE(child<QLabel>("avrel_state_lab")->text(), QStringLiteral("Unknown"));
     QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
@@ -990,14 +1010,26 @@ void Test_tcs_link::command_refusals_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QByteArray>("err");
 
-    QTest::newRow("RA without seconds") << "avrel_send_btn" << " 12:30 " << "+45:00:00" << "" << "Wrong or Empty R.A.!"
-                                        << QByteArray("Wrong or Empty R.A. <12:30>\n");
-    QTest::newRow("RA with blanks") << "avrel_slew_btn" << "12 30 00" << "+45:00:00" << "" << "Wrong or Empty R.A.!"
-                                    << QByteArray("Wrong or Empty R.A. <12 30 00>\n");
-    QTest::newRow("Dec without seconds") << "avrel_send_btn" << "12:30:00" << "5:0" << "" << "Wrong or Empty Decl."
-                                         << QByteArray("Wrong or Empty Decl. <5:0>\n");
-    QTest::newRow("offsets too small") << "avrel_set_offset_btn" << "" << "" << "0.005" << "Wrong or Empty Offsets"
-                                       << QByteArray("Wrong or Empty Offsets\n");
+    QTest::newRow("RA without seconds") << "avrel_send_btn"
+                                        << " 12:30 "
+                                        << "+45:00:00"
+                                        << ""
+                                        << "Wrong or Empty R.A.!" << QByteArray("Wrong or Empty R.A. <12:30>\n");
+    QTest::newRow("RA with blanks") << "avrel_slew_btn"
+                                    << "12 30 00"
+                                    << "+45:00:00"
+                                    << ""
+                                    << "Wrong or Empty R.A.!" << QByteArray("Wrong or Empty R.A. <12 30 00>\n");
+    QTest::newRow("Dec without seconds") << "avrel_send_btn"
+                                         << "12:30:00"
+                                         << "5:0"
+                                         << ""
+                                         << "Wrong or Empty Decl." << QByteArray("Wrong or Empty Decl. <5:0>\n");
+    QTest::newRow("offsets too small") << "avrel_set_offset_btn"
+                                       << ""
+                                       << ""
+                                       << "0.005"
+                                       << "Wrong or Empty Offsets" << QByteArray("Wrong or Empty Offsets\n");
 }
 
 void Test_tcs_link::command_refusals()
@@ -1071,13 +1103,17 @@ void Test_tcs_link::users_list_error_closes_windows()
     QVERIFY(!sky_of_process());
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
     const QString text = boxes->seen.first().text;
-    QVERIFY2(text.startsWith(QStringLiteral("Cannot reach the TCS web host %1: Error transferring ").arg(sim.host()))
-                 && text.endsWith(QStringLiteral(" - server replied: Not Found. Set tcs/host in %1 or AVREL_TCS_HOST to "
-                                                 "the TCS web host (host[:port]) and start again.")
-                                      .arg(user_settings_file())),
-             qPrintable(text));
+    QVERIFY2(
+        text.startsWith(QStringLiteral("Cannot reach the TCS web host %1: Error transferring ").arg(sim.host()))
+            && text.endsWith(QStringLiteral(" - server replied: Not Found. Set tcs/host in %1 or AVREL_TCS_HOST to "
+                                            "the TCS web host (host[:port]) and start again.")
+                                 .arg(user_settings_file())),
+        qPrintable(text));
     QCOMPARE(main_window->findChild<QComboBox *>(QStringLiteral("avrel_user_cb"))->count(), 0);
-    QVERIFY2(has_line_starting(console.err(), "Avrel read error 203 "), console.err().constData());
+    // The whole line, as Qt 5 and Qt 6 both give it.
+    const QByteArray line = "Avrel read error 203 Error transferring http://" + sim.host().toLatin1()
+        + "/tcs/avrel_users_all.cgi - server replied: Not Found";
+    QVERIFY2(console.err().split('\n').contains(line), console.err().constData());
     window = main_window;
 }
 
@@ -1113,7 +1149,7 @@ void Test_tcs_link::unreachable_host_one_box()
                  .arg(host, user_settings_file()));
     QVERIFY(!sky_of_process());
     const QByteArray err = console.err();
-    QVERIFY2(has_line_starting(err, "Avrel read error 1 Connection refused"), err.constData());
+    QVERIFY2(err.split('\n').contains("Avrel read error 1 Connection refused"), err.constData());
     QCOMPARE(err.count("Avrel horizon read error 1 Connection refused\n"), 2);
 }
 
@@ -1185,8 +1221,8 @@ void Test_tcs_link::slew_below_horizon_asks()
     }
     QTRY_COMPARE(sends(), 1);
     QCOMPARE(requests("/tcs/atcs_send.cgi").first().query,
-             "User=" + observer.name + "&Pass=" + observer.password + "&RA=" + on_meridian.toLatin1() + "&Dec="
-                 + dec.toLatin1() + "&Epoch=2000.0&Name=Low%20target&Mess=from%20Avrel_Obj_List&Cmd=Slew");
+             "User=" + observer.name + "&Pass=" + observer.password + "&RA=" + on_meridian.toLatin1()
+                 + "&Dec=" + dec.toLatin1() + "&Epoch=2000.0&Name=Low%20target&Mess=from%20Avrel_Obj_List&Cmd=Slew");
     QCOMPARE(get_timer()->interval(), 1000);
 
     // High in the south: no question.
@@ -1255,16 +1291,18 @@ void Test_tcs_link::question_time()
         const double latitude = std::asin(0.6902957888) * 180.0 / M_PI;
         // Rounded to 0.1 degree; the hour angle of a few seconds moves Z on
         // the meridian by far less.
-        QVERIFY2(std::abs(numbers.first() - (latitude + 80.0)) <= 0.1,
-                 qPrintable(QStringLiteral("Z %1, expected %2 (tolerance 0.1)").arg(numbers.first()).arg(latitude + 80.0)));
+        QVERIFY2(
+            std::abs(numbers.first() - (latitude + 80.0)) <= 0.1,
+            qPrintable(QStringLiteral("Z %1, expected %2 (tolerance 0.1)").arg(numbers.first()).arg(latitude + 80.0)));
     }
     console.restore();
     const QRegularExpression judged(QStringLiteral("at sidereal time ([0-9:.]+), not sent\n"));
     const QRegularExpressionMatch match = judged.match(QString::fromUtf8(console.err()));
     QVERIFY2(match.hasMatch(), console.err().constData());
     const double judged_at = ra_from_text(match.captured(1));
-    const double expected = stime_hours >= 0.0 ? stime_hours * 3600.0 + since_reply.elapsed() / 1000.0 * 1.002737909350795
-                                               : lst;
+    const double expected = stime_hours >= 0.0
+        ? stime_hours * 3600.0 + since_reply.elapsed() / 1000.0 * 1.002737909350795
+        : lst;
     // The reply arrived a little before the clock above started; the
     // clock's estimate moves in whole seconds.
     const double tolerance = stime_hours >= 0.0 ? 0.5 : 2.0;
@@ -1309,7 +1347,8 @@ void Test_tcs_link::outside_text_escaped_on_the_console()
     const QByteArray save_err = save_console.err();
     QVERIFY2(save_err.contains("Cannot save the objects list to "), save_err.constData());
     // The path in the platform's separators.
-    QVERIFY2(save_err.contains(QDir::toNativeSeparators(QStringLiteral("gone/")).toUtf8() + "\\x1b[31mlist\\u202e.lst"),
+    QVERIFY2(save_err.contains(
+                 QByteArray(QDir::toNativeSeparators(QStringLiteral("gone/")).toUtf8() + "\\x1b[31mlist\\u202e.lst")),
              save_err.constData());
     QVERIFY2(!save_err.contains('\x1b') && !save_err.contains("\xe2\x80\xae"), save_err.constData());
 }
@@ -1355,7 +1394,8 @@ void Test_tcs_link::horizon_boxes_after_a_slow_users_list()
     QStringList asked;
     for (const Avrel_sim_request &request : requests("/tcs/avrel_horizon.php"))
         asked << QString::fromLatin1(request.query);
-    QVERIFY2(asked.contains(QStringLiteral("dir")) && asked.contains(QStringLiteral("rev")), qPrintable(asked.join(QLatin1Char(' '))));
+    QVERIFY2(asked.contains(QStringLiteral("dir")) && asked.contains(QStringLiteral("rev")),
+             qPrintable(asked.join(QLatin1Char(' '))));
     QCOMPARE(boxes->most_open, 1);
     for (const Box_closer::Seen &seen : qAsConst(boxes->seen))
         QVERIFY2(seen.title.endsWith(QStringLiteral(" HTTP error")), qPrintable(seen.title));
@@ -1379,12 +1419,14 @@ void Test_tcs_link::no_box_over_the_question()
     fault.http_status = 404;
     Console_capture console;
     {
-        Question_answerer no(QMessageBox::No, [] { return 0; }, [this, &fault](QMessageBox *) {
-            sim.set_fault(Avrel_sim_endpoint::state, fault);
-            get_timer()->stop();
-            QMetaObject::invokeMethod(window, "avrel_get_timer");
-            QTest::qWait(600);
-        });
+        Question_answerer no(
+            QMessageBox::No, [] { return 0; },
+            [this, &fault](QMessageBox *) {
+                sim.set_fault(Avrel_sim_endpoint::state, fault);
+                get_timer()->stop();
+                QMetaObject::invokeMethod(window, "avrel_get_timer");
+                QTest::qWait(600);
+            });
         press("avrel_slew_btn");
         QCOMPARE(no.asked.size(), 1);
     }
@@ -1528,16 +1570,19 @@ void Test_tcs_link::password_absent_from_every_output()
                                           "server replied: Internal Server Error")
                                .arg(sim.host());
     QCOMPARE(boxes->seen.at(0).text, masked);
-    QVERIFY2(console.err().contains("Avrel read error 401 " + masked.toUtf8() + '\n'), console.err().constData());
+    QVERIFY2(console.err().contains(QByteArray("Avrel read error 401 " + masked.toUtf8() + '\n')),
+             console.err().constData());
     // The long reason: cut to 1000 characters in the box and the line.
     if (long_reason_arrives) {
         const QString cut = boxes->seen.last().text;
         QCOMPARE(cut.size(), 1000);
         QVERIFY(cut.endsWith(QChar(0x2026)));
-        QVERIFY2(cut.startsWith(QStringLiteral("Error transferring http://%1/tcs/atcs_send.cgi?User=observer&Pass=***&Cmd=Stop")
-                                    .arg(sim.host())),
+        QVERIFY2(cut.startsWith(
+                     QStringLiteral("Error transferring http://%1/tcs/atcs_send.cgi?User=observer&Pass=***&Cmd=Stop")
+                         .arg(sim.host())),
                  qPrintable(cut.left(120)));
-        QVERIFY2(console.err().contains("Avrel read error 401 " + cut.toUtf8() + '\n'), "the cut line is missing");
+        QVERIFY2(console.err().contains(QByteArray("Avrel read error 401 " + cut.toUtf8() + '\n')),
+                 "the cut line is missing");
     }
 
     QStringList outputs = shown;
@@ -1574,7 +1619,8 @@ void Test_tcs_link::trickling_reply_ends_in_time()
     QTRY_COMPARE(boxes->seen.size(), 1);
     console.restore();
     QVERIFY2(waited >= 750 && waited < 3000, qPrintable(QString::number(waited)));
-    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: no complete reply within 800 ms").arg(sim.host()));
+    QCOMPARE(boxes->seen.first().text,
+             QStringLiteral("TCS web host %1: no complete reply within 800 ms").arg(sim.host()));
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 4 no complete reply within 800 ms"),
              console.err().constData());
     QCOMPARE(child<QLabel>("atcs_connect_lab")->text(), QStringLiteral("Off"));
@@ -1616,7 +1662,8 @@ void Test_tcs_link::huge_reply_refused()
     QVERIFY2(rss_before > 0, "cannot read the resident memory");
 
     QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: reply larger than 1 MiB").arg(sim.host()));
-    QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 reply larger than 1 MiB"), console.err().constData());
+    QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 reply larger than 1 MiB"),
+             console.err().constData());
     qInfo("peak RSS %lld KiB over %lld KiB before; longest stall %lld ms", peak - rss_before, rss_before, watch.worst);
     QVERIFY2(peak - rss_before < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(peak - rss_before)));
     QVERIFY2(watch.worst < 1000, qPrintable(QStringLiteral("%1 ms").arg(watch.worst)));
@@ -1640,7 +1687,8 @@ void Test_tcs_link::redirect_not_read_as_state()
     timer_poll();
     QTRY_COMPARE(boxes->seen.size(), 1);
     console.restore();
-    QCOMPARE(boxes->seen.first().text, QStringLiteral("TCS web host %1: HTTP 301 Moved Permanently, not followed").arg(sim.host()));
+    QCOMPARE(boxes->seen.first().text,
+             QStringLiteral("TCS web host %1: HTTP 301 Moved Permanently, not followed").arg(sim.host()));
     QCOMPARE(boxes->seen.first().title, sim.host() + QStringLiteral("HTTP error"));
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 HTTP 301 Moved Permanently, not followed"),
              console.err().constData());
@@ -1680,9 +1728,10 @@ void Test_tcs_link::users_list_refused()
     QTRY_COMPARE(boxes->seen.size(), 1);
     QTRY_VERIFY(!window->isVisible());
     console.restore();
-    QCOMPARE(boxes->seen.first().text, QStringLiteral("Cannot reach the TCS web host %1: %2. Set tcs/host in %3 or "
-                                                      "AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.")
-                                           .arg(sim.host(), text, user_settings_file()));
+    QCOMPARE(boxes->seen.first().text,
+             QStringLiteral("Cannot reach the TCS web host %1: %2. Set tcs/host in %3 or "
+                            "AVREL_TCS_HOST to the TCS web host (host[:port]) and start again.")
+                 .arg(sim.host(), text, user_settings_file()));
     QCOMPARE(child<QComboBox>("avrel_user_cb")->count(), 0);
     QVERIFY2(has_line_starting(console.err(), "Avrel read error 299 " + text.toUtf8()), console.err().constData());
 }
@@ -1773,12 +1822,14 @@ void Test_tcs_link::full_log_disk()
     console.restore();
     QFile::remove(day);
     QCOMPARE(console.err().count("Cannot write the TCS log "), 1);
-    QVERIFY2(console.err().contains("Cannot write the TCS log " + day.toUtf8() + ": No space left on device\n"),
-             console.err().constData());
+    QVERIFY2(
+        console.err().contains(QByteArray("Cannot write the TCS log " + day.toUtf8() + ": No space left on device\n")),
+        console.err().constData());
     QVERIFY(!child<QLabel>("avrel_state_lab")->text().startsWith(QStringLiteral("Unknown")));
     Avrel_tcs_log *log = log_of_process();
     QVERIFY(log);
-    QVERIFY2(log->toPlainText().contains(QStringLiteral(" err Cannot write the TCS log ")), qPrintable(log->toPlainText()));
+    QVERIFY2(log->toPlainText().contains(QStringLiteral(" err Cannot write the TCS log ")),
+             qPrintable(log->toPlainText()));
     QVERIFY2(log->toPlainText().contains(QStringLiteral(" out Avrel read Ok!")), qPrintable(log->toPlainText()));
 }
 
@@ -1796,8 +1847,9 @@ void Test_tcs_link::docs_pictures()
     QVERIFY(window->grab().save(docs + QStringLiteral("main_stopped.png")));
 
     child<QLineEdit>("avrel_obj_edt")->setText(QStringLiteral("NGC 7331"));
-    child<QLineEdit>("avrel_ra_edt")->setText(QStringLiteral("%1:37:04").arg(
-        static_cast<int>(sim.telescope().lst_hours + 1.0) % 24, 2, 10, QLatin1Char('0')));
+    child<QLineEdit>("avrel_ra_edt")
+        ->setText(QStringLiteral("%1:37:04")
+                      .arg(static_cast<int>(sim.telescope().lst_hours + 1.0) % 24, 2, 10, QLatin1Char('0')));
     child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+34:24:56"));
     press("avrel_slew_btn");
     QTRY_VERIFY(!status().isEmpty());
@@ -1840,9 +1892,9 @@ void Test_tcs_link::docs_safety_pictures()
     child<QLineEdit>("avrel_decl_edt")->setText(QStringLiteral("+30:00:00"));
     bool saved = false;
     {
-        Question_answerer no(QMessageBox::No, [] { return 0; }, [&saved, docs](QMessageBox *box) {
-            saved = box->grab().save(docs + QStringLiteral("slew_warning.png"));
-        });
+        Question_answerer no(
+            QMessageBox::No, [] { return 0; },
+            [&saved, docs](QMessageBox *box) { saved = box->grab().save(docs + QStringLiteral("slew_warning.png")); });
         press("avrel_slew_btn");
         QCOMPARE(no.asked.size(), 1);
     }

@@ -61,8 +61,8 @@ void Test_tcs_logic::interval_step_data()
     QTest::newRow("moving fast in Dec") << 3000u << moving << moving << 0.0 << -0.2 << true << 1000u;
     QTest::newRow("moving slowly") << 3000u << moving << moving << 0.01 << 0.1 << true << 3200u;
     QTest::newRow("moving fast, short interval") << 1800u << moving << moving << 1.0 << 1.0 << true << 2000u;
-    QTest::newRow("slew matched on the begin only") << 5000u << QStringLiteral(" Slew") << QStringLiteral(" Slew")
-                                                    << 0.0 << 0.0 << true << 5200u;
+    QTest::newRow("slew matched on the begin only")
+        << 5000u << QStringLiteral(" Slew") << QStringLiteral(" Slew") << 0.0 << 0.0 << true << 5200u;
 }
 
 void Test_tcs_logic::interval_step()
@@ -83,8 +83,8 @@ void Test_tcs_logic::interval_cycles_data()
     QTest::addColumn<QList<unsigned int>>("cycle");
 
     QTest::newRow("slewing") << QStringLiteral("Slew") << QList<unsigned int>{1000, 1200, 1400, 1600, 1800, 2000, 1000};
-    QTest::newRow("tracking") << QStringLiteral("Track")
-                              << QList<unsigned int>{3000, 3200, 3400, 3600, 3800, 4000, 4200, 4400, 4600, 4800, 5000, 3000};
+    QTest::newRow("tracking") << QStringLiteral("Track") << QList<unsigned int>{3000, 3200, 3400, 3600, 3800, 4000,
+                                                                                4200, 4400, 4600, 4800, 5000, 3000};
     QList<unsigned int> standing;
     for (unsigned int i = 10000; i <= 15000; i += 200)
         standing << i;
@@ -142,23 +142,29 @@ void Test_tcs_logic::tel_mode_kind()
 
 void Test_tcs_logic::mode_colors_data()
 {
-    QTest::addColumn<int>("label");  // 0 connection, 1 TCS mode, 2 telescope mode
+    QTest::addColumn<int>("label"); // 0 connection, 1 TCS mode, 2 telescope mode
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("background");
 
-    QTest::newRow("connection on") << 0 << QStringLiteral("On") << QStringLiteral("Blue") << QStringLiteral("LightGreen");
-    QTest::newRow("connection off") << 0 << QStringLiteral("Off") << QStringLiteral("Black") << QStringLiteral("Lightgray");
-    QTest::newRow("Simulation") << 1 << QStringLiteral("Simulation") << QStringLiteral("White") << QStringLiteral("Pink");
+    QTest::newRow("connection on") << 0 << QStringLiteral("On") << QStringLiteral("Blue")
+                                   << QStringLiteral("LightGreen");
+    QTest::newRow("connection off") << 0 << QStringLiteral("Off") << QStringLiteral("Black")
+                                    << QStringLiteral("Lightgray");
+    QTest::newRow("Simulation") << 1 << QStringLiteral("Simulation") << QStringLiteral("White")
+                                << QStringLiteral("Pink");
     QTest::newRow("Hardware") << 1 << QStringLiteral("Hardware") << QStringLiteral("Blue") << QStringLiteral("Cyan");
-    QTest::newRow("simul, wrong case") << 1 << QStringLiteral("simul") << QStringLiteral("Black") << QStringLiteral("Lightgray");
+    QTest::newRow("simul, wrong case") << 1 << QStringLiteral("simul") << QStringLiteral("Black")
+                                       << QStringLiteral("Lightgray");
     QTest::newRow("Off mode") << 1 << QStringLiteral("Off") << QStringLiteral("Black") << QStringLiteral("Lightgray");
     QTest::newRow("Stopped") << 2 << QStringLiteral("Stopped") << QStringLiteral("Blue") << QStringLiteral("Yellow");
     QTest::newRow("Slewing") << 2 << QStringLiteral("Slewing") << QStringLiteral("White") << QStringLiteral("Blue");
     QTest::newRow("Moving") << 2 << QStringLiteral("Moving") << QStringLiteral("Blue") << QStringLiteral("LightCyan");
-    QTest::newRow("Tracking") << 2 << QStringLiteral("Tracking") << QStringLiteral("Blue") << QStringLiteral("LightGreen");
+    QTest::newRow("Tracking") << 2 << QStringLiteral("Tracking") << QStringLiteral("Blue")
+                              << QStringLiteral("LightGreen");
     QTest::newRow("Parked") << 2 << QStringLiteral("Parked") << QStringLiteral("Red") << QStringLiteral("Yellow");
-    QTest::newRow("blank before Slew") << 2 << QStringLiteral(" Slew") << QStringLiteral("Red") << QStringLiteral("Yellow");
+    QTest::newRow("blank before Slew") << 2 << QStringLiteral(" Slew") << QStringLiteral("Red")
+                                       << QStringLiteral("Yellow");
 }
 
 void Test_tcs_logic::mode_colors()
@@ -167,9 +173,9 @@ void Test_tcs_logic::mode_colors()
     QFETCH(QString, mode);
     QFETCH(QString, text);
     QFETCH(QString, background);
-    const Avrel_label_colors colors = label == 0   ? connect_colors(mode == QLatin1String("On"))
-                                      : label == 1 ? tcs_mode_colors(mode)
-                                                   : tel_mode_colors(mode);
+    const Avrel_label_colors colors = label == 0 ? connect_colors(mode == QLatin1String("On"))
+        : label == 1                             ? tcs_mode_colors(mode)
+                                                 : tel_mode_colors(mode);
     QCOMPARE(colors.text, text);
     QCOMPARE(colors.background, background);
     // Every name must be a colour the toolkit knows.
@@ -278,36 +284,102 @@ void Test_tcs_logic::form_data()
     const QString ok_ra = QStringLiteral("12:30:00");
     const QString ok_dec = QStringLiteral("+45:00:00");
     const QString pw = QStringLiteral("pw");
-    const QStringList full{QStringLiteral("User"), QStringLiteral("Pass"), QStringLiteral("RA"), QStringLiteral("Dec"),
+    const QStringList full{QStringLiteral("User"),  QStringLiteral("Pass"), QStringLiteral("RA"), QStringLiteral("Dec"),
                            QStringLiteral("Epoch"), QStringLiteral("Mess"), QStringLiteral("Cmd")};
     const QStringList no_epoch{QStringLiteral("User"), QStringLiteral("Pass"), QStringLiteral("RA"),
-                               QStringLiteral("Dec"), QStringLiteral("Mess"), QStringLiteral("Cmd")};
+                               QStringLiteral("Dec"),  QStringLiteral("Mess"), QStringLiteral("Cmd")};
     const QStringList corr{QStringLiteral("User"), QStringLiteral("Pass"), QStringLiteral("offHA"),
                            QStringLiteral("offDec"), QStringLiteral("Cmd")};
 
-    QTest::newRow("accepted") << "Send" << pw << ok_ra << ok_dec << "2000.0" << "" << "" << E::none << "" << full;
-    QTest::newRow("empty password") << "Slew" << "" << ok_ra << ok_dec << "2000.0" << "" << "" << E::empty_password << "" << QStringList();
-    QTest::newRow("one-character password sent") << "Slew" << "p" << ok_ra << ok_dec << "2000" << "" << "" << E::none << "" << full;
-    QTest::newRow("RA without seconds") << "Send" << pw << "12:30" << ok_dec << "" << "" << "" << E::bad_ra << "12:30" << QStringList();
-    QTest::newRow("RA without range check") << "Send" << pw << "25:99:99.9" << ok_dec << "2000" << "" << "" << E::none << "" << full;
-    QTest::newRow("RA with blanks") << "Send" << pw << " 12  30 00 " << ok_dec << "" << "" << "" << E::bad_ra << "12 30 00" << QStringList();
-    QTest::newRow("RA empty") << "Send" << pw << "" << ok_dec << "" << "" << "" << E::bad_ra << "" << QStringList();
-    QTest::newRow("Dec sign run") << "Send" << pw << ok_ra << "+-5:0:0" << "2000" << "" << "" << E::none << "" << full;
-    QTest::newRow("Dec without seconds") << "Send" << pw << ok_ra << "5:0" << "" << "" << "" << E::bad_dec << "5:0" << QStringList();
-    QTest::newRow("Dec checked after RA") << "Send" << pw << "1" << "5:0" << "" << "" << "" << E::bad_ra << "1" << QStringList();
-    QTest::newRow("epoch 1949.9 left out") << "Send" << pw << ok_ra << ok_dec << "1949.9" << "" << "" << E::none << "" << no_epoch;
-    QTest::newRow("epoch 1950 kept") << "Send" << pw << ok_ra << ok_dec << "1950" << "" << "" << E::none << "" << full;
-    QTest::newRow("epoch 2099 left out") << "Send" << pw << ok_ra << ok_dec << "2099" << "" << "" << E::none << "" << no_epoch;
-    QTest::newRow("epoch 950 left out") << "Send" << pw << ok_ra << ok_dec << "950" << "" << "" << E::none << "" << no_epoch;
-    QTest::newRow("epoch text left out") << "Send" << pw << ok_ra << ok_dec << "J2000" << "" << "" << E::none << "" << no_epoch;
-    QTest::newRow("epoch nan left out") << "Send" << pw << ok_ra << ok_dec << "nan." << "" << "" << E::none << "" << no_epoch;
-    QTest::newRow("offsets 0.01 and 0") << "Corr" << pw << "" << "" << "" << "0.01" << "0" << E::none << "" << corr;
-    QTest::newRow("offsets 0 and 0.05") << "Corr" << pw << "" << "" << "" << "0" << "0.05" << E::bad_offsets << "" << QStringList();
-    QTest::newRow("offsets 0 and -0.06") << "Corr" << pw << "" << "" << "" << "0" << "-0.06" << E::none << "" << corr;
-    QTest::newRow("offsets after Clear") << "Corr" << pw << "" << "" << "" << "0.0" << "0.0" << E::bad_offsets << "" << QStringList();
-    QTest::newRow("offset field empty") << "Corr" << pw << "" << "" << "" << "1" << "" << E::bad_offsets << "" << QStringList();
-    QTest::newRow("offset not a number") << "Corr" << pw << "" << "" << "" << "1x" << "1" << E::bad_offsets << "" << QStringList();
-    QTest::newRow("offset inf") << "Corr" << pw << "" << "" << "" << "inf" << "0" << E::bad_offsets << "" << QStringList();
+    QTest::newRow("accepted") << "Send" << pw << ok_ra << ok_dec << "2000.0"
+                              << ""
+                              << "" << E::none << "" << full;
+    QTest::newRow("empty password") << "Slew"
+                                    << "" << ok_ra << ok_dec << "2000.0"
+                                    << ""
+                                    << "" << E::empty_password << "" << QStringList();
+    QTest::newRow("one-character password sent") << "Slew"
+                                                 << "p" << ok_ra << ok_dec << "2000"
+                                                 << ""
+                                                 << "" << E::none << "" << full;
+    QTest::newRow("RA without seconds") << "Send" << pw << "12:30" << ok_dec << ""
+                                        << ""
+                                        << "" << E::bad_ra << "12:30" << QStringList();
+    QTest::newRow("RA without range check") << "Send" << pw << "25:99:99.9" << ok_dec << "2000"
+                                            << ""
+                                            << "" << E::none << "" << full;
+    QTest::newRow("RA with blanks") << "Send" << pw << " 12  30 00 " << ok_dec << ""
+                                    << ""
+                                    << "" << E::bad_ra << "12 30 00" << QStringList();
+    QTest::newRow("RA empty") << "Send" << pw << "" << ok_dec << ""
+                              << ""
+                              << "" << E::bad_ra << "" << QStringList();
+    QTest::newRow("Dec sign run") << "Send" << pw << ok_ra << "+-5:0:0"
+                                  << "2000"
+                                  << ""
+                                  << "" << E::none << "" << full;
+    QTest::newRow("Dec without seconds") << "Send" << pw << ok_ra << "5:0"
+                                         << ""
+                                         << ""
+                                         << "" << E::bad_dec << "5:0" << QStringList();
+    QTest::newRow("Dec checked after RA") << "Send" << pw << "1"
+                                          << "5:0"
+                                          << ""
+                                          << ""
+                                          << "" << E::bad_ra << "1" << QStringList();
+    QTest::newRow("epoch 1949.9 left out") << "Send" << pw << ok_ra << ok_dec << "1949.9"
+                                           << ""
+                                           << "" << E::none << "" << no_epoch;
+    QTest::newRow("epoch 1950 kept") << "Send" << pw << ok_ra << ok_dec << "1950"
+                                     << ""
+                                     << "" << E::none << "" << full;
+    QTest::newRow("epoch 2099 left out") << "Send" << pw << ok_ra << ok_dec << "2099"
+                                         << ""
+                                         << "" << E::none << "" << no_epoch;
+    QTest::newRow("epoch 950 left out") << "Send" << pw << ok_ra << ok_dec << "950"
+                                        << ""
+                                        << "" << E::none << "" << no_epoch;
+    QTest::newRow("epoch text left out") << "Send" << pw << ok_ra << ok_dec << "J2000"
+                                         << ""
+                                         << "" << E::none << "" << no_epoch;
+    QTest::newRow("epoch nan left out") << "Send" << pw << ok_ra << ok_dec << "nan."
+                                        << ""
+                                        << "" << E::none << "" << no_epoch;
+    QTest::newRow("offsets 0.01 and 0") << "Corr" << pw << ""
+                                        << ""
+                                        << ""
+                                        << "0.01"
+                                        << "0" << E::none << "" << corr;
+    QTest::newRow("offsets 0 and 0.05") << "Corr" << pw << ""
+                                        << ""
+                                        << ""
+                                        << "0"
+                                        << "0.05" << E::bad_offsets << "" << QStringList();
+    QTest::newRow("offsets 0 and -0.06") << "Corr" << pw << ""
+                                         << ""
+                                         << ""
+                                         << "0"
+                                         << "-0.06" << E::none << "" << corr;
+    QTest::newRow("offsets after Clear") << "Corr" << pw << ""
+                                         << ""
+                                         << ""
+                                         << "0.0"
+                                         << "0.0" << E::bad_offsets << "" << QStringList();
+    QTest::newRow("offset field empty") << "Corr" << pw << ""
+                                        << ""
+                                        << ""
+                                        << "1"
+                                        << "" << E::bad_offsets << "" << QStringList();
+    QTest::newRow("offset not a number") << "Corr" << pw << ""
+                                         << ""
+                                         << ""
+                                         << "1x"
+                                         << "1" << E::bad_offsets << "" << QStringList();
+    QTest::newRow("offset inf") << "Corr" << pw << ""
+                                << ""
+                                << ""
+                                << "inf"
+                                << "0" << E::bad_offsets << "" << QStringList();
 }
 
 void Test_tcs_logic::form()

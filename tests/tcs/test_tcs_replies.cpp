@@ -57,14 +57,13 @@ void Test_tcs_replies::state_keys_data()
     QTest::newRow("VDec") << QByteArray("VDec=-3") << true << K::vdec << QStringLiteral("-3") << -3.0;
     QTest::newRow("offHA") << QByteArray("offHA=0.25") << true << K::off_ha << QStringLiteral("0.25") << 0.25;
     QTest::newRow("offDec") << QByteArray("offDec=-1.5") << true << K::off_dec << QStringLiteral("-1.5") << -1.5;
-    QTest::newRow("ObjName trimmed")
-        << QByteArray("  ObjName= M 31  ") << false << K::obj_name << QString() << 0.0;
+    QTest::newRow("ObjName trimmed") << QByteArray("  ObjName= M 31  ") << false << K::obj_name << QString() << 0.0;
     QTest::newRow("ObjName trailing blanks cut")
         << QByteArray("ObjName=M 31  \r") << true << K::obj_name << QStringLiteral("M 31") << 0.0;
     QTest::newRow("ra2000 after RA=") << QByteArray("ra2000=00:42:44.3") << true << K::ra2000
                                       << QStringLiteral("00:42:44.3") << 0.0;
-    QTest::newRow("dec2000") << QByteArray("dec2000=+41:16:09") << true << K::dec2000
-                             << QStringLiteral("+41:16:09") << 0.0;
+    QTest::newRow("dec2000") << QByteArray("dec2000=+41:16:09") << true << K::dec2000 << QStringLiteral("+41:16:09")
+                             << 0.0;
     QTest::newRow("PA") << QByteArray("PA=-33.5") << true << K::pa << QStringLiteral("-33.5") << -33.5;
     QTest::newRow("PA catches PArk") << QByteArray("PArking") << true << K::pa << QString() << 0.0;
     QTest::newRow("TCSmode trimmed") << QByteArray("TCSmode=Simulation \t") << true << K::tcs_mode
@@ -74,16 +73,19 @@ void Test_tcs_replies::state_keys_data()
         << QByteArray("TelMode= Slewing") << true << K::tel_mode << QStringLiteral(" Slewing") << 0.0;
     QTest::newRow("State") << QByteArray("State=Ok") << true << K::state << QStringLiteral("Ok") << 0.0;
     QTest::newRow("Statement is a State line") << QByteArray("Statement") << true << K::state << QString() << 0.0;
-    QTest::newRow("Username is a User line") << QByteArray("Username=x") << true << K::user << QStringLiteral("x") << 0.0;
+    QTest::newRow("Username is a User line")
+        << QByteArray("Username=x") << true << K::user << QStringLiteral("x") << 0.0;
     QTest::newRow("lower case is no key") << QByteArray("state=Ok") << false << K::user << QString() << 0.0;
     QTest::newRow("RA without equals is no key") << QByteArray("RAx=1") << false << K::user << QString() << 0.0;
     QTest::newRow("NUL cuts the key") << QByteArray("Lev\0el=3", 8) << false << K::user << QString() << 0.0;
-    QTest::newRow("NUL cuts the value") << QByteArray("Level=3\0" "9", 9) << true << K::level
-                                        << QStringLiteral("3") << 3.0;
-    QTest::newRow("number with blanks") << QByteArray("Z= 45.5 ") << true << K::zenith
-                                        << QStringLiteral(" 45.5 ") << 45.5;
-    QTest::newRow("comma is no decimal point") << QByteArray("Z=45,5") << true << K::zenith
-                                               << QStringLiteral("45,5") << 0.0;
+    QTest::newRow("NUL cuts the value") << QByteArray("Level=3\0"
+                                                      "9",
+                                                      9)
+                                        << true << K::level << QStringLiteral("3") << 3.0;
+    QTest::newRow("number with blanks") << QByteArray("Z= 45.5 ") << true << K::zenith << QStringLiteral(" 45.5 ")
+                                        << 45.5;
+    QTest::newRow("comma is no decimal point")
+        << QByteArray("Z=45,5") << true << K::zenith << QStringLiteral("45,5") << 0.0;
 }
 
 void Test_tcs_replies::state_keys()
@@ -115,8 +117,7 @@ void Test_tcs_replies::state_error_text_data()
         << QByteArray("User=guest\nLevel=1\n") << QStringLiteral("User guest");
     QTest::newRow("State=Ok first") << QByteArray("State=Ok\n") << QStringLiteral("State Ok");
     QTest::newRow("last Permiss line wins")
-        << QByteArray("Hello=1\nPermission=denied\nLevel=0\nPermiss=again=x\n")
-        << QStringLiteral("Permiss again x");
+        << QByteArray("Hello=1\nPermission=denied\nLevel=0\nPermiss=again=x\n") << QStringLiteral("Permiss again x");
     QTest::newRow("blank first line") << QByteArray("\nUser=x\n") << QString();
     QTest::newRow("NUL in the first line") << QByteArray("Err\0or=1\n", 9) << QStringLiteral("Err");
 }
@@ -245,8 +246,8 @@ void Test_tcs_replies::command_lines_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("empty") << QByteArray() << QStringList();
-    QTest::newRow("one line, newline kept") << QByteArray("Command accepted\n")
-                                            << QStringList{QStringLiteral("Command accepted\n")};
+    QTest::newRow("one line, newline kept")
+        << QByteArray("Command accepted\n") << QStringList{QStringLiteral("Command accepted\n")};
     QTest::newRow("two lines") << QByteArray("Slewing\nState=Ok\n")
                                << QStringList{QStringLiteral("Slewing\n"), QStringLiteral("State=Ok\n")};
     QTest::newRow("three lines, last without newline")
@@ -254,7 +255,8 @@ void Test_tcs_replies::command_lines_data()
         << QStringList{QStringLiteral("Sent\n"), QStringLiteral("Object stored\n"), QStringLiteral("State=Ok")};
     QTest::newRow("NUL cuts the line and its newline")
         << QByteArray("Ok\0junk\nState=Ok\n", 17) << QStringList{QStringLiteral("Ok"), QStringLiteral("State=Ok\n")};
-    QTest::newRow("empty second line") << QByteArray("Ok\n\n") << QStringList{QStringLiteral("Ok\n"), QStringLiteral("\n")};
+    QTest::newRow("empty second line") << QByteArray("Ok\n\n")
+                                       << QStringList{QStringLiteral("Ok\n"), QStringLiteral("\n")};
 }
 
 void Test_tcs_replies::command_lines()
@@ -304,8 +306,8 @@ void Test_tcs_replies::users_data()
         << QStringList{QStringLiteral("observer (Main observer)"), QStringLiteral("guest ()"), QStringLiteral(" ()"),
                        QStringLiteral("guest2 (Second guest)")};
     QTest::newRow("blanks and tabs simplified")
-        << QByteArray("  \tivanov\t  Ivan \t Ivanov \r\n")
-        << QStringList{QStringLiteral("ivanov")} << QStringList{QStringLiteral("ivanov (Ivan Ivanov)")};
+        << QByteArray("  \tivanov\t  Ivan \t Ivanov \r\n") << QStringList{QStringLiteral("ivanov")}
+        << QStringList{QStringLiteral("ivanov (Ivan Ivanov)")};
     QTest::newRow("no final newline") << QByteArray("a\nb") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
                                       << QStringList{QStringLiteral("a ()"), QStringLiteral("b ()")};
     QTest::newRow("empty body") << QByteArray() << QStringList() << QStringList();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/under_wine.h"
 #include "avrel_tcs_sim.h"
+#include "common/under_wine.h"
 #include "tcs/command_form.h"
 #include "tcs/error_text.h"
 #include "tcs/tcs_reply.h"
@@ -28,6 +28,7 @@ private slots:
     void answered();
     void faults_data();
     void faults();
+    void refused_and_aborted();
     void long_reason_masked_and_cut();
     void horizon_limit_data();
     void horizon_limit();
@@ -101,7 +102,7 @@ void Test_tcs_reply::answered()
     QCOMPARE(outcome.signals_seen, QStringList{QStringLiteral("finished")});
     QCOMPARE(outcome.code, 0);
     QCOMPARE(outcome.status, 200);
-    QVERIFY2(outcome.body.startsWith(sim.users().first().name + ' '), outcome.body.constData());
+    QVERIFY2(outcome.body.startsWith(QByteArray(sim.users().first().name + ' ')), outcome.body.constData());
 }
 
 void Test_tcs_reply::faults_data()
@@ -126,10 +127,11 @@ void Test_tcs_reply::faults_data()
     just_over.oversize_mib = 2;
     QTest::newRow("2 MiB") << just_over << int(QNetworkReply::UnknownContentError)
                            << QStringLiteral("reply larger than 1 MiB");
-    const QList<QPair<int, QString>> redirects = {
-        {301, QStringLiteral("Moved Permanently")}, {302, QStringLiteral("Found")},
-        {303, QStringLiteral("See Other")},         {307, QStringLiteral("Temporary Redirect")},
-        {308, QStringLiteral("Permanent Redirect")}};
+    const QList<QPair<int, QString>> redirects = {{301, QStringLiteral("Moved Permanently")},
+                                                  {302, QStringLiteral("Found")},
+                                                  {303, QStringLiteral("See Other")},
+                                                  {307, QStringLiteral("Temporary Redirect")},
+                                                  {308, QStringLiteral("Permanent Redirect")}};
     for (const auto &redirect : redirects) {
         Avrel_sim_fault fault;
         fault.redirect_status = redirect.first;
@@ -147,6 +149,12 @@ void Test_tcs_reply::faults_data()
                                               << QStringLiteral("Error transferring http://%1/tcs/atcs_get.cgi"
                                                                 "?User=guest&Pass=*** - server replied: "
                                                                 "Internal Server Error");
+    Avrel_sim_fault not_found;
+    not_found.http_status = 404;
+    QTest::newRow("HTTP 404, Qt's own error") << not_found << int(QNetworkReply::ContentNotFoundError)
+                                              << QStringLiteral("Error transferring http://%1/tcs/atcs_get.cgi"
+                                                                "?User=guest&Pass=*** - server replied: "
+                                                                "Not Found");
 }
 
 void Test_tcs_reply::faults()
@@ -172,6 +180,38 @@ void Test_tcs_reply::faults()
         QVERIFY2(outcome.took_ms >= 550, qPrintable(QStringLiteral("%1 ms").arg(outcome.took_ms)));
     // Qt sends a GET once more on a connection closed before any answer.
     QCOMPARE(sim.request_log().size(), fault.reset ? 2 : 1);
+}
+
+// The codes and texts that the console lines carry, as Qt 5 gives them;
+// Qt 6 must give the same.
+void Test_tcs_reply::refused_and_aborted()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const QString nobody = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    const Outcome refused = run(users_url(nobody), 5000);
+    QCOMPARE(refused.signals_seen, (QStringList{QStringLiteral("error"), QStringLiteral("finished")}));
+    QCOMPARE(refused.code, int(QNetworkReply::ConnectionRefusedError));
+    QCOMPARE(refused.code, 1);
+    QCOMPARE(refused.text, QStringLiteral("Connection refused"));
+
+    Avrel_sim_fault hang;
+    hang.hang = true;
+    sim.set_fault(Avrel_sim_endpoint::state, hang);
+    QNetworkAccessManager network;
+    Avrel_tcs_reply *reply = Avrel_tcs_reply::get(network, state_url(sim.host(), QStringLiteral("guest"), two_words),
+                                                  5000, tcs_reply_limit);
+    QSignalSpy errors(reply, &QNetworkReply::errorOccurred);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QTRY_COMPARE(sim.request_log().size(), 1);
+    reply->abort();
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+    QCOMPARE(int(reply->error()), 5);
+    QCOMPARE(reply->errorString(), QStringLiteral("Operation canceled"));
+    delete reply;
 }
 
 // A 1 MiB reason phrase of "&Pass=": the text shown holds neither the

@@ -54,8 +54,7 @@ void Test_tcs_request::urls_data()
         << state_url(host, QStringLiteral("guest"), QStringLiteral("p"))
         << QByteArray("http://127.0.0.1:8642/tcs/atcs_get.cgi");
     QTest::newRow("state, empty password: no query at all")
-        << state_url(host, QStringLiteral("guest"), QString())
-        << QByteArray("http://127.0.0.1:8642/tcs/atcs_get.cgi");
+        << state_url(host, QStringLiteral("guest"), QString()) << QByteArray("http://127.0.0.1:8642/tcs/atcs_get.cgi");
     QTest::newRow("state, two-character password")
         << state_url(host, QStringLiteral("obs"), QStringLiteral("pq"))
         << QByteArray("http://127.0.0.1:8642/tcs/atcs_get.cgi?User=obs&Pass=pq");
@@ -95,14 +94,14 @@ void Test_tcs_request::urls_data()
         << QByteArray("http://127.0.0.1:8642/tcs/atcs_send.cgi?User=guest&Pass=plume&offHA=0.01"
                       "&offDec=-0&Cmd=Corr");
 
-    QTest::newRow("direct horizon: the bare word") << horizon_url(host, true)
-                                                   << QByteArray("http://127.0.0.1:8642/tcs/avrel_horizon.php?dir");
+    QTest::newRow("direct horizon: the bare word")
+        << horizon_url(host, true) << QByteArray("http://127.0.0.1:8642/tcs/avrel_horizon.php?dir");
     QTest::newRow("reverse horizon") << horizon_url(host, false)
                                      << QByteArray("http://127.0.0.1:8642/tcs/avrel_horizon.php?rev");
     // Every request of a host with a path goes below that path.
     const QString with_path = host + QStringLiteral("/x");
-    QTest::newRow("host with a path: horizon") << horizon_url(with_path, false)
-                                               << QByteArray("http://127.0.0.1:8642/x/tcs/avrel_horizon.php?rev");
+    QTest::newRow("host with a path: horizon")
+        << horizon_url(with_path, false) << QByteArray("http://127.0.0.1:8642/x/tcs/avrel_horizon.php?rev");
     QTest::newRow("host with a path: state")
         << state_url(with_path, QStringLiteral("guest"), QStringLiteral("plume"))
         << QByteArray("http://127.0.0.1:8642/x/tcs/atcs_get.cgi?User=guest&Pass=plume");

@@ -37,8 +37,7 @@ private:
 void Test_tcs_sim_forms::initTestCase()
 {
     QString error;
-    QVERIFY2(read_sim_users(QStringLiteral(AVREL_SOURCE_DIR "/sim/data/users.txt"), &users, &error),
-             qPrintable(error));
+    QVERIFY2(read_sim_users(QStringLiteral(AVREL_SOURCE_DIR "/sim/data/users.txt"), &users, &error), qPrintable(error));
     QVERIFY(!users.isEmpty());
 }
 
@@ -96,21 +95,27 @@ void Test_tcs_sim_forms::state_forms()
     QCOMPARE(reply.last(Avrel_state_key::tcs_mode).value, QStringLiteral("Simulation"));
     const double tolerance = 1e-4;
     const double ra = reply.last(Avrel_state_key::ra).number;
-    QVERIFY2(qAbs(ra - telescope.ra_hours) < tolerance,
-             qPrintable(QStringLiteral("RA %1 h, expected %2 h (tolerance %3)").arg(ra).arg(telescope.ra_hours).arg(tolerance)));
+    QVERIFY2(
+        qAbs(ra - telescope.ra_hours) < tolerance,
+        qPrintable(
+            QStringLiteral("RA %1 h, expected %2 h (tolerance %3)").arg(ra).arg(telescope.ra_hours).arg(tolerance)));
     const double z = reply.last(Avrel_state_key::zenith).number;
     QVERIFY2(qAbs(z - telescope.zenith_deg) < tolerance,
-             qPrintable(QStringLiteral("Z %1 deg, expected %2 deg (tolerance %3)").arg(z).arg(telescope.zenith_deg).arg(tolerance)));
+             qPrintable(QStringLiteral("Z %1 deg, expected %2 deg (tolerance %3)")
+                            .arg(z)
+                            .arg(telescope.zenith_deg)
+                            .arg(tolerance)));
     const double stime = stime_seconds(reply.last(Avrel_state_key::stime).number);
-    QVERIFY2(qAbs(stime - telescope.lst_hours * 3600.0) < 0.01,
-             qPrintable(QStringLiteral("Stime %1 s, expected %2 s (tolerance 0.01)").arg(stime).arg(telescope.lst_hours * 3600.0)));
+    QVERIFY2(
+        qAbs(stime - telescope.lst_hours * 3600.0) < 0.01,
+        qPrintable(
+            QStringLiteral("Stime %1 s, expected %2 s (tolerance 0.01)").arg(stime).arg(telescope.lst_hours * 3600.0)));
 }
 
 void Test_tcs_sim_forms::refused_state()
 {
     const Avrel_telescope_model model(1.8e9);
-    const Avrel_state_reply reply = read_state_reply(
-        sim_state_reply(model.state(), users, "User=observer&Pass=wrong"));
+    const Avrel_state_reply reply = read_state_reply(sim_state_reply(model.state(), users, "User=observer&Pass=wrong"));
     QVERIFY(!reply.valid());
     QVERIFY(!reply.has(Avrel_state_key::user));
     QVERIFY2(reply.error_text.startsWith(QStringLiteral("Permission denied ")), qPrintable(reply.error_text));
@@ -153,7 +158,8 @@ void Test_tcs_sim_forms::command_forms_data()
     QTest::newRow("stop") << QByteArray("observer") << QByteArray("&Cmd=Stop") << 2 << true;
     QTest::newRow("send") << QByteArray("student") << QByteArray(target + "&Cmd=Send") << 2 << true;
     QTest::newRow("slew") << QByteArray("observer") << QByteArray(target + "&Cmd=Slew") << 3 << true;
-    QTest::newRow("corr while slewing") << QByteArray("operator") << QByteArray("&offHA=1&offDec=2&Cmd=Corr") << 4 << true;
+    QTest::newRow("corr while slewing") << QByteArray("operator") << QByteArray("&offHA=1&offDec=2&Cmd=Corr") << 4
+                                        << true;
     QTest::newRow("level too low") << QByteArray("student") << QByteArray(target + "&Cmd=Slew") << 2 << false;
     QTest::newRow("wrong password") << QByteArray("nobody") << QByteArray("&Cmd=Stop") << 2 << false;
 }

@@ -56,15 +56,13 @@ void Test_tcs_texts::masking_data()
     QTest::addColumn<QString>("masked");
 
     const QUrl spaced = state_of(two_words);
-    QTest::newRow("blank decoded, as Qt writes it") << spaced << transfer_error(spaced.toString())
-                                                    << transfer_error(masked_state);
+    QTest::newRow("blank decoded, as Qt writes it")
+        << spaced << transfer_error(spaced.toString()) << transfer_error(masked_state);
     QTest::newRow("encoded") << spaced << transfer_error(QString::fromLatin1(spaced.toEncoded()))
-                             << transfer_error(QStringLiteral(
-                                    "http://127.0.0.1:8642/tcs/atcs_get.cgi?User=guest&Pass=***"));
-    QTest::newRow("display form") << spaced << transfer_error(spaced.toDisplayString())
-                                  << transfer_error(masked_state);
-    QTest::newRow("fully decoded") << spaced
-                                   << transfer_error(QUrl::fromPercentEncoding(spaced.toEncoded()))
+                             << transfer_error(
+                                    QStringLiteral("http://127.0.0.1:8642/tcs/atcs_get.cgi?User=guest&Pass=***"));
+    QTest::newRow("display form") << spaced << transfer_error(spaced.toDisplayString()) << transfer_error(masked_state);
+    QTest::newRow("fully decoded") << spaced << transfer_error(QUrl::fromPercentEncoding(spaced.toEncoded()))
                                    << transfer_error(masked_state);
 
     const QUrl tab = state_of(QStringLiteral("Sekr3t\tw0rdtwo"));
@@ -76,35 +74,35 @@ void Test_tcs_texts::masking_data()
 
     QTest::newRow("password alone, raw") << spaced << QStringLiteral("wrong password Sekr3t w0rdtwo!")
                                          << QStringLiteral("wrong password ***!");
-    QTest::newRow("password alone, encoded") << spaced << QStringLiteral("p=Sekr3t%20w0rdtwo&")
-                                             << QStringLiteral("p=***&");
+    QTest::newRow("password alone, encoded")
+        << spaced << QStringLiteral("p=Sekr3t%20w0rdtwo&") << QStringLiteral("p=***&");
     QTest::newRow("password alone, twice") << spaced << two_words + two_words << QStringLiteral("******");
 
     const QUrl delimiters = state_of(QStringLiteral("p&ss=w%rd#1"));
-    QTest::newRow("delimiters in the password") << delimiters << transfer_error(delimiters.toString())
-                                                << transfer_error(masked_state);
-    QTest::newRow("delimiters, password decoded") << delimiters << QStringLiteral("[p&ss=w%rd#1]")
-                                                  << QStringLiteral("[***]");
+    QTest::newRow("delimiters in the password")
+        << delimiters << transfer_error(delimiters.toString()) << transfer_error(masked_state);
+    QTest::newRow("delimiters, password decoded")
+        << delimiters << QStringLiteral("[p&ss=w%rd#1]") << QStringLiteral("[***]");
 
     const QUrl stop = command_url(host, check_stop(QStringLiteral("guest"), two_words).items);
-    QTest::newRow("items after the password") << stop << transfer_error(stop.toString())
-                                              << transfer_error(QStringLiteral(
-                                                     "http://127.0.0.1:8642/tcs/atcs_send.cgi?User=guest"
-                                                     "&Pass=***&Cmd=Stop"));
+    QTest::newRow("items after the password")
+        << stop << transfer_error(stop.toString())
+        << transfer_error(QStringLiteral("http://127.0.0.1:8642/tcs/atcs_send.cgi?User=guest"
+                                         "&Pass=***&Cmd=Stop"));
 
     const QUrl short_password = command_url(host, check_stop(QStringLiteral("guest"), QStringLiteral("p")).items);
     QTest::newRow("one character: the URL only")
         << short_password << transfer_error(short_password.toString()) + QStringLiteral(" p")
         << transfer_error(QStringLiteral("http://127.0.0.1:8642/tcs/atcs_send.cgi?User=guest&Pass=***&Cmd=Stop"))
-               + QStringLiteral(" p");
+            + QStringLiteral(" p");
 
     const QUrl user_like_password = state_of(QStringLiteral("guest"));
-    QTest::newRow("user named like the password") << user_like_password
-                                                  << transfer_error(user_like_password.toString())
-                                                  << transfer_error(masked_state);
-    QTest::newRow("no password in the request") << users_url(host) << transfer_error(users_url(host).toString())
-                                                << transfer_error(users_url(host).toString());
-    QTest::newRow("not the password") << spaced << QStringLiteral("Passenger Pass=x Sekr3t") << QStringLiteral("Passenger Pass=x Sekr3t");
+    QTest::newRow("user named like the password")
+        << user_like_password << transfer_error(user_like_password.toString()) << transfer_error(masked_state);
+    QTest::newRow("no password in the request")
+        << users_url(host) << transfer_error(users_url(host).toString()) << transfer_error(users_url(host).toString());
+    QTest::newRow("not the password") << spaced << QStringLiteral("Passenger Pass=x Sekr3t")
+                                      << QStringLiteral("Passenger Pass=x Sekr3t");
 }
 
 void Test_tcs_texts::masking()
@@ -125,14 +123,14 @@ void Test_tcs_texts::masking_long_texts_data()
     QTest::newRow("1 MB reason of &Pass=")
         << transfer_error(state_of(two_words).toString() + items)
         << QString(QStringLiteral("Error transferring ") + masked_state + items).left(999) + ellipsis;
-    QTest::newRow("1 MB of the password") << two_words.repeated(75000)
-                                          << QStringLiteral("***").repeated(333) + ellipsis;
+    QTest::newRow("1 MB of the password")
+        << two_words.repeated(75000) << QStringLiteral("***").repeated(333) + ellipsis;
     const QString almost = QStringLiteral("Sekr3t w0rdtw").repeated(80000);
     QTest::newRow("1 MB of its first letters") << almost << almost.left(999) + ellipsis;
     QTest::newRow("password on the cut") << QString(995, QLatin1Char('x')) + two_words
                                          << QString(995, QLatin1Char('x')) + QStringLiteral("***");
-    QTest::newRow("password after the cut") << QString(999, QLatin1Char('x')) + two_words
-                                            << QString(999, QLatin1Char('x')) + ellipsis;
+    QTest::newRow("password after the cut")
+        << QString(999, QLatin1Char('x')) + two_words << QString(999, QLatin1Char('x')) + ellipsis;
 }
 
 // However long the text, the password does not show, the result holds at
@@ -162,9 +160,8 @@ void Test_tcs_texts::cut_data()
     QTest::newRow("at the limit") << full << full;
     QTest::newRow("one more") << full + QLatin1Char('b') << full.left(999) + QChar(0x2026);
     const QString pair = QStringLiteral("\U0001F52D");
-    QTest::newRow("no half of a surrogate pair")
-        << QString(998, QLatin1Char('a')) + pair + QStringLiteral("tail")
-        << QString(998, QLatin1Char('a')) + QChar(0x2026);
+    QTest::newRow("no half of a surrogate pair") << QString(998, QLatin1Char('a')) + pair + QStringLiteral("tail")
+                                                 << QString(998, QLatin1Char('a')) + QChar(0x2026);
 }
 
 void Test_tcs_texts::cut()
@@ -196,13 +193,15 @@ void Test_tcs_texts::console_escaping_data()
                                                      "\xd1\x82\xd0\xb5\xd0\xbb\xd1\x8c");
     QTest::newRow("Latin-1 letter as UTF-8") << QStringLiteral("obs\u00e9rver") << QByteArray("obs\xc3\xa9rver");
     QTest::newRow("C1 escape introducer") << QStringLiteral("\u009b31m") << QByteArray("\\xc2\\x9b31m");
-    QTest::newRow("NBSP kept") << QStringLiteral("a\u00a0b") << QByteArray("a\xc2\xa0" "b");
+    QTest::newRow("NBSP kept") << QStringLiteral("a\u00a0b")
+                               << QByteArray("a\xc2\xa0"
+                                             "b");
     QTest::newRow("right-to-left override") << QStringLiteral("list\u202etsl.exe") << QByteArray("list\\u202etsl.exe");
     QTest::newRow("every embedding and isolate")
         << QStringLiteral("\u202a\u202b\u202c\u202d\u2066\u2067\u2068\u2069")
         << QByteArray("\\u202a\\u202b\\u202c\\u202d\\u2066\\u2067\\u2068\\u2069");
-    QTest::newRow("neighbours of the controls kept") << QStringLiteral("\u2029\u202f\u2065\u206a")
-                                                     << QByteArray("\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa");
+    QTest::newRow("neighbours of the controls kept")
+        << QStringLiteral("\u2029\u202f\u2065\u206a") << QByteArray("\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa");
     QTest::newRow("beyond the BMP kept") << QStringLiteral("\U0001F52D") << QByteArray("\xf0\x9f\x94\xad");
 }
 

@@ -6,8 +6,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 namespace {
 
@@ -16,7 +16,7 @@ bool read_counters(PROCESS_MEMORY_COUNTERS *counters)
     return GetProcessMemoryInfo(GetCurrentProcess(), counters, sizeof *counters);
 }
 
-}  // namespace
+} // namespace
 
 qint64 resident_bytes()
 {
@@ -35,7 +35,7 @@ bool reset_peak_resident()
     return false;
 }
 
-void release_free_heap() {}
+void release_free_heap() { }
 
 #else
 
@@ -54,13 +54,13 @@ qint64 status_bytes(const QByteArray &name)
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name + ':'))
+        if (line.startsWith(QByteArray(name + ':')))
             return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 qint64 resident_bytes()
 {

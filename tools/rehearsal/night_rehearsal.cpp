@@ -12,19 +12,19 @@
 #include "avrel_config.h"
 #include "avrel_tcs_sim.h"
 #include "common/named_child.h"
+#include "list/avrel_list.h"
+#include "list/lst_line.h"
 #include "objects/coordinate_text.h"
 #include "objects/horizontal.h"
 #include "objects/target_altitude.h"
-#include "tcs/tcs_settings.h"
 #include "process_memory.h"
 #include "rehearsal_plan.h"
 #include "rehearsal_report.h"
 #include "rehearsal_timeline.h"
-#include "list/avrel_list.h"
-#include "list/lst_line.h"
 #include "sim_coordinates.h"
 #include "sim_faults.h"
 #include "sky/horizon_reply.h"
+#include "tcs/tcs_settings.h"
 #include "tool_options.h"
 
 #include <QAbstractButton>
@@ -53,7 +53,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
-#include <malloc.h>  // mallopt
+#include <malloc.h> // mallopt
 #endif
 
 namespace {
@@ -69,7 +69,7 @@ struct Options
     QString report_dir;
     QDateTime utc;
     QString user = QStringLiteral("observer");
-    QString password;  // the simulator's, from its users file
+    QString password; // the simulator's, from its users file
     double slew_speed = 3.0;
 };
 
@@ -141,7 +141,7 @@ Avrel_horizon_reply read_profile(const QString &name)
 class Night
 {
 public:
-    explicit Night(const Options &options) : opt(options) {}
+    explicit Night(const Options &options) : opt(options) { }
     int run();
 
 private:
@@ -177,7 +177,8 @@ private:
     bool load_plan();
     void observe(int row);
     void finish();
-    template <typename T> T *child(const char *name);
+    template <typename T>
+    T *child(const char *name);
 
     Options opt;
     Avrel_tcs_sim sim;
@@ -204,7 +205,8 @@ private:
     Avrel_timeline_data timeline;
 };
 
-template <typename T> T *Night::child(const char *name)
+template <typename T>
+T *Night::child(const char *name)
 {
     T *found = named_child<T>(window, name);
     if (!found)
@@ -231,8 +233,7 @@ bool Night::fault_active_or_recovering() const
     static const double settings_timeout_s = read_tcs_settings().timeout_ms / 1000.0;
     const double timeout_s = settings_timeout_s;
     return std::any_of(faults.begin(), faults.end(), [t, timeout_s](const Fault_run &fault) {
-        return fault.started
-               && (fault.recovered_at < 0.0 || (fault.ended && t <= fault.ended_at + timeout_s + 2.0));
+        return fault.started && (fault.recovered_at < 0.0 || (fault.ended && t <= fault.ended_at + timeout_s + 2.0));
     });
 }
 
@@ -403,9 +404,8 @@ bool Night::load_plan()
         return false;
     rows = list_window->findChild<QListWidget *>(QStringLiteral("avrel_obj_lst"));
     const QString plan = QFileInfo(opt.list).absoluteFilePath();
-    list_window->set_open_file_asker([plan](QWidget *, const QString &, const QString &, const QString &) {
-        return plan;
-    });
+    list_window->set_open_file_asker(
+        [plan](QWidget *, const QString &, const QString &, const QString &) { return plan; });
     child<QAction>("actionRead_and_Add_list")->trigger();
     return rows && wait_until([this] { return rows->count() > 0 && !list_window->is_busy(); }, 10.0);
 }
@@ -430,9 +430,8 @@ void Night::observe(int row)
     // dwell; the lower of the two sides' profiles counts.
     const Avrel_telescope_state telescope = sim.telescope();
     const Avrel_target_altitude place = target_altitude(ra, dec, telescope.lst_hours * 3600.0);
-    const double limit
-        = std::min(horizon_zenith_at(direct_profile.points, direct_profile.count, place.azimuth),
-                   horizon_zenith_at(reverse_profile.points, reverse_profile.count, place.azimuth));
+    const double limit = std::min(horizon_zenith_at(direct_profile.points, direct_profile.count, place.azimuth),
+                                  horizon_zenith_at(reverse_profile.points, reverse_profile.count, place.azimuth));
     if (place.zenith_distance > limit - 3.0)
         return;
 
@@ -462,10 +461,10 @@ void Night::observe(int row)
         if (message.contains(QLatin1String("refused")))
             say(QStringLiteral("%1 s: %2 refused: %3").arg(now(), 0, 'f', 1).arg(name, message));
         else if (!excused())
-            error(QStringLiteral("the slew to %1 was not taken within 30 s; the telescope is %2 toward %3, the "
-                                 "status bar says \"%4\"")
-                      .arg(name, QString::fromLatin1(sim.telescope().mode_text()), sim.telescope().target.name,
-                           message));
+            error(
+                QStringLiteral("the slew to %1 was not taken within 30 s; the telescope is %2 toward %3, the "
+                               "status bar says \"%4\"")
+                    .arg(name, QString::fromLatin1(sim.telescope().mode_text()), sim.telescope().target.name, message));
         return;
     }
     // A slew of some way can be caught while it is under way.
@@ -503,7 +502,7 @@ void Night::observe(int row)
     auto tracking_here = [this, &name] {
         const Avrel_telescope_state state = sim.telescope();
         return state.target.name == name && state.mode == Avrel_tel_mode::tracking
-               && state_label->text() == QLatin1String("Tracking");
+            && state_label->text() == QLatin1String("Tracking");
     };
     const bool tracking = wait_until(
         [this, &tracking_here] {
@@ -517,8 +516,8 @@ void Night::observe(int row)
         else if (!night_over() && !excused())
             error(QStringLiteral("%1 not tracked: the telescope is %2 toward %3, the client shows %4, "
                                  "its status bar says \"%5\"")
-                      .arg(name, QString::fromLatin1(now_state.mode_text()), now_state.target.name,
-                           state_label->text(), window->statusBar()->currentMessage()));
+                      .arg(name, QString::fromLatin1(now_state.mode_text()), now_state.target.name, state_label->text(),
+                           window->statusBar()->currentMessage()));
         return;
     }
     ++report.targets_tracked;
@@ -558,7 +557,9 @@ void Night::finish()
             }));
         report.faults.append(record);
         if (fault.recovered_at < 0.0)
-            error(QStringLiteral("fault %1 from %2 s never recovered").arg(fault.plan.option).arg(fault.started_at, 0, 'f', 1));
+            error(QStringLiteral("fault %1 from %2 s never recovered")
+                      .arg(fault.plan.option)
+                      .arg(fault.started_at, 0, 'f', 1));
     }
     report.max_poll_gap_s = longest_poll_gap(state_requests, polling_start, report.wall_s, excluded);
 }
@@ -588,8 +589,7 @@ int Night::run()
     }
 
     QString plan_error;
-    for (const Avrel_planned_fault &planned :
-         fault_plan_from_option(opt.faults, night_wall(), opt.seed, &plan_error)) {
+    for (const Avrel_planned_fault &planned : fault_plan_from_option(opt.faults, night_wall(), opt.seed, &plan_error)) {
         Fault_run run;
         run.plan = planned;
         faults.append(run);
@@ -679,19 +679,19 @@ int Night::run()
 bool parse_options(const QStringList &arguments, Options *options, QString *error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Plays an observing night through the real main window against the TCS simulator."));
+    parser.setApplicationDescription(
+        QStringLiteral("Plays an observing night through the real main window against the TCS simulator."));
     parser.addHelpOption();
     const QCommandLineOption list({QStringLiteral("list")}, QStringLiteral("The night's plan, a .lst file."),
                                   QStringLiteral("FILE"));
     const QCommandLineOption hours({QStringLiteral("hours")}, QStringLiteral("Simulated night length (12)."),
                                    QStringLiteral("H"), QStringLiteral("12"));
     const QCommandLineOption scale({QStringLiteral("time-scale")},
-                                   QStringLiteral("Simulated seconds per wall-clock second (60)."),
-                                   QStringLiteral("S"), QStringLiteral("60"));
+                                   QStringLiteral("Simulated seconds per wall-clock second (60)."), QStringLiteral("S"),
+                                   QStringLiteral("60"));
     const QCommandLineOption dwell({QStringLiteral("dwell")},
-                                   QStringLiteral("Simulated minutes tracked per target (3)."),
-                                   QStringLiteral("MIN"), QStringLiteral("3"));
+                                   QStringLiteral("Simulated minutes tracked per target (3)."), QStringLiteral("MIN"),
+                                   QStringLiteral("3"));
     const QCommandLineOption faults({QStringLiteral("faults")},
                                     QStringLiteral("every:W (one 20 s fault every W wall-clock seconds, "
                                                    "default every:90), schedule:FILE, or none."),
@@ -747,7 +747,9 @@ int main(int argc, char *argv[])
 #ifdef M_ARENA_MAX
     // glibc gives each thread that allocates an arena of its own and keeps
     // it; the simulator's workers come and go, so a night would collect
-    // arenas that hold little. A few shared ones keep the figure honest.
+    // arenas that hold little. On Qt 6 the raster engine's fill threads do
+    // the same: 12 MB more resident memory over a short night, with the
+    // heap in use flat. A few shared ones keep the figure honest.
     mallopt(M_ARENA_MAX, 4);
 #endif
     use_offscreen_without_display();

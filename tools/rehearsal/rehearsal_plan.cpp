@@ -7,12 +7,12 @@
 
 QStringList random_fault_kinds()
 {
-    return {QStringLiteral("status=500"), QStringLiteral("hang"), QStringLiteral("trickle=1000"),
-            QStringLiteral("reset"), QStringLiteral("body=garbage"), QStringLiteral("oversize=8")};
+    return {QStringLiteral("status=500"), QStringLiteral("hang"),         QStringLiteral("trickle=1000"),
+            QStringLiteral("reset"),      QStringLiteral("body=garbage"), QStringLiteral("oversize=8")};
 }
 
-QList<Avrel_planned_fault> random_fault_plan(double night_seconds, double every, quint32 seed,
-                                             double fault_duration, double quiet_end)
+QList<Avrel_planned_fault> random_fault_plan(double night_seconds, double every, quint32 seed, double fault_duration,
+                                             double quiet_end)
 {
     QList<Avrel_planned_fault> plan;
     if (every <= 0.0)
@@ -26,14 +26,14 @@ QList<Avrel_planned_fault> random_fault_plan(double night_seconds, double every,
         fault.duration = fault_duration;
         const QString endpoint = endpoints.at(static_cast<int>(random.bounded(2u)));
         fault.option = endpoint + QLatin1Char(':')
-                       + kinds.at(static_cast<int>(random.bounded(static_cast<quint32>(kinds.size()))));
+            + kinds.at(static_cast<int>(random.bounded(static_cast<quint32>(kinds.size()))));
         plan.append(fault);
     }
     return plan;
 }
 
-QList<Avrel_planned_fault> fault_plan_from_option(const QString &value, double night_seconds,
-                                                  quint32 seed, QString *error)
+QList<Avrel_planned_fault> fault_plan_from_option(const QString &value, double night_seconds, quint32 seed,
+                                                  QString *error)
 {
     if (value.startsWith(QLatin1String("every:"))) {
         bool ok = false;

@@ -10,7 +10,7 @@ struct Avrel_planned_fault
 {
     double start = 0.0;
     double duration = 0.0;
-    QString option;  // as the simulator's fault option takes it: "state:status=500"
+    QString option; // as the simulator's fault option takes it: "state:status=500"
     double end() const { return start + duration; }
 };
 
@@ -25,5 +25,5 @@ QStringList random_fault_kinds();
 
 // Reads --faults: "every:W", "schedule:FILE" (the simulator's schedule
 // file) or "none". Empty with *error on a bad value.
-QList<Avrel_planned_fault> fault_plan_from_option(const QString &value, double night_seconds,
-                                                  quint32 seed, QString *error);
+QList<Avrel_planned_fault> fault_plan_from_option(const QString &value, double night_seconds, quint32 seed,
+                                                  QString *error);

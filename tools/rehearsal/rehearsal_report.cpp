@@ -120,11 +120,9 @@ QString Avrel_rehearsal_report::to_markdown() const
                        .arg(figure(hours, 1), figure(time_scale, 0), figure(wall_s, 0));
     text += QStringLiteral("| figure | value |\n|---|---|\n");
     const QList<QPair<QString, QString>> rows{
-        {QStringLiteral("targets tried / tracked"),
-         QStringLiteral("%1 / %2").arg(targets_tried).arg(targets_tracked)},
+        {QStringLiteral("targets tried / tracked"), QStringLiteral("%1 / %2").arg(targets_tried).arg(targets_tracked)},
         {QStringLiteral("stops pressed / obeyed"), QStringLiteral("%1 / %2").arg(stops_pressed).arg(stops_obeyed)},
-        {QStringLiteral("faults injected / recovered"),
-         QStringLiteral("%1 / %2").arg(faults_injected).arg(recoveries)},
+        {QStringLiteral("faults injected / recovered"), QStringLiteral("%1 / %2").arg(faults_injected).arg(recoveries)},
         {QStringLiteral("longest recovery"), figure(max_recovery_s, 1) + QStringLiteral(" s")},
         {QStringLiteral("longest poll gap outside faults"), figure(max_poll_gap_s, 1) + QStringLiteral(" s")},
         {QStringLiteral("longest event-loop stall"), figure(max_stall_ms, 1) + QStringLiteral(" ms")},

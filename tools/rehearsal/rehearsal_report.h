@@ -31,7 +31,7 @@ struct Avrel_rehearsal_report
     double rss_file_end_mb = 0.0;
     int password_leaks = 0;
     int boxes_open_max = 0;
-    QStringList errors;  // "T s: what happened"
+    QStringList errors; // "T s: what happened"
 
     // Each fault as it was played: when it was on, when a valid state reply
     // followed (-1: none), and how many state requests met it.

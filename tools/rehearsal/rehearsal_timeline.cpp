@@ -77,8 +77,8 @@ QImage draw_timeline(const Avrel_timeline_data &data, int width)
     const double hours = std::max(data.hours, 1e-6);
 
     auto row_at = [&](int index) {
-        return Row{QRect(left_margin, top_margin + index * (row_height + row_gap),
-                         width - left_margin - right_margin, row_height)};
+        return Row{QRect(left_margin, top_margin + index * (row_height + row_gap), width - left_margin - right_margin,
+                         row_height)};
     };
 
     painter.drawText(QRect(left_margin, 4, width - left_margin, top_margin - 8), Qt::AlignLeft | Qt::AlignVCenter,
@@ -92,8 +92,7 @@ QImage draw_timeline(const Avrel_timeline_data &data, int width)
         const double to = i + 1 < data.modes.size() ? data.modes[i + 1].hour : data.modes[i].hour;
         const int x0 = mode_row.x(data.modes[i].hour, hours);
         const int x1 = std::max(x0 + 1, mode_row.x(to, hours));
-        painter.fillRect(QRect(x0, mode_row.area.top() + 10, x1 - x0, row_height - 20),
-                         mode_color(data.modes[i].mode));
+        painter.fillRect(QRect(x0, mode_row.area.top() + 10, x1 - x0, row_height - 20), mode_color(data.modes[i].mode));
     }
 
     const Row fault_row = row_at(1);

@@ -24,8 +24,8 @@ QString two_digits(qint64 value)
 QString hour_angle_text(double hours)
 {
     const qint64 seconds = std::llround(std::fabs(hours) * 3600.0);
-    return QLatin1Char(hours < 0.0 && seconds > 0 ? '-' : '+') + two_digits(seconds / 3600)
-           + QLatin1Char(':') + two_digits(seconds / 60 % 60) + QLatin1Char(':') + two_digits(seconds % 60);
+    return QLatin1Char(hours < 0.0 && seconds > 0 ? '-' : '+') + two_digits(seconds / 3600) + QLatin1Char(':')
+        + two_digits(seconds / 60 % 60) + QLatin1Char(':') + two_digits(seconds % 60);
 }
 
 QString object_row_tooltip(const Avrel_target_altitude &where, double horizon_zenith)
