@@ -81,7 +81,8 @@ bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
     if (count == old_count && k == count) {
         // The same entries; their values may have changed.
     } else if (k == old_count) {
-        records.assign(objects.cbegin(), objects.cend());
+        // The new entries' fields are all written by the threads below.
+        records.resize(count);
         ra.resize(count);
         dec.resize(count);
         terms.resize(count);
@@ -112,12 +113,18 @@ bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
     }
 
     // Each record against what its entry was computed from; the records
-    // are only read meanwhile.
+    // and the list are only read meanwhile.
     const int threads = sky_parts_for(count, entries_per_part);
     const int parts = threads > 1 ? threads * parts_per_thread : 1;
+    std::vector<std::size_t> part_due(static_cast<std::size_t>(parts), 0);
     sky_run_parts(parts, threads, [&](int part) {
         const std::size_t end = sky_part_begin(count, part + 1, parts);
+        std::size_t due = 0;
         for (std::size_t i = sky_part_begin(count, part, parts); i < end; ++i) {
+            if (i >= appended) {
+                records[i] = objects.at(static_cast<int>(i));
+                terms[i] = Avrel_equatorial_terms();
+            }
             const Avrel_object &record = *records[i];
             const bool moved = i == inserted || i >= appended || !same_bits(ra[i], record.ra)
                 || !same_bits(dec[i], record.dec);
@@ -131,8 +138,13 @@ bool Avrel_sky_positions::take_list_in_place(const Avrel_objects &objects)
             if (record.no_coords)
                 kinds[i] = comment;
             valid_until[i] = -never;
+            ++due;
         }
+        part_due[static_cast<std::size_t>(part)] = due;
     });
+    due_from_list = 0;
+    for (const std::size_t due : part_due)
+        due_from_list += due;
     return true;
 }
 
@@ -144,13 +156,13 @@ void Avrel_sky_positions::take_list(const Avrel_objects &objects)
     // a removal before it has shifted by one. What is matched keeps its
     // terms and, if its values are the same, its pixel and time; what is
     // not is new or gone.
-    std::vector<const Avrel_object *> old_records;
-    std::vector<double> old_ra;
-    std::vector<double> old_dec;
-    std::vector<Avrel_equatorial_terms> old_terms;
-    std::vector<Kind> old_kinds;
+    Entries<const Avrel_object *> old_records;
+    Entries<double> old_ra;
+    Entries<double> old_dec;
+    Entries<Avrel_equatorial_terms> old_terms;
+    Entries<Kind> old_kinds;
     std::vector<Pixel> old_pixels;
-    std::vector<double> old_valid;
+    Entries<double> old_valid;
     old_records.swap(records);
     old_ra.swap(ra);
     old_dec.swap(dec);
@@ -160,6 +172,7 @@ void Avrel_sky_positions::take_list(const Avrel_objects &objects)
     old_valid.swap(valid_until);
 
     const std::size_t count = static_cast<std::size_t>(objects.size());
+    due_from_list = count;
     records.assign(objects.cbegin(), objects.cend());
     ra.resize(count);
     dec.resize(count);
@@ -265,6 +278,10 @@ bool Avrel_sky_positions::update(const Avrel_objects &objects, int chart_size, b
     }
     const std::size_t count = pixels.size();
     move_limit = count / 8 + 16;
+    // A read's many new entries move too many circles to tell: gathering
+    // their moves only to drop them would cost as much as a part of the
+    // computing.
+    noting = !(took_list && due_from_list > move_limit);
 
     // A wrap at the day's end is a small step forward too.
     double step = sidereal - drawn_sidereal;
@@ -289,7 +306,9 @@ bool Avrel_sky_positions::update(const Avrel_objects &objects, int chart_size, b
 
     // The records are not read here, so the threads share nothing but
     // their own ranges of the arrays.
-    const int threads = sky_parts_for(all ? count : count / 8, entries_per_part);
+    // A list just read makes all its new entries due at once.
+    const std::size_t due = took_list ? std::max(count / 8, due_from_list) : count / 8;
+    const int threads = sky_parts_for(all ? count : due, entries_per_part);
     const int parts = threads > 1 ? threads * parts_per_thread : 1;
     std::vector<std::vector<Move>> part_moves(static_cast<std::size_t>(parts));
     std::vector<std::size_t> part_computed(static_cast<std::size_t>(parts), 0);
@@ -305,7 +324,8 @@ bool Avrel_sky_positions::update(const Avrel_objects &objects, int chart_size, b
     }
     // Moves are worth telling while they are few; beyond that a layer is
     // redrawn quicker than patched.
-    all_moved = !same_frame || changed.size() > move_limit;
+    all_moved = !same_frame || !noting || changed.size() > move_limit;
+    noting = true;
     if (all_moved)
         changed.clear();
 

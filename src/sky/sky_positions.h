@@ -6,6 +6,9 @@
 #include "sky/sky_projection.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 // The chart's positions of the objects list, kept between repaints in the
@@ -62,6 +65,36 @@ public:
     std::size_t computed() const { return computed_count; }
 
 private:
+    // An allocator whose growth leaves the new elements as the memory had
+    // them: a list read appends a million entries, and their first writes
+    // (and the page faults they bring) then fall to the threads that fill
+    // them instead of to a fill on the caller's thread. Only for the
+    // arrays' plain types, and every grown element is written before it
+    // is read.
+    template <typename T>
+    struct Growth_allocator : std::allocator<T>
+    {
+        template <typename U>
+        struct rebind
+        {
+            using other = Growth_allocator<U>;
+        };
+        Growth_allocator() = default;
+        template <typename U>
+        Growth_allocator(const Growth_allocator<U> &) noexcept
+        { }
+        template <typename U>
+        void construct(U *) noexcept
+        { }
+        template <typename U, typename... Args>
+        void construct(U *place, Args &&...args)
+        {
+            ::new (static_cast<void *>(place)) U(std::forward<Args>(args)...);
+        }
+    };
+    template <typename T>
+    using Entries = std::vector<T, Growth_allocator<T>>;
+
     enum Kind : unsigned char { object, comment, new_object };
 
     void take_list(const Avrel_objects &objects);
@@ -72,20 +105,23 @@ private:
     // Inline: called for every entry computed.
     void note_move(std::vector<Move> &moves, const Pixel &from, const Pixel &to, int index) const
     {
-        if (from == to || moves.size() > move_limit)
+        if (!noting || from == to || moves.size() > move_limit)
             return;
         moves.push_back({from, to, index});
     }
 
     // Per entry, in list order.
-    std::vector<const Avrel_object *> records;
-    std::vector<double> ra;
-    std::vector<double> dec;
-    std::vector<Avrel_equatorial_terms> terms;
-    std::vector<Kind> kinds;
+    Entries<const Avrel_object *> records;
+    Entries<double> ra;
+    Entries<double> dec;
+    Entries<Avrel_equatorial_terms> terms;
+    Entries<Kind> kinds;
+    // A plain vector: pickers and layers take it as it is.
     std::vector<Pixel> pixels;
     // The sidereal time, on the clock below, up to which the pixel stands.
-    std::vector<double> valid_until;
+    Entries<double> valid_until;
+    // How many entries the list just taken made due.
+    std::size_t due_from_list = 0;
 
     // What the update being made computes with.
     Avrel_sidereal_terms now;
@@ -96,6 +132,8 @@ private:
 
     std::vector<Move> changed;
     std::size_t move_limit = 0;
+    // Off when the moves are known to be too many to tell beforehand.
+    bool noting = true;
     bool all_moved = true;
     bool took_list = false;
     bool valid = false;
