@@ -250,8 +250,9 @@ QByteArray head_with(int header_lines, int line_bytes)
 
 #ifdef Q_OS_LINUX
 // One client sending header lines without end: it stops at the server's
-// answer or after `lines`, and returns what came back.
-QByteArray flood_with_header_lines(quint16 port, int lines)
+// answer or after `lines`, and returns what came back; empty when the
+// connection was reset before any answer.
+QByteArray flood_once(quint16 port, int lines)
 {
     const int sock = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = {};
@@ -291,6 +292,18 @@ QByteArray flood_with_header_lines(quint16 port, int lines)
         sent += std::max<ssize_t>(put, 0);
     }
     ::close(sock);
+    return answer;
+}
+
+// Twenty clients at once overflow the listen queue of five that the HTTP
+// library gives the simulator, and on a loaded machine the kernel then
+// resets a connection that was never accepted; a client connects again, as
+// a real one would.
+QByteArray flood_with_header_lines(quint16 port, int lines)
+{
+    QByteArray answer;
+    for (int attempt = 0; attempt < 5 && answer.isEmpty(); ++attempt)
+        answer = flood_once(port, lines);
     return answer;
 }
 #endif
