@@ -51,18 +51,6 @@ Text_encoding::~Text_encoding() = default;
 
 #if QT_VERSION_MAJOR < 6
 
-void Text_encoding::set_up(const char *name)
-{
-    codec = name ? QTextCodec::codecForName(name) : nullptr;
-    if (!codec)
-        codec = QTextCodec::codecForLocale();
-    encoding_name = codec->name();
-    utf8 = codec->mibEnum() == 106;
-    const QByteArray ascii = ascii_bytes();
-    ascii_same = codec->toUnicode(ascii) == QString::fromLatin1(ascii)
-        && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii;
-}
-
 namespace {
 
 bool is_utf16_or_32(const QTextCodec *codec)
@@ -73,10 +61,48 @@ bool is_utf16_or_32(const QTextCodec *codec)
 
 } // namespace
 
+void Text_encoding::set_up(const char *name)
+{
+    codec = name ? QTextCodec::codecForName(name) : nullptr;
+    if (!codec)
+        codec = QTextCodec::codecForLocale();
+    encoding_name = codec->name();
+    utf8 = codec->mibEnum() == 106;
+    const QByteArray ascii = ascii_bytes();
+    ascii_same = codec->toUnicode(ascii) == QString::fromLatin1(ascii)
+        && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii;
+    // A byte that a one-byte encoding leaves unassigned (0x98 of
+    // Windows-1251) is read by ICU, which Qt takes on Linux, as the control
+    // character of its number (U+0098), and by Qt's own tables, which Qt
+    // built without ICU takes (as on Windows), as U+FFFD. It is read as ICU
+    // reads it everywhere, and written back so.
+    unassigned.clear();
+    if (utf8 || is_utf16_or_32(codec))
+        return;
+    QByteArray every_byte(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        every_byte[b] = char(b);
+    const QString read = codec->toUnicode(every_byte);
+    if (read.size() != 256)
+        return; // not one character a byte
+    for (int b = 0x80; b < 256; ++b) {
+        if (read.at(b) == QChar(QChar::ReplacementCharacter))
+            unassigned.append(char(b));
+    }
+}
+
 QString Text_encoding::decode(const char *data, int size) const
 {
-    if (!is_utf16_or_32(codec))
-        return codec->toUnicode(data, size);
+    if (!is_utf16_or_32(codec)) {
+        QString text = codec->toUnicode(data, size);
+        if (unassigned.isEmpty() || text.size() != size)
+            return text;
+        for (int i = 0; i < size; ++i) {
+            if (text.at(i) == QChar(QChar::ReplacementCharacter) && unassigned.contains(data[i]))
+                text[i] = QChar(ushort(uchar(data[i])));
+        }
+        return text;
+    }
     // Only a state tells of the bytes of a character cut off at the end.
     QTextCodec::ConverterState state;
     QString text = codec->toUnicode(data, size, &state);
@@ -94,8 +120,17 @@ bool Text_encoding::is_valid(const char *data, int size) const
 
 QByteArray Text_encoding::encode(const QString &text) const
 {
-    if (!is_utf16_or_32(codec))
-        return codec->fromUnicode(text);
+    if (!is_utf16_or_32(codec)) {
+        QByteArray bytes = codec->fromUnicode(text);
+        if (unassigned.isEmpty() || bytes.size() != text.size())
+            return bytes;
+        for (int i = 0; i < bytes.size(); ++i) {
+            const ushort c = text.at(i).unicode();
+            if (bytes.at(i) == '?' && c >= 0x80 && c < 0x100 && unassigned.contains(char(c)))
+                bytes[i] = char(c);
+        }
+        return bytes;
+    }
     // Without a state these write a byte-order mark first.
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     return codec->fromUnicode(text.constData(), int(text.size()), &state);

@@ -62,6 +62,8 @@ private:
     bool ascii_same = false;
 #if QT_VERSION_MAJOR < 6
     QTextCodec *codec = nullptr;
+    // The bytes 0x80 to 0xFF that a one-byte codec reads as U+FFFD.
+    QByteArray unassigned;
 #else
     bool icu = false; // ICU writes its own substitution byte, not '?'
     int unit = 1; // bytes of UTF-16 and UTF-32 code units

@@ -7,14 +7,28 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// An angle of many turns (an RA or Dec beyond any sky) brought exactly
+// within one turn, in arcseconds, before its sine and cosine are taken.
+// Left to them, mingw's sin and cos reduce an argument beyond 2^63 in the
+// x87 unit, and gave the chart's threads and the formula different values
+// for the same entry, which the chart then put elsewhere.
+double within_turn(double arcsec)
+{
+    return std::fabs(arcsec) < site::arcsec_per_circle ? arcsec : std::fmod(arcsec, site::arcsec_per_circle);
+}
+
+} // namespace
+
 Avrel_horizontal equatorial_to_horizontal_at(double ra, double dec, double sidereal)
 {
-    double hour_angle = (sidereal - ra) * 15.0;
+    double hour_angle = within_turn((sidereal - ra) * 15.0);
     if (hour_angle < 0.0)
         hour_angle += site::arcsec_per_circle;
 
     const double h = hour_angle * site::arcsec_to_radian;
-    const double d = dec * site::pi / site::arcsec_per_pi;
+    const double d = within_turn(dec) * site::pi / site::arcsec_per_pi;
     const double z = std::acos(std::cos(d) * site::cos_latitude * std::cos(h) + site::sin_latitude * std::sin(d));
     const double a = std::atan2(std::sin(h) * std::cos(d),
                                 site::sin_latitude * std::cos(d) * std::cos(h) - site::cos_latitude * std::sin(d));

@@ -13,6 +13,8 @@ struct Avrel_run_result
     int code = -1;
     QString out;
     QString err;
+    // Why the program did not start or did not end, when it did not.
+    QString error;
 };
 
 // Runs program with no display of any kind (no QT_QPA_PLATFORM, DISPLAY,
@@ -31,6 +33,7 @@ inline Avrel_run_result run_without_display(const QString &program, const QStrin
     Avrel_run_result result;
     result.finished = process.waitForFinished(timeout_ms);
     if (!result.finished) {
+        result.error = process.errorString();
         process.kill();
         process.waitForFinished(5000);
     }

@@ -97,6 +97,8 @@ void Test_text_encoding::encode_data()
         << QByteArray("Windows-1251") << QStringLiteral("a☃b") << QByteArray("a?b");
     QTest::newRow("Windows-1251, U+001A stays beside one it lacks")
         << QByteArray("Windows-1251") << QStringLiteral("\u001a☃\u001a") << QByteArray("\x1a?\x1a");
+    QTest::newRow("Windows-1251, U+0098 is its unassigned byte")
+        << QByteArray("Windows-1251") << QString(QChar(0x98)) << QByteArray("\x98");
     QTest::newRow("KOI8-R, a character it lacks is '?'")
         << QByteArray("KOI8-R") << QStringLiteral("В€") << QByteArray("\xf7?");
     QTest::newRow("UTF-16LE, no mark written") << QByteArray("UTF-16LE") << QStringLiteral("a") << QByteArray("a\0", 2);

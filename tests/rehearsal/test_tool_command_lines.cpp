@@ -30,6 +30,9 @@ void Test_tool_command_lines::help_and_unknown_options_data()
 void Test_tool_command_lines::help_and_unknown_options()
 {
     QFETCH(QString, program);
+    // Made whole first: on Windows "/work/..." names a folder on the drive
+    // of the current folder, and the temporary one may be on another.
+    program = QFileInfo(program).absoluteFilePath();
     QTemporaryDir folder;
     const QString was = QDir::currentPath();
     QDir::setCurrent(folder.path());
@@ -39,10 +42,10 @@ void Test_tool_command_lines::help_and_unknown_options()
     QDir::setCurrent(was);
 
     QVERIFY2(help.finished && help.status == QProcess::NormalExit && help.code == 0,
-             qPrintable(QStringLiteral("exit %1: %2").arg(help.code).arg(help.err)));
+             qPrintable(QStringLiteral("exit %1 (%2): %3").arg(help.code).arg(help.error, help.err)));
     QVERIFY2(help.out.contains(QLatin1String("Usage: ")), qPrintable(help.out));
     QVERIFY2(unknown.finished && unknown.status == QProcess::NormalExit && unknown.code == 2,
-             qPrintable(QStringLiteral("exit %1: %2").arg(unknown.code).arg(unknown.err)));
+             qPrintable(QStringLiteral("exit %1 (%2): %3").arg(unknown.code).arg(unknown.error, unknown.err)));
     QVERIFY2(unknown.err.contains(QLatin1String("Unknown option 'no-such-option'"))
                  && unknown.err.contains(QLatin1String("Usage: ")),
              qPrintable(unknown.err));
