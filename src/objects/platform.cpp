@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
+#include <cstring>
+#include <new>
+
 #ifdef Q_OS_UNIX
 
 #include <QSocketNotifier>
@@ -15,6 +19,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,7 +169,36 @@ const char *locale_codeset()
     return nl_langinfo(CODESET);
 }
 
+void *map_aligned(std::size_t bytes)
+{
+    // Twice the size, then the parts before and after the aligned span go
+    // back.
+    const std::size_t mapped = 2 * bytes;
+    void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t aligned = (start + bytes - 1) & ~std::uintptr_t(bytes - 1);
+    if (aligned > start)
+        munmap(memory, aligned - start);
+    if (aligned + bytes < start + mapped)
+        munmap(reinterpret_cast<void *>(aligned + bytes), start + mapped - aligned - bytes);
+    return reinterpret_cast<void *>(aligned);
+}
+
+void unmap_aligned(void *memory, std::size_t bytes) noexcept
+{
+    munmap(memory, bytes);
+}
+
 #else // no POSIX signals, modes or locale character sets
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 Avrel_stop_signals::Avrel_stop_signals(QObject *parent) : QObject(parent) { }
 
@@ -187,6 +221,38 @@ const char *locale_codeset()
 {
     return nullptr;
 }
+
+#ifdef Q_OS_WIN
+// Windows places every allocation at a multiple of 64 KiB.
+void *map_aligned(std::size_t bytes)
+{
+    void *memory = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!memory)
+        throw std::bad_alloc();
+    if ((reinterpret_cast<std::uintptr_t>(memory) & (bytes - 1)) != 0) {
+        VirtualFree(memory, 0, MEM_RELEASE);
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+void unmap_aligned(void *memory, std::size_t) noexcept
+{
+    VirtualFree(memory, 0, MEM_RELEASE);
+}
+#else
+void *map_aligned(std::size_t bytes)
+{
+    void *memory = ::operator new(bytes, std::align_val_t(bytes));
+    std::memset(memory, 0, bytes);
+    return memory;
+}
+
+void unmap_aligned(void *memory, std::size_t bytes) noexcept
+{
+    ::operator delete(memory, std::align_val_t(bytes));
+}
+#endif
 
 #endif
 
