@@ -37,6 +37,8 @@ public:
     // blocks, without the general allocator's header and rounding.
     static void *operator new(std::size_t size) { return small_blocks::allocate(size); }
     static void operator delete(void *memory) noexcept { small_blocks::release(memory); }
+    static void *operator new(std::size_t, void *place) noexcept { return place; }
+    static void operator delete(void *, void *) noexcept { }
 
     // Stores the texts and reads ra and dec from them. The horizontal
     // position is left as it was: whoever shows one computes it for the

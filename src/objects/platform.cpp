@@ -169,16 +169,18 @@ const char *locale_codeset()
     return nl_langinfo(CODESET);
 }
 
-void *map_aligned(std::size_t bytes)
+void *map_aligned(std::size_t bytes, std::size_t alignment)
 {
-    // Twice the size, then the parts before and after the aligned span go
-    // back.
-    const std::size_t mapped = 2 * bytes;
+    // With room for the alignment; the parts before and after the aligned
+    // span then go back.
+    if (bytes > std::size_t(-1) - alignment)
+        throw std::bad_alloc();
+    const std::size_t mapped = bytes + alignment;
     void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t aligned = (start + bytes - 1) & ~std::uintptr_t(bytes - 1);
+    const std::uintptr_t aligned = (start + alignment - 1) & ~std::uintptr_t(alignment - 1);
     if (aligned > start)
         munmap(memory, aligned - start);
     if (aligned + bytes < start + mapped)
@@ -186,7 +188,7 @@ void *map_aligned(std::size_t bytes)
     return reinterpret_cast<void *>(aligned);
 }
 
-void unmap_aligned(void *memory, std::size_t bytes) noexcept
+void unmap_aligned(void *memory, std::size_t bytes, std::size_t) noexcept
 {
     munmap(memory, bytes);
 }
@@ -223,34 +225,42 @@ const char *locale_codeset()
 }
 
 #ifdef Q_OS_WIN
-// Windows places every allocation at a multiple of 64 KiB.
-void *map_aligned(std::size_t bytes)
+void *map_aligned(std::size_t bytes, std::size_t alignment)
 {
-    void *memory = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (!memory)
+    if (bytes > std::size_t(-1) - alignment)
         throw std::bad_alloc();
-    if ((reinterpret_cast<std::uintptr_t>(memory) & (bytes - 1)) != 0) {
-        VirtualFree(memory, 0, MEM_RELEASE);
-        throw std::bad_alloc();
+    // An aligned address inside a reserved range with room for the
+    // alignment, taken once the range is given back: another thread may
+    // take it first, hence the few tries.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        void *reserved = VirtualAlloc(nullptr, bytes + alignment, MEM_RESERVE, PAGE_NOACCESS);
+        if (!reserved)
+            break;
+        const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(reserved) + alignment - 1)
+            & ~std::uintptr_t(alignment - 1);
+        VirtualFree(reserved, 0, MEM_RELEASE);
+        void *memory = VirtualAlloc(reinterpret_cast<void *>(aligned), bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (memory)
+            return memory;
     }
-    return memory;
+    throw std::bad_alloc();
 }
 
-void unmap_aligned(void *memory, std::size_t) noexcept
+void unmap_aligned(void *memory, std::size_t, std::size_t) noexcept
 {
     VirtualFree(memory, 0, MEM_RELEASE);
 }
 #else
-void *map_aligned(std::size_t bytes)
+void *map_aligned(std::size_t bytes, std::size_t alignment)
 {
-    void *memory = ::operator new(bytes, std::align_val_t(bytes));
+    void *memory = ::operator new(bytes, std::align_val_t(alignment));
     std::memset(memory, 0, bytes);
     return memory;
 }
 
-void unmap_aligned(void *memory, std::size_t bytes) noexcept
+void unmap_aligned(void *memory, std::size_t, std::size_t alignment) noexcept
 {
-    ::operator delete(memory, std::align_val_t(bytes));
+    ::operator delete(memory, std::align_val_t(alignment));
 }
 #endif
 

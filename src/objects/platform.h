@@ -59,9 +59,9 @@ void make_private_files_in(const QString &folder);
 // changes. Null where the system names none.
 const char *locale_codeset();
 
-// Zeroed memory of the given size straight from the system, aligned to
-// that size, which is a power of two and a multiple of 64 KiB. Its pages
-// take room only once touched; unmap_aligned gives it all back. Throws
-// std::bad_alloc when there is none.
-void *map_aligned(std::size_t bytes);
-void unmap_aligned(void *memory, std::size_t bytes) noexcept;
+// Zeroed memory of the given size, a multiple of 64 KiB, straight from the
+// system and aligned to the given power of two, itself a multiple of
+// 64 KiB. Its pages take room only once touched; unmap_aligned, given the
+// same size and alignment, gives it all back. Throws std::bad_alloc when there is none.
+void *map_aligned(std::size_t bytes, std::size_t alignment);
+void unmap_aligned(void *memory, std::size_t bytes, std::size_t alignment) noexcept;

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <unordered_set>
 
 namespace small_blocks {
 
 namespace {
 
-// Chunks are mapped from the system aligned to their size, so that a
-// block's chunk is its address with the low bits cleared. Pages of a chunk
-// that no block has reached are never touched, and so never resident.
-constexpr std::size_t chunk_bytes = std::size_t(1) << 16;
+// Every block lies in a span mapped from the system and aligned to a
+// chunk's size, with the span's header at its start: a block's header is
+// its address with the low bits cleared. A chunk holds blocks of one size;
+// a larger block has a span of its own. Pages that no block has reached
+// are never touched, and so never resident.
+constexpr std::size_t chunk_bytes = std::size_t(1) << 20;
 constexpr std::size_t class_count = largest / alignment;
 
 struct Chunk
@@ -24,24 +25,29 @@ struct Chunk
     Chunk *previous = nullptr;
     Chunk *next = nullptr;
     bool listed = false;
+    // 0 for a span of one large block.
     std::size_t block_size = 0;
+    // Blocks handed out; the bytes of a large one.
     std::size_t used = 0;
     // Freed blocks, each holding the next one's address.
     void *freed = nullptr;
     // Blocks from here on have never been handed out.
     char *unused = nullptr;
     char *end = nullptr;
+    std::size_t span_bytes = chunk_bytes;
 
     bool full() const { return !freed && std::size_t(end - unused) < block_size; }
 };
 
 constexpr std::size_t header_bytes = (sizeof(Chunk) + alignment - 1) / alignment * alignment;
+// Spans are mapped in whole pages of any system.
+constexpr std::size_t span_unit = std::size_t(1) << 16;
 
 struct Pool
 {
     std::mutex mutex;
     Chunk *open[class_count] = {};
-    std::unordered_set<std::uintptr_t> chunks;
+    std::size_t chunks = 0;
     std::size_t in_use = 0;
 };
 
@@ -50,6 +56,11 @@ Pool &pool()
 {
     static Pool *const the_pool = new Pool;
     return *the_pool;
+}
+
+Chunk *chunk_of(void *block)
+{
+    return reinterpret_cast<Chunk *>(reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(chunk_bytes - 1));
 }
 
 void link(Chunk *&head, Chunk *chunk)
@@ -74,35 +85,52 @@ void unlink(Chunk *&head, Chunk *chunk)
     chunk->listed = false;
 }
 
-Chunk *new_chunk(Pool &the_pool, std::size_t block_size)
+Chunk *new_span(std::size_t span_bytes)
 {
-    void *memory = map_aligned(chunk_bytes);
-    try {
-        the_pool.chunks.insert(reinterpret_cast<std::uintptr_t>(memory));
-    } catch (...) {
-        unmap_aligned(memory, chunk_bytes);
-        throw;
-    }
-    auto *chunk = new (memory) Chunk;
-    chunk->block_size = block_size;
-    chunk->unused = static_cast<char *>(memory) + header_bytes;
-    chunk->end = static_cast<char *>(memory) + chunk_bytes;
+    auto *chunk = new (map_aligned(span_bytes, chunk_bytes)) Chunk;
+    chunk->span_bytes = span_bytes;
+    chunk->unused = reinterpret_cast<char *>(chunk) + header_bytes;
+    chunk->end = reinterpret_cast<char *>(chunk) + span_bytes;
     return chunk;
+}
+
+void free_span(Chunk *chunk) noexcept
+{
+    const std::size_t span_bytes = chunk->span_bytes;
+    chunk->~Chunk();
+    unmap_aligned(chunk, span_bytes, chunk_bytes);
+}
+
+void *allocate_large(std::size_t size)
+{
+    if (size > std::size_t(-1) - header_bytes - span_unit)
+        throw std::bad_alloc();
+    Chunk *chunk = new_span((header_bytes + size + span_unit - 1) / span_unit * span_unit);
+    chunk->used = size;
+    Pool &the_pool = pool();
+    const std::lock_guard<std::mutex> lock(the_pool.mutex);
+    ++the_pool.chunks;
+    the_pool.in_use += size;
+    return chunk->unused;
 }
 
 } // namespace
 
 void *allocate(std::size_t size)
 {
-    if (!pooled || size > largest)
+    if (!pooled)
         return ::operator new(size);
+    if (size > largest)
+        return allocate_large(size);
     const std::size_t index = size == 0 ? 0 : (size - 1) / alignment;
     const std::size_t block_size = (index + 1) * alignment;
     Pool &the_pool = pool();
     const std::lock_guard<std::mutex> lock(the_pool.mutex);
     Chunk *chunk = the_pool.open[index];
     if (!chunk) {
-        chunk = new_chunk(the_pool, block_size);
+        chunk = new_span(chunk_bytes);
+        chunk->block_size = block_size;
+        ++the_pool.chunks;
         link(the_pool.open[index], chunk);
     }
     void *block = chunk->freed;
@@ -127,17 +155,16 @@ void release(void *block) noexcept
         ::operator delete(block);
         return;
     }
-    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(chunk_bytes - 1);
+    Chunk *const chunk = chunk_of(block);
     Pool &the_pool = pool();
     std::unique_lock<std::mutex> lock(the_pool.mutex);
-    // A block of the general allocator cannot lie in a chunk's span, which
-    // the chunk's own allocation covers whole.
-    if (the_pool.chunks.count(base) == 0) {
+    if (chunk->block_size == 0) {
+        --the_pool.chunks;
+        the_pool.in_use -= chunk->used;
         lock.unlock();
-        ::operator delete(block);
+        free_span(chunk);
         return;
     }
-    auto *chunk = reinterpret_cast<Chunk *>(base);
     Chunk *&head = the_pool.open[chunk->block_size / alignment - 1];
     *static_cast<void **>(block) = chunk->freed;
     chunk->freed = block;
@@ -145,10 +172,9 @@ void release(void *block) noexcept
     if (--chunk->used == 0) {
         if (chunk->listed)
             unlink(head, chunk);
-        the_pool.chunks.erase(base);
+        --the_pool.chunks;
         lock.unlock();
-        chunk->~Chunk();
-        unmap_aligned(chunk, chunk_bytes);
+        free_span(chunk);
         return;
     }
     if (!chunk->listed)
@@ -159,7 +185,7 @@ std::size_t chunk_count()
 {
     Pool &the_pool = pool();
     const std::lock_guard<std::mutex> lock(the_pool.mutex);
-    return the_pool.chunks.size();
+    return the_pool.chunks;
 }
 
 std::size_t bytes_in_use()

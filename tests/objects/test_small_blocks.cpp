@@ -53,21 +53,26 @@ void Test_small_blocks::blocks_are_apart_aligned_and_keep_their_bytes_data()
 {
     QTest::addColumn<int>("smallest");
     QTest::addColumn<int>("largest");
-    QTest::newRow("every size up to the largest") << 1 << int(small_blocks::largest);
-    QTest::newRow("records") << int(sizeof(Avrel_object)) << int(sizeof(Avrel_object));
-    QTest::newRow("beyond the largest") << int(small_blocks::largest) + 1 << int(small_blocks::largest) + 100;
-    QTest::newRow("empty") << 0 << 0;
+    QTest::addColumn<int>("per_size");
+    const int largest = int(small_blocks::largest);
+    QTest::newRow("every size up to the largest") << 1 << largest << 30;
+    QTest::newRow("records") << int(sizeof(Avrel_object)) << int(sizeof(Avrel_object)) << 30000;
+    QTest::newRow("beyond the largest") << largest + 1 << largest + 40 << 10;
+    QTest::newRow("a large row") << 12 * 1024 * 1024 << 12 * 1024 * 1024 << 2;
+    QTest::newRow("empty") << 0 << 0 << 100;
 }
 
 void Test_small_blocks::blocks_are_apart_aligned_and_keep_their_bytes()
 {
     QFETCH(int, smallest);
     QFETCH(int, largest);
+    QFETCH(int, per_size);
+    const std::size_t chunks_before = small_blocks::chunk_count();
+    const std::size_t bytes_before = small_blocks::bytes_in_use();
     std::mt19937 random(7);
     std::vector<Block> blocks;
-    // Enough of each size to fill more than one chunk, freed in a random
-    // order half-way so that freed blocks are handed out again.
-    const int per_size = smallest == largest ? 3000 : 200;
+    // Records fill several chunks; half the blocks are freed in a random
+    // order half-way, so that freed blocks are handed out again.
     for (int round = 0; round < 2; ++round) {
         for (int size = smallest; size <= largest; ++size)
             for (int i = 0; i < per_size; ++i)
@@ -88,6 +93,8 @@ void Test_small_blocks::blocks_are_apart_aligned_and_keep_their_bytes()
     }
     for (const Block &block : blocks)
         small_blocks::release(block.memory);
+    QCOMPARE(small_blocks::chunk_count(), chunks_before);
+    QCOMPARE(small_blocks::bytes_in_use(), bytes_before);
 }
 
 void Test_small_blocks::chunks_go_back_when_their_blocks_do()
