@@ -208,7 +208,8 @@ int run_memory(Windows &windows, double rss_before, double heap_before)
     for (int i = 0; i < windows.rows()->count(); ++i)
         kept += Avrel_list_row_item::of(windows.rows()->item(i)).bytes().size();
     // Taken apart: records, then rows; the rest is mostly the chart's own
-    // arrays and the view's layout.
+    // arrays (with the objects list, whose buffer the chart's copy shares)
+    // and the view's layout.
     double step = heap_mb();
     qDeleteAll(windows.objects);
     windows.objects.clear();
@@ -492,8 +493,8 @@ int main(int argc, char **argv)
     print_row("  heap in use per line", memory.at(1), 0.0, 0.0, "B", 0.0);
     print_row("  list widget: items, without their bytes", memory.at(2), 0.0, 0.0, "B", 0.0);
     print_row("  list widget: the bytes each row keeps (inline)", memory.at(3), 0.0, 0.0, "B", 0.0);
-    print_row("  records (Avrel_object) and the objects list", memory.at(4), 0.0, 0.0, "B", 0.0);
-    print_row("  the rest: the chart's arrays, the view's layout", memory.at(5), 0.0, 0.0, "B", 0.0);
+    print_row("  records (Avrel_object) and their texts", memory.at(4), 0.0, 0.0, "B", 0.0);
+    print_row("  the rest: the chart's arrays, the objects list, the view", memory.at(5), 0.0, 0.0, "B", 0.0);
     std::printf("12 MB row: baseline the same list with a 100-character row in its place\n");
     print_row("12 MB row: event-loop time beyond the read", long_row.at(0), median(short_row.at(0)), 0.0, "ms", 50.0);
     return all_met ? 0 : 2;
