@@ -13,8 +13,11 @@
 
 // The chart's positions of the objects list, kept between repaints in the
 // chart's own arrays (list order); the records are read only when the list
-// window tells of a change. Each entry's terms that do not depend on the
-// sidereal time are computed once for its RA and Dec.
+// window tells of a change. A long list makes the arrays' size count: they
+// keep 29 bytes per entry (RA and Dec 16, the kind 1, the pixel 8, the
+// time 4), and the copy of the list shares the list window's buffer until
+// that list changes. The sines and cosines of RA and Dec are computed
+// again whenever an entry is, which costs less than keeping them.
 //
 // Each entry also keeps the sidereal time until which its pixel cannot
 // change: its distance to the nearest pixel edge (or to the 86 degree cut)
@@ -95,13 +98,15 @@ private:
     template <typename T>
     using Entries = std::vector<T, Growth_allocator<T>>;
 
-    enum Kind : unsigned char { object, comment, new_object };
+    enum Kind : unsigned char { object, comment };
 
     void take_list(const Avrel_objects &objects);
     bool take_list_in_place(const Avrel_objects &objects);
     // Computes the entries from begin to end, all or only those whose time
     // has passed, and notes their moves.
     std::size_t compute_range(std::size_t begin, std::size_t end, bool all, std::vector<Move> &moves);
+    // One entry, with the sines and cosines of its RA and Dec.
+    void compute_entry(std::size_t i, const Avrel_equatorial_terms &terms, std::vector<Move> &moves);
     // Inline: called for every entry computed.
     void note_move(std::vector<Move> &moves, const Pixel &from, const Pixel &to, int index) const
     {
@@ -110,16 +115,19 @@ private:
         moves.push_back({from, to, index});
     }
 
-    // Per entry, in list order.
-    Entries<const Avrel_object *> records;
+    // The list as it was last taken, to match the next one against. Only
+    // read (a write would copy the shared buffer), also by the threads.
+    Avrel_objects records;
+    // Per entry, in list order. RA and Dec are what the pixel was computed
+    // from, against which a record changed in place is found.
     Entries<double> ra;
     Entries<double> dec;
-    Entries<Avrel_equatorial_terms> terms;
     Entries<Kind> kinds;
     // A plain vector: pickers and layers take it as it is.
     std::vector<Pixel> pixels;
-    // The sidereal time, on the clock below, up to which the pixel stands.
-    Entries<double> valid_until;
+    // The sidereal time, on the clock below, up to which the pixel stands;
+    // a float rounded down from the time computed, so never later than it.
+    Entries<float> valid_until;
     // How many entries the list just taken made due.
     std::size_t due_from_list = 0;
 
