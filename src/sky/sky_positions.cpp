@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
@@ -61,33 +60,6 @@ constexpr int parts_per_thread = 6;
 double distance_to_whole(double value)
 {
     return std::fabs(value - std::floor(value + 0.5));
-}
-
-// The latest float time not after the given one: an entry is then computed
-// again at or before the time its pixel can change, never after. A NaN is
-// due at every step.
-float time_down(double time)
-{
-    constexpr float largest = std::numeric_limits<float>::max();
-    constexpr float infinite = std::numeric_limits<float>::infinity();
-    if (!(time >= -static_cast<double>(largest)))
-        return -infinite;
-    if (time > static_cast<double>(largest))
-        return time == never ? infinite : largest;
-    float down = static_cast<float>(time);
-    // Rounded up by half the times: then the next float toward minus
-    // infinity, without a branch that would miss as often.
-    const bool over = static_cast<double>(down) > time;
-    std::uint32_t bits;
-    std::memcpy(&bits, &down, sizeof bits);
-    if (down > 0.0f)
-        bits -= over;
-    else if (down < 0.0f)
-        bits += over;
-    else if (over)
-        bits = 0x80000001u;
-    std::memcpy(&down, &bits, sizeof down);
-    return down;
 }
 
 } // namespace
@@ -233,7 +205,7 @@ void Avrel_sky_positions::compute_entry(std::size_t i, const Avrel_equatorial_te
     const Pixel was = pixels[i];
     if (kinds[i] == comment) {
         pixels[i] = Pixel();
-        valid_until[i] = time_down(never);
+        valid_until[i] = sky_time_down(never);
         note_move(moves, was, pixels[i], static_cast<int>(i));
         return;
     }
@@ -246,7 +218,7 @@ void Avrel_sky_positions::compute_entry(std::size_t i, const Avrel_equatorial_te
         // Below the cut, as about half a list is: no azimuth needed.
         pixels[i] = Pixel();
         const double wait = (zenith.zenith_distance - sky_hidden_zenith) / speed;
-        valid_until[i] = time_down(wait >= 0.0 ? clock + wait : clock);
+        valid_until[i] = sky_time_down(wait >= 0.0 ? clock + wait : clock);
         note_move(moves, was, pixels[i], static_cast<int>(i));
         return;
     }
@@ -266,7 +238,7 @@ void Avrel_sky_positions::compute_entry(std::size_t i, const Avrel_equatorial_te
     }
     // A NaN (a position that is not a number, or 0 over 0) is looked
     // at again at every step.
-    valid_until[i] = time_down(wait >= 0.0 ? clock + wait : clock);
+    valid_until[i] = sky_time_down(wait >= 0.0 ? clock + wait : clock);
     note_move(moves, was, pixels[i], static_cast<int>(i));
 }
 

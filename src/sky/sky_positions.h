@@ -6,18 +6,48 @@
 #include "sky/sky_projection.h"
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
+
+// The latest float not after the given time: a kept time then never lets
+// an entry wait past the time computed for it. The infinities stay; a NaN
+// gives minus infinity, due at once. Inline: called for every entry
+// computed.
+inline float sky_time_down(double time)
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    constexpr float infinite = std::numeric_limits<float>::infinity();
+    if (!(time >= -static_cast<double>(largest)))
+        return -infinite;
+    if (time > static_cast<double>(largest))
+        return time == std::numeric_limits<double>::infinity() ? infinite : largest;
+    float down = static_cast<float>(time);
+    // Rounded up by half the times: then the next float toward minus
+    // infinity, without a branch that would miss as often.
+    const bool over = static_cast<double>(down) > time;
+    std::uint32_t bits;
+    std::memcpy(&bits, &down, sizeof bits);
+    if (down > 0.0f)
+        bits -= over;
+    else if (down < 0.0f)
+        bits += over;
+    else if (over)
+        bits = 0x80000001u;
+    std::memcpy(&down, &bits, sizeof down);
+    return down;
+}
 
 // The chart's positions of the objects list, kept between repaints in the
 // chart's own arrays (list order); the records are read only when the list
 // window tells of a change. A long list makes the arrays' size count: they
 // keep 29 bytes per entry (RA and Dec 16, the kind 1, the pixel 8, the
 // time 4), and the copy of the list shares the list window's buffer until
-// that list changes. The sines and cosines of RA and Dec are computed
-// again whenever an entry is, which costs less than keeping them.
+// that list changes. The sines and cosines of RA and Dec are not kept
+// (32 bytes): each entry computed takes them again.
 //
 // Each entry also keeps the sidereal time until which its pixel cannot
 // change: its distance to the nearest pixel edge (or to the 86 degree cut)
