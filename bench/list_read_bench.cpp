@@ -26,6 +26,7 @@
 #include "list/lst_reader.h"
 #include "objects/avrel_object.h"
 #include "objects/sidereal_time.h"
+#include "objects/small_blocks.h"
 #include "sky/avrel_sky.h"
 #include "tool_options.h"
 
@@ -184,12 +185,12 @@ void run_until_done(Avrel_list &list)
         run_events(5);
 }
 
-// The heap in use, from the allocator itself: its arena and the large
-// blocks it maps apart.
+// The heap in use, from the allocators themselves: the general one's arena
+// and the large blocks it maps apart, and the small blocks handed out.
 double heap_mb()
 {
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    return double(info.uordblks + info.hblkhd + small_blocks::bytes_in_use()) / (1024.0 * 1024.0);
 }
 
 // Prints what the list holds per line, after the chart's first paint.

@@ -12,7 +12,7 @@
 #include "tcs/console.h"
 #include "tcs/console_log.h"
 #include "tcs/host_test.h"
-#include "tcs/platform.h"
+#include "objects/platform.h"
 #include "tcs/tcs_box.h"
 #include "tcs/tcs_settings.h"
 

@@ -13,7 +13,7 @@
 #include "list/lst_writer.h"
 #include "sky/avrel_sky.h"
 #include "tcs/console.h"
-#include "tcs/platform.h"
+#include "objects/platform.h"
 #include "tcs/tcs_box.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/windows_console.h"
 #include "avrel_config.h"
 #include "tcs/console.h"
-#include "tcs/platform.h"
+#include "objects/platform.h"
 #include "tcs/tcs_settings.h"
 
 #include <QApplication>

@@ -111,6 +111,17 @@ public:
         return true;
     }
 
+    bool operator==(const QString &text) const
+    {
+        if (size != text.size())
+            return false;
+        const ushort *const chars = text.utf16();
+        for (int i = 0; i < size; ++i)
+            if (ushort(out[i]) != chars[i])
+                return false;
+        return true;
+    }
+
     QString text() const { return text_of(out.constData(), size); }
 
 private:
@@ -118,7 +129,10 @@ private:
     int size = 0;
 };
 
-// The epoch texts of nearly every line share one string.
+// The epoch texts of nearly every line share one string, and the lines of
+// any other epoch share one per epoch while it is among the last few seen
+// (a list of a few nights' dates): a list of a million lines would
+// otherwise hold a copy of its epoch for each.
 template <typename Char>
 QString epoch_of_column(const Char *begin, const Char *end)
 {
@@ -129,7 +143,23 @@ QString epoch_of_column(const Char *begin, const Char *end)
         return j2000;
     if (column == QLatin1String("1950.0"))
         return b1950;
-    return lst_epoch_text(column.text());
+    struct Seen
+    {
+        QString column;
+        QString epoch;
+    };
+    constexpr int kept = 8;
+    // Per thread, so that lists may be read on any.
+    thread_local Seen seen[kept];
+    thread_local int next = 0;
+    for (const Seen &one : seen)
+        if (!one.column.isNull() && column == one.column)
+            return one.epoch;
+    Seen &place = seen[next];
+    next = (next + 1) % kept;
+    place.column = column.text();
+    place.epoch = lst_epoch_text(place.column);
+    return place.epoch;
 }
 
 // "^\s*[0-9]+\s+[0-9]+\s+[0-9]+", \s being ASCII white space only, as a

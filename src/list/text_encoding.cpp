@@ -7,7 +7,7 @@
 #include <QTextCodec>
 #endif
 
-#include "tcs/platform.h"
+#include "objects/platform.h"
 
 namespace {
 

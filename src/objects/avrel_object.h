@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "objects/small_blocks.h"
+
 #include <QList>
 #include <QString>
+
+#include <cstddef>
 
 // One sky position: an entry of the objects list (object or comment), the
 // telescope, and, through its second base, the main window, whose
@@ -28,6 +32,13 @@ public:
 
     Avrel_object(const Avrel_object &) = delete;
     Avrel_object &operator=(const Avrel_object &) = delete;
+
+    // A list holds its records by the million: each comes from the small
+    // blocks, without the general allocator's header and rounding.
+    static void *operator new(std::size_t size) { return small_blocks::allocate(size); }
+    static void operator delete(void *memory) noexcept { small_blocks::release(memory); }
+    static void *operator new(std::size_t, void *place) noexcept { return place; }
+    static void operator delete(void *, void *) noexcept { }
 
     // Stores the texts and reads ra and dec from them. The horizontal
     // position is left as it was: whoever shows one computes it for the

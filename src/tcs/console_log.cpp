@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console_log.h"
 
-#include "tcs/platform.h"
+#include "objects/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
+#include <cstring>
+#include <new>
+
 #ifdef Q_OS_UNIX
 
 #include <QSocketNotifier>
@@ -15,6 +19,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,7 +169,38 @@ const char *locale_codeset()
     return nl_langinfo(CODESET);
 }
 
+void *map_aligned(std::size_t bytes, std::size_t alignment)
+{
+    // With room for the alignment; the parts before and after the aligned
+    // span then go back.
+    if (bytes > std::size_t(-1) - alignment)
+        throw std::bad_alloc();
+    const std::size_t mapped = bytes + alignment;
+    void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t aligned = (start + alignment - 1) & ~std::uintptr_t(alignment - 1);
+    if (aligned > start)
+        munmap(memory, aligned - start);
+    if (aligned + bytes < start + mapped)
+        munmap(reinterpret_cast<void *>(aligned + bytes), start + mapped - aligned - bytes);
+    return reinterpret_cast<void *>(aligned);
+}
+
+void unmap_aligned(void *memory, std::size_t bytes, std::size_t) noexcept
+{
+    munmap(memory, bytes);
+}
+
 #else // no POSIX signals, modes or locale character sets
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 Avrel_stop_signals::Avrel_stop_signals(QObject *parent) : QObject(parent) { }
 
@@ -187,6 +223,46 @@ const char *locale_codeset()
 {
     return nullptr;
 }
+
+#ifdef Q_OS_WIN
+void *map_aligned(std::size_t bytes, std::size_t alignment)
+{
+    if (bytes > std::size_t(-1) - alignment)
+        throw std::bad_alloc();
+    // An aligned address inside a reserved range with room for the
+    // alignment, taken once the range is given back: another thread may
+    // take it first, hence the few tries.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        void *reserved = VirtualAlloc(nullptr, bytes + alignment, MEM_RESERVE, PAGE_NOACCESS);
+        if (!reserved)
+            break;
+        const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(reserved) + alignment - 1)
+            & ~std::uintptr_t(alignment - 1);
+        VirtualFree(reserved, 0, MEM_RELEASE);
+        void *memory = VirtualAlloc(reinterpret_cast<void *>(aligned), bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (memory)
+            return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void unmap_aligned(void *memory, std::size_t, std::size_t) noexcept
+{
+    VirtualFree(memory, 0, MEM_RELEASE);
+}
+#else
+void *map_aligned(std::size_t bytes, std::size_t alignment)
+{
+    void *memory = ::operator new(bytes, std::align_val_t(alignment));
+    std::memset(memory, 0, bytes);
+    return memory;
+}
+
+void unmap_aligned(void *memory, std::size_t, std::size_t alignment) noexcept
+{
+    ::operator delete(memory, std::align_val_t(alignment));
+}
+#endif
 
 #endif
 

@@ -2,13 +2,16 @@
 #pragma once
 
 // What the program needs of the operating system beyond Qt: the signals
-// that ask it to stop, files that only their owner may read, and the
-// locale's character set. POSIX systems have all three; elsewhere the
-// signals are not watched, the modes are the system's own (a user's
-// application data folder is private there) and Qt knows the code page.
+// that ask it to stop, files that only their owner may read, the locale's
+// character set, and memory mapped whole. POSIX systems have all four;
+// elsewhere the signals are not watched, the modes are the system's own (a
+// user's application data folder is private there) and Qt knows the code
+// page; Windows maps memory too.
 
 #include <QObject>
 #include <QString>
+
+#include <cstddef>
 
 class QSocketNotifier;
 
@@ -55,3 +58,10 @@ void make_private_files_in(const QString &folder);
 // it ("UTF-8", "KOI8-R", "ANSI_X3.4-1968"); valid until the locale next
 // changes. Null where the system names none.
 const char *locale_codeset();
+
+// Zeroed memory of the given size, a multiple of 64 KiB, straight from the
+// system and aligned to the given power of two, itself a multiple of
+// 64 KiB. Its pages take room only once touched; unmap_aligned, given the
+// same size and alignment, gives it all back. Throws std::bad_alloc when there is none.
+void *map_aligned(std::size_t bytes, std::size_t alignment);
+void unmap_aligned(void *memory, std::size_t bytes, std::size_t alignment) noexcept;
