@@ -208,8 +208,8 @@ int run_memory(Windows &windows, double rss_before, double heap_before)
     for (int i = 0; i < windows.rows()->count(); ++i)
         kept += Avrel_list_row_item::of(windows.rows()->item(i)).bytes().size();
     // Taken apart: records, then rows; the rest is mostly the chart's own
-    // arrays (with the objects list, whose buffer the chart's copy shares)
-    // and the view's layout.
+    // arrays and the view's layout. The objects list's own buffer is in
+    // the rest: the chart's copy of the list shares it, so clear() keeps it.
     double step = heap_mb();
     qDeleteAll(windows.objects);
     windows.objects.clear();

@@ -6,15 +6,48 @@
 #include "sky/sky_projection.h"
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
+// The latest float not after the given time: a kept time then never lets
+// an entry wait past the time computed for it. The infinities stay; a NaN
+// gives minus infinity, due at once. Inline: called for every entry
+// computed.
+inline float sky_time_down(double time)
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    constexpr float infinite = std::numeric_limits<float>::infinity();
+    if (!(time >= -static_cast<double>(largest)))
+        return -infinite;
+    if (time > static_cast<double>(largest))
+        return time == std::numeric_limits<double>::infinity() ? infinite : largest;
+    float down = static_cast<float>(time);
+    // Rounded up by half the times: then the next float toward minus
+    // infinity, without a branch that would miss as often.
+    const bool over = static_cast<double>(down) > time;
+    std::uint32_t bits;
+    std::memcpy(&bits, &down, sizeof bits);
+    if (down > 0.0f)
+        bits -= over;
+    else if (down < 0.0f)
+        bits += over;
+    else if (over)
+        bits = 0x80000001u;
+    std::memcpy(&down, &bits, sizeof down);
+    return down;
+}
+
 // The chart's positions of the objects list, kept between repaints in the
 // chart's own arrays (list order); the records are read only when the list
-// window tells of a change. Each entry's terms that do not depend on the
-// sidereal time are computed once for its RA and Dec.
+// window tells of a change. A long list makes the arrays' size count: they
+// keep 29 bytes per entry (RA and Dec 16, the kind 1, the pixel 8, the
+// time 4), and the copy of the list shares the list window's buffer until
+// that list changes. The sines and cosines of RA and Dec are not kept
+// (32 bytes): each entry computed takes them again.
 //
 // Each entry also keeps the sidereal time until which its pixel cannot
 // change: its distance to the nearest pixel edge (or to the 86 degree cut)
@@ -95,13 +128,15 @@ private:
     template <typename T>
     using Entries = std::vector<T, Growth_allocator<T>>;
 
-    enum Kind : unsigned char { object, comment, new_object };
+    enum Kind : unsigned char { object, comment };
 
     void take_list(const Avrel_objects &objects);
     bool take_list_in_place(const Avrel_objects &objects);
     // Computes the entries from begin to end, all or only those whose time
     // has passed, and notes their moves.
     std::size_t compute_range(std::size_t begin, std::size_t end, bool all, std::vector<Move> &moves);
+    // One entry, with the sines and cosines of its RA and Dec.
+    void compute_entry(std::size_t i, const Avrel_equatorial_terms &terms, std::vector<Move> &moves);
     // Inline: called for every entry computed.
     void note_move(std::vector<Move> &moves, const Pixel &from, const Pixel &to, int index) const
     {
@@ -110,16 +145,19 @@ private:
         moves.push_back({from, to, index});
     }
 
-    // Per entry, in list order.
-    Entries<const Avrel_object *> records;
+    // The list as it was last taken, to match the next one against. Only
+    // read (a write would copy the shared buffer), also by the threads.
+    Avrel_objects records;
+    // Per entry, in list order. RA and Dec are what the pixel was computed
+    // from, against which a record changed in place is found.
     Entries<double> ra;
     Entries<double> dec;
-    Entries<Avrel_equatorial_terms> terms;
     Entries<Kind> kinds;
     // A plain vector: pickers and layers take it as it is.
     std::vector<Pixel> pixels;
-    // The sidereal time, on the clock below, up to which the pixel stands.
-    Entries<double> valid_until;
+    // The sidereal time, on the clock below, up to which the pixel stands;
+    // a float rounded down from the time computed, so never later than it.
+    Entries<float> valid_until;
     // How many entries the list just taken made due.
     std::size_t due_from_list = 0;
 

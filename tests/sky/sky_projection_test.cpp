@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -89,6 +90,8 @@ private slots:
     void kept_pixels_follow_small_steps_data();
     void kept_pixels_follow_small_steps();
     void kept_positions_report_their_moves();
+    void kept_times_round_down_data();
+    void kept_times_round_down();
 
     void telescope_texts_fold_azimuth();
     void selection_texts_wrap_hour_angle_data();
@@ -581,6 +584,43 @@ void Sky_projection_test::kept_positions_report_their_moves()
     QVERIFY(positions.update(entries.list, 550, false, sidereal_time));
     QVERIFY(positions.moved_all());
     QVERIFY(positions.moves().empty());
+}
+
+// An entry's kept time may come early, never late: rounded to the nearest
+// float, half of them would let a pixel change unseen for a moment.
+void Sky_projection_test::kept_times_round_down_data()
+{
+    constexpr float float_max = std::numeric_limits<float>::max();
+    constexpr float float_inf = std::numeric_limits<float>::infinity();
+    QTest::addColumn<double>("time");
+    QTest::addColumn<float>("wanted");
+    QTest::newRow("a float as it is") << 1024.5 << 1024.5f;
+    QTest::newRow("0.1, whose nearest float is above") << 0.1 << std::nextafter(0.1f, 0.0f);
+    QTest::newRow("-0.1, whose nearest float is below") << -0.1 << -0.1f;
+    QTest::newRow("a tie that rounds up to even") << 16777219.0 << 16777218.0f;
+    QTest::newRow("a tie that rounds down to even") << 16777217.0 << 16777216.0f;
+    QTest::newRow("a night of small steps") << 86400.0 + 1.0 / 3.0 << 86400.328125f;
+    QTest::newRow("below 0 by less than any float") << -1e-50 << -std::numeric_limits<float>::denorm_min();
+    QTest::newRow("beyond the floats") << 1e300 << float_max;
+    QTest::newRow("below the floats") << -1e300 << -float_inf;
+    QTest::newRow("never") << inf_value << float_inf;
+    QTest::newRow("due at once") << -inf_value << -float_inf;
+    QTest::newRow("not a number") << nan_value << -float_inf;
+}
+
+void Sky_projection_test::kept_times_round_down()
+{
+    QFETCH(double, time);
+    QFETCH(float, wanted);
+    const float kept = sky_time_down(time);
+    QVERIFY2(std::memcmp(&kept, &wanted, sizeof kept) == 0,
+             qPrintable(QStringLiteral("%1 kept as %2, wanted %3")
+                            .arg(time, 0, 'g', 17)
+                            .arg(double(kept), 0, 'g', 17)
+                            .arg(double(wanted), 0, 'g', 17)));
+    // The latest such float: the next one up is after the time.
+    if (std::isfinite(time) && std::fabs(time) < 1e38)
+        QVERIFY(double(kept) <= time && double(std::nextafter(kept, std::numeric_limits<float>::infinity())) > time);
 }
 
 void Sky_projection_test::telescope_texts_fold_azimuth()
