@@ -7,12 +7,12 @@
 #include "list/avrel_list.h"
 #include "list/lst_recovery.h"
 #include "objects/coordinate_text.h"
+#include "objects/platform.h"
 #include "objects/sidereal_time.h"
 #include "sky/avrel_sky.h"
 #include "tcs/console.h"
 #include "tcs/console_log.h"
 #include "tcs/host_test.h"
-#include "objects/platform.h"
 #include "tcs/tcs_box.h"
 #include "tcs/tcs_settings.h"
 

@@ -11,9 +11,9 @@
 #include "list/avrel_list.h"
 #include "list/lst_recovery.h"
 #include "list/lst_writer.h"
+#include "objects/platform.h"
 #include "sky/avrel_sky.h"
 #include "tcs/console.h"
-#include "objects/platform.h"
 #include "tcs/tcs_box.h"
 
 #include <QApplication>

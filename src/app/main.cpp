@@ -2,8 +2,8 @@
 #include "app/avrel_obj_list.h"
 #include "app/windows_console.h"
 #include "avrel_config.h"
-#include "tcs/console.h"
 #include "objects/platform.h"
+#include "tcs/console.h"
 #include "tcs/tcs_settings.h"
 
 #include <QApplication>
