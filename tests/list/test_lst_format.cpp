@@ -49,6 +49,7 @@ private slots:
     void epoch_text_data();
     void epoch_text();
     void epoch_text_of_every_day();
+    void lines_of_one_epoch_share_its_text();
     void apply_line_uses_the_named_setter();
     void object_row();
     void coordinates_accepted_data();
@@ -280,6 +281,33 @@ void Test_lst_format::epoch_text_of_every_day()
             QCOMPARE(lst_epoch_text(date.toString(QStringLiteral("dd-MM-yyyy.5"))), expected);
         }
     }
+}
+
+// Lines read one after another keep a few recent epochs' texts: each line
+// must still get its own epoch, however the dates come, and lines of the
+// same epoch share one string.
+void Test_lst_format::lines_of_one_epoch_share_its_text()
+{
+    // Twelve dates of equal length in turn (more than are kept), then a
+    // few of them again and again, and the epochs that are never dates.
+    QStringList columns;
+    for (int round = 0; round < 3; ++round)
+        for (int month = 1; month <= 12; ++month)
+            columns << QDate(2024, month, 10 + round).toString(QStringLiteral("dd-MM-yyyy"));
+    for (int i = 0; i < 30; ++i)
+        columns << QStringLiteral("01-0%1-2025").arg(1 + i % 3);
+    columns << QStringLiteral("J2000") << QStringLiteral("1950.0") << QStringLiteral("J2000")
+            << QStringLiteral("31-02-2024");
+    QList<QString> epochs;
+    for (const QString &column : columns) {
+        const Avrel_lst_line line = parse_lst_line(QStringLiteral("12 30 00 ; -05 30 00 ; %1 # M 104").arg(column));
+        QCOMPARE(line.epoch_text, lst_epoch_text(column));
+        epochs << line.epoch_text;
+    }
+    for (int i = 39; i < 66; ++i)
+        QVERIFY2(epochs.at(i).constData() == epochs.at(i - 3).constData(),
+                 qPrintable(QStringLiteral("line %1 (%2) has a copy of its epoch").arg(i).arg(columns.at(i))));
+    QVERIFY(epochs.at(66).constData() == epochs.at(68).constData());
 }
 
 // Each setter form must end in the same texts the record would get from the
