@@ -205,8 +205,9 @@ int run_memory(Windows &windows, double rss_before, double heap_before)
     const double rss = resident_mb() - rss_before;
     const double heap = heap_mb() - heap_before;
     double kept = 0.0;
-    for (int i = 0; i < windows.rows()->count(); ++i)
-        kept += Avrel_list_row_item::of(windows.rows()->item(i)).bytes().size();
+    const QListWidget *const rows = windows.rows();
+    for (int i = 0; i < rows->count(); ++i)
+        kept += Avrel_list_row_item::of(rows->item(i)).bytes().size();
     // Taken apart: records, then rows; the rest is mostly the chart's own
     // arrays and the view's layout. The objects list's own buffer is in
     // the rest: the chart's copy of the list shares it, so clear() keeps it.
