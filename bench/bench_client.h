@@ -24,7 +24,7 @@ T *child(QWidget *window, const char *name)
 {
     T *found = named_child<T>(window, name);
     if (!found)
-        qFatal("no widget %s", name);
+        qFatal("no child %s", name);
     return found;
 }
 

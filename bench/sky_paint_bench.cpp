@@ -69,7 +69,6 @@ const char *change_text(Change change)
 
 struct Bench
 {
-    QApplication *app = nullptr;
     Avrel_object telescope;
     Avrel_objects objects;
     std::unique_ptr<Avrel_sky> sky;
@@ -218,7 +217,6 @@ int main(int argc, char **argv)
     qputenv("AVREL_TCS_HOST", sim.host().toLatin1());
 
     Bench bench;
-    bench.app = &app;
     sidereal_time = 30000.0;
     Avrel_object &telescope = bench.telescope;
     telescope.no_coords = false;

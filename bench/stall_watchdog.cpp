@@ -207,17 +207,11 @@ private:
 void Run::chart_phases(QWidget &window)
 {
     Avrel_sky *sky = top_level<Avrel_sky>();
-    const auto action = [&window](const char *name) {
-        auto *found = window.findChild<QAction *>(QLatin1String(name));
-        if (!found)
-            qFatal("no action %s", name);
-        return found;
-    };
     const QSize size = sky->size();
     report(QStringLiteral("chart resized"), measure([sky, size] { sky->resize(size + QSize(60, 60)); }, 2000));
     report(QStringLiteral("chart resized back"), measure([sky, size] { sky->resize(size); }, 2000));
-    QAction *view = action("actionViewAvrel");
-    QAction *grid = action("actionAZGrid");
+    auto *view = child<QAction>(&window, "actionViewAvrel");
+    auto *grid = child<QAction>(&window, "actionAZGrid");
     report(QStringLiteral("view switched"), measure([view] { view->trigger(); }, 2000));
     report(QStringLiteral("view switched back"), measure([view] { view->trigger(); }, 2000));
     report(QStringLiteral("grid switched"), measure([grid] { grid->trigger(); }, 2000));
@@ -230,9 +224,7 @@ void Run::chart_phases(QWidget &window)
 // What the observer does with 10^6 objects on the chart, each a phase.
 int Run::million_phases(QWidget &window, Avrel_list &list, const QString &saved)
 {
-    auto *language = window.findChild<QAction *>(QStringLiteral("actionNatLang"));
-    if (!language)
-        qFatal("no language action");
+    auto *language = child<QAction>(&window, "actionNatLang");
     // The chart's first paint with the list, outside the phases.
     run_for(3000);
     Avrel_list *list_window = &list;
@@ -380,7 +372,8 @@ bool run_child(const QString &kind, double slew_seconds, Samples *samples)
         {QStringLiteral("--run"), kind, QStringLiteral("--slew-seconds"), QString::number(slew_seconds)});
     child_process.setProcessChannelMode(QProcess::SeparateChannels);
     child_process.start();
-    if (!child_process.waitForFinished(static_cast<int>(slew_seconds * 1000.0) + 180000)) {
+    // The million-line run tracks and then slews, each for slew_seconds.
+    if (!child_process.waitForFinished(static_cast<int>(2.0 * slew_seconds * 1000.0) + 180000)) {
         std::fprintf(stderr, "%s run did not finish\n", qPrintable(kind));
         child_process.kill();
         return false;

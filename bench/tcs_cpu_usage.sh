@@ -83,16 +83,30 @@ summary() {
             for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
             return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
         }
-        { f[NR] = 100 * $1; e[NR] = 100 * $2; d[NR] = 100 * ($1 - $2); ff[NR] = f[NR]; ee[NR] = e[NR] }
+        # A pair with a failed run is left out rather than read as 0 %.
+        $1 == "" || $2 == "" { next }
+        { ++n; f[n] = 100 * $1; e[n] = 100 * $2; d[n] = 100 * ($1 - $2) }
         END {
-            if (NR == 0) { print "   no runs"; exit }
-            mf = median(f, NR); me = median(e, NR); md = median(d, NR)
+            if (n == 0) { print "   no runs"; exit 1 }
+            mf = median(f, n); me = median(e, n); md = median(d, n)
             printf "   %s: %.3f %% of a core with 100 000 objects (%.3f-%.3f), %.3f %% with an empty list (%.3f-%.3f); paired excess %.3f %%; %d runs\n",
-                mode, mf, f[1], f[NR], me, e[1], e[NR], md, NR
+                mode, mf, f[1], f[n], me, e[1], e[n], md, n
             printf "figure|CPU while %s %g s with 100 000 objects on the chart|%.3f|%.3f|%% of a core|<= %s %%|%s\n",
                 mode, s, mf, me, target, (mf <= target ? "met" : "MISSED")
+            exit (mf <= target ? 0 : 2)
         }'
 }
+# 1 when a run failed, else 2 when a target was missed.
+note_summary() {
+    local rc="$1"
+    if [ "$rc" -eq 1 ]; then
+        status=1
+    elif [ "$rc" -eq 2 ] && [ "$status" -eq 0 ]; then
+        status=2
+    fi
+}
 summary slew slewing 0.6
+note_summary $?
 summary track tracking 0.3
+note_summary $?
 exit $status

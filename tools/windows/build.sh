@@ -99,7 +99,7 @@ step_qt() {
     mkdir -p "$QT_PREFIX/lib/fonts" "$QT_PREFIX/translations"
     cp -u /usr/share/fonts/truetype/dejavu/*.ttf "$QT_PREFIX/lib/fonts/"
     cp -u /usr/share/qt5/translations/qt_*.qm /usr/share/qt5/translations/qtbase_*.qm \
-        "$QT_PREFIX/translations/" 2>/dev/null || true
+        "$QT_PREFIX/translations/"
 }
 
 step_erfa() {
