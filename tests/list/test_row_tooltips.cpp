@@ -97,6 +97,7 @@ void Test_row_tooltips::initTestCase()
 
 void Test_row_tooltips::cleanupTestCase()
 {
+    list->clear_list();
     list.reset();
     sky.reset();
     sim.stop();

@@ -632,6 +632,7 @@ void Sky_paint_test::second_pick_hands_over()
     QVERIFY(receiver.names.isEmpty());
     press(5);
     QCOMPARE(receiver.names, QStringList{QStringLiteral("object 5")});
+    list.clear_list();
     sky->set_list_window(nullptr);
 }
 
