@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
@@ -197,13 +196,13 @@ void Avrel_night_plan::set_windows(Avrel_list *list, Avrel_sky *sky)
 {
     list_window = list;
     sky_window = sky;
-    // Row i of the list widget is entry i: its model says when entries
-    // come and go, whoever adds or removes them.
-    if (auto *rows_widget = list ? list->findChild<QListWidget *>(QStringLiteral("avrel_obj_lst")) : nullptr) {
-        QAbstractItemModel *list_model = rows_widget->model();
-        connect(list_model, &QAbstractItemModel::rowsInserted, this, &Avrel_night_plan::schedule_recompute);
-        connect(list_model, &QAbstractItemModel::rowsRemoved, this, &Avrel_night_plan::schedule_recompute);
-        connect(list_model, &QAbstractItemModel::modelReset, this, &Avrel_night_plan::schedule_recompute);
+    // Told once per edit and once at a read's end, not for each row.
+    if (list) {
+        const QPointer<Avrel_night_plan> self(this);
+        list->set_entries_listener([self] {
+            if (self)
+                self->schedule_recompute();
+        });
     }
 }
 
@@ -544,7 +543,8 @@ void Avrel_night_plan::finish_save(bool written)
     if (written)
         return;
     const QString native_name = QDir::toNativeSeparators(save_name);
-    console_err_line(QStringLiteral("Cannot save the night plan to %1: %2").arg(native_name, reason));
+    // The name and the system's reason may hold any character.
+    console_err_line(console_safe(QStringLiteral("Cannot save the night plan to %1: %2").arg(native_name, reason)));
     QMessageBox box(QMessageBox::Warning, tr("Night plan"),
                     tr("Cannot save the night plan to %1:\n%2").arg(native_name, reason), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);

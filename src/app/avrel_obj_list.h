@@ -174,6 +174,10 @@ private:
     // Asks before a slew to a target below the horizon; true when the slew
     // may go on (src/app/avrel_obj_list_safety.cpp).
     bool slew_target_confirmed();
+    // The sidereal time of now for what is checked or shown now: the last
+    // good state reply's advanced to now (the last poll may be a minute
+    // old), else the clock's estimate; never no time.
+    double present_sidereal_seconds() const;
     void send_queued_stop();
     // No "Level" line has been shown since start, Set or a failed read, so
     // the next one is shown whatever its value (0 included).
@@ -235,7 +239,7 @@ private:
     bool want_object = false;
     bool state_ok = false;
     // The sidereal time of the last good state reply that had one, and since
-    // when it stands, for the below-horizon question; invalid after a failed
+    // when it stands, for present_sidereal_seconds(); invalid after a failed
     // read (sidereal_time then holds the clock's estimate).
     double reply_sidereal_time = 0.0;
     QElapsedTimer reply_sidereal_clock;

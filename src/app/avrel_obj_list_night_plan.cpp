@@ -17,8 +17,9 @@ void Avrel_Obj_List::create_night_plan()
     // The plan, like the other secondary windows, may outlive this window.
     const QPointer<Avrel_Obj_List> self(this);
     night_plan_window->set_flip_source([self] { return self && self->tel_flip; });
-    night_plan_window->set_sidereal_source(
-        [self] { return present_sidereal_time(self && self->state_ok, QDateTime::currentDateTime()); });
+    night_plan_window->set_sidereal_source([self] {
+        return self ? self->present_sidereal_seconds() : clock_sidereal_estimate(QDateTime::currentDateTime());
+    });
     night_plan_window->recompute();
 }
 

@@ -24,6 +24,12 @@ void Avrel_Obj_List::watch_wait(QNetworkReply *reply)
     tcs_wait->watch(reply);
 }
 
+double Avrel_Obj_List::present_sidereal_seconds() const
+{
+    return reply_sidereal_clock.isValid() ? advanced_sidereal_time(reply_sidereal_time, reply_sidereal_clock.elapsed())
+                                          : sidereal_within_day(clock_sidereal_estimate(QDateTime::currentDateTime()));
+}
+
 bool Avrel_Obj_List::slew_target_confirmed()
 {
     // A command that would not be sent (one outstanding, a refused form)
@@ -34,11 +40,7 @@ bool Avrel_Obj_List::slew_target_confirmed()
     if (check_command(QStringLiteral("Slew"), texts).error != Avrel_form_error::none)
         return true;
 
-    // The last good state reply's sidereal time advanced to now (the last
-    // poll may be a minute old), else the clock's estimate: never no time.
-    const double sidereal = reply_sidereal_clock.isValid()
-        ? advanced_sidereal_time(reply_sidereal_time, reply_sidereal_clock.elapsed())
-        : sidereal_within_day(clock_sidereal_estimate(QDateTime::currentDateTime()));
+    const double sidereal = present_sidereal_seconds();
     const Avrel_target_altitude where = target_altitude(ra_from_text(texts.ra.simplified()),
                                                         dec_from_text(texts.dec.simplified()), sidereal);
     const double horizon = sky_window->present_horizon_zenith(where.azimuth);

@@ -110,7 +110,22 @@ void Avrel_list::clear_list()
         delete objects_list->takeLast();
     if (sky_window)
         sky_window->select_object(-1);
+    if (entries_listener)
+        entries_listener();
     set_unsaved(false);
+}
+
+void Avrel_list::set_entries_listener(std::function<void()> listener)
+{
+    entries_listener = std::move(listener);
+}
+
+void Avrel_list::tell_entries_changed()
+{
+    if (sky_window)
+        sky_window->list_changed();
+    if (entries_listener)
+        entries_listener();
 }
 
 void Avrel_list::insert_object(int row, const QString &name, const QString &ra, const QString &dec,
@@ -134,8 +149,7 @@ void Avrel_list::insert_object(int row, const QString &name, const QString &ra, 
     add_row(row, text_row, record);
     form->avrel_obj_lst->setCurrentRow(row);
     last_row = row;
-    if (sky_window)
-        sky_window->list_changed();
+    tell_entries_changed();
     set_unsaved(true);
 }
 
@@ -159,8 +173,7 @@ void Avrel_list::remove_row(int row)
     if (was_widest)
         recount_widest_row();
     last_row = current_row();
-    if (sky_window)
-        sky_window->list_changed();
+    tell_entries_changed();
     set_unsaved(true);
 }
 

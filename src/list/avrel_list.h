@@ -39,6 +39,9 @@ public:
     ~Avrel_list() override;
 
     void set_sky_window(Avrel_list_chart *sky);
+    // Called whenever entries have come or gone: once per edit, once at the
+    // end of a read, and after a clear, when the records may be deleted.
+    void set_entries_listener(std::function<void()> listener);
     void set_receiver(Avrel_object *record);
     void retranslate();
 
@@ -126,6 +129,8 @@ private slots:
 
 private:
     enum class Job { none, reading, saving };
+    // The chart and the listener, after entries have come or gone.
+    void tell_entries_changed();
     void start_job(Job kind, const QString &file_name);
     void end_job();
     void step_job();
@@ -143,6 +148,7 @@ private:
 
     std::unique_ptr<Ui_Avrel_list> form;
     Avrel_list_chart *sky_window = nullptr;
+    std::function<void()> entries_listener;
     Avrel_object *receiver = nullptr;
     Avrel_objects *objects_list = nullptr;
     QString last_file;

@@ -138,8 +138,7 @@ void Avrel_list::step_read()
 
     const QString file_name = job_file;
     end_job();
-    if (sky_window)
-        sky_window->list_changed();
+    tell_entries_changed();
     last_file = file_name;
     set_unsaved(read_appends);
 }

@@ -40,11 +40,6 @@ void clock_sidereal_time(const QDateTime &now)
     sidereal_time = clock_sidereal_estimate(now);
 }
 
-double present_sidereal_time(bool tcs_state_ok, const QDateTime &now)
-{
-    return tcs_state_ok ? sidereal_time : clock_sidereal_estimate(now);
-}
-
 void clock_sidereal_time()
 {
     clock_sidereal_time(QDateTime::currentDateTimeUtc());

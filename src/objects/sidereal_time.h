@@ -23,11 +23,6 @@ double clock_sidereal_estimate(const QDateTime &now);
 // callers that look at many instants.
 double clock_sidereal_estimate_ms(qint64 utc_ms);
 
-// The sidereal time of "now" for what is checked or shown now: the TCS's
-// own while its replies are good, else the clock's estimate for now (the
-// value kept since the last failed read may be old).
-double present_sidereal_time(bool tcs_state_ok, const QDateTime &now);
-
 constexpr double sidereal_per_solar_second = 1.002737909350795;
 
 // The site keeps UTC+3 all year; its times are shown in this zone.
