@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -41,7 +42,9 @@ void sky_run_parts(int parts, int threads, const std::function<void(int part)> &
         return;
     }
     std::atomic<int> next{0};
-    QSemaphore finished;
+    // Shared: a helper's release() may still touch the semaphore after the
+    // waiter has seen its token and returned.
+    const auto finished = std::make_shared<QSemaphore>();
     const auto work = [&next, parts, &job] {
         for (int part = next.fetch_add(1); part < parts; part = next.fetch_add(1))
             job(part);
@@ -49,9 +52,9 @@ void sky_run_parts(int parts, int threads, const std::function<void(int part)> &
     QThreadPool &pool = chart_pool();
     std::vector<QRunnable *> started;
     for (int i = 0; i < helpers; ++i) {
-        QRunnable *runnable = QRunnable::create([&work, &finished] {
+        QRunnable *runnable = QRunnable::create([&work, finished] {
             work();
-            finished.release();
+            finished->release();
         });
         started.push_back(runnable);
         pool.start(runnable);
@@ -66,5 +69,5 @@ void sky_run_parts(int parts, int threads, const std::function<void(int part)> &
             --waiting;
         }
     }
-    finished.acquire(waiting);
+    finished->acquire(waiting);
 }
