@@ -20,7 +20,7 @@ void Avrel_Obj_List::create_night_plan()
     night_plan_window->set_sidereal_source([self] {
         return self ? self->present_sidereal_seconds() : clock_sidereal_estimate(QDateTime::currentDateTime());
     });
-    night_plan_window->recompute();
+    // Hidden until asked for: it computes its night when first shown.
 }
 
 void Avrel_Obj_List::on_actionNight_Plan_triggered()
