@@ -28,7 +28,6 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-const char content_type[] = "text/plain; charset=utf-8";
 constexpr int endpoint_count = 4;
 
 double seconds_between(steady::time_point from, steady::time_point to)
@@ -92,7 +91,7 @@ constexpr size_t stream_chunk = 64 * 1024;
 void plain_answer(httplib::Response &res, int status, const QByteArray &body)
 {
     res.status = status;
-    res.set_content(body.toStdString(), content_type);
+    res.set_content(body.toStdString(), sim_content_type);
 }
 
 } // namespace
@@ -193,7 +192,7 @@ void Avrel_tcs_sim::Server::stream_answer(httplib::Response &res, Body_source bo
     }
     const size_t declared = body.size;
     const size_t end = cut ? declared / 2 : declared;
-    res.set_content_provider(declared, content_type,
+    res.set_content_provider(declared, sim_content_type,
                              [this, body, trickle_ms, end](size_t offset, size_t, httplib::DataSink &sink) {
                                  if (offset >= end)
                                      return false; // ends the connection
@@ -357,11 +356,8 @@ bool Avrel_tcs_sim::Server::answer_hostile_reason(Exchange &exchange)
         return false;
     exchange.lock.unlock();
     const int status = fault.http_status != 0 ? fault.http_status : 500;
-    const QByteArray body = QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n';
-    exchange.connection->write_raw("HTTP/1.1 " + QByteArray::number(status) + ' '
-                                   + sim_hostile_reason(fault.reason_bytes) + "\r\nContent-Type: " + content_type
-                                   + "\r\nContent-Length: " + QByteArray::number(body.size())
-                                   + "\r\nConnection: close\r\n\r\n" + body);
+    exchange.connection->write_raw(
+        sim_raw_answer(status, sim_hostile_reason(fault.reason_bytes), sim_status_body(status)));
     return true;
 }
 
@@ -370,7 +366,7 @@ bool Avrel_tcs_sim::Server::answer_status(Exchange &exchange)
     const int status = exchange.fault.http_status;
     if (status == 0)
         return false;
-    plain_answer(exchange.res, status, QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n');
+    plain_answer(exchange.res, status, sim_status_body(status));
     return true;
 }
 
@@ -384,7 +380,7 @@ bool Avrel_tcs_sim::Server::answer_script(Exchange &exchange)
     body = apply_body_fault(body, fault.body);
     exchange.res.status = status;
     if (fault.oversize_mib == 0 && fault.trickle_ms == 0 && !fault.close_mid_body) {
-        exchange.res.set_content(body.toStdString(), content_type);
+        exchange.res.set_content(body.toStdString(), sim_content_type);
         return true;
     }
     Body_source source;

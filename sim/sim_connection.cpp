@@ -93,6 +93,19 @@ QByteArray sim_status_reason(int status)
     }
 }
 
+QByteArray sim_status_body(int status)
+{
+    return QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n';
+}
+
+const char sim_content_type[] = "text/plain; charset=utf-8";
+
+QByteArray sim_raw_answer(int status, const QByteArray &reason, const QByteArray &body)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + sim_content_type
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
 Avrel_sim_connection::Avrel_sim_connection(socket_t socket, const std::atomic<bool> *stop_flag, int read_ms,
                                            int write_ms)
     : sock(socket), stopping(stop_flag), read_timeout_ms(read_ms), write_timeout_ms(write_ms)
@@ -183,11 +196,7 @@ Avrel_sim_head Avrel_sim_connection::read_head(const Avrel_sim_head_limits &limi
 
 void Avrel_sim_connection::refuse(int status, int drain_ms)
 {
-    const QByteArray body = QByteArray::number(status) + ' ' + sim_status_reason(status) + '\n';
-    const QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + sim_status_reason(status)
-        + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\nConnection: close\r\n\r\n" + body;
-    write_raw(answer);
+    write_raw(sim_raw_answer(status, sim_status_reason(status), sim_status_body(status)));
     shutdown(sock, sim_shutdown_send);
     const steady::time_point give_up = steady::now() + std::chrono::milliseconds(drain_ms);
     char dropped[4096];

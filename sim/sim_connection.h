@@ -27,6 +27,12 @@ struct Avrel_sim_head_limits
 
 // The reason phrase the simulator writes after a status code.
 QByteArray sim_status_reason(int status);
+// "NNN Reason" and a line end: the body of an answer that is its status.
+QByteArray sim_status_body(int status);
+// The content type of every answer.
+extern const char sim_content_type[];
+// A whole answer as written without httplib, ending the connection.
+QByteArray sim_raw_answer(int status, const QByteArray &reason, const QByteArray &body);
 
 // httplib writes its own status line and reason phrase and always answers;
 // some faults need the bytes on the wire in their own hands. So every

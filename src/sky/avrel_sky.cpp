@@ -451,14 +451,7 @@ void Avrel_sky::paint_selection(QPainter &painter, const Chart_frame &frame, Cha
     // Computed afresh with the plain formula: its texts show three
     // decimals, which the kept pixels say nothing of.
     Avrel_object &entry = *objects->at(selected);
-    const Avrel_horizontal at = equatorial_to_horizontal(entry.ra, entry.dec);
-    entry.azimuth = at.azimuth;
-    entry.zenith_distance = at.zenith_distance;
-    Avrel_sky_point point;
-    if (!(entry.zenith_distance >= sky_hidden_zenith))
-        point = sky_to_widget(entry.azimuth, entry.zenith_distance);
-    entry.screen_x = point.ok ? point.x : -1;
-    entry.screen_y = point.ok ? point.y : -1;
+    place_object(entry, chart_size, krv_view);
     if (is_visible(entry)) {
         pens.gray.setColor(QColor(QStringLiteral("Blue")));
         painter.setPen(pens.gray);

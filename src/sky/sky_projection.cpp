@@ -33,6 +33,20 @@ Avrel_marker_sizes marker_sizes(int chart_size)
     return {5, 1, 6, 2};
 }
 
+void place_object(Avrel_object &entry, int chart_size, bool krv_view)
+{
+    const Avrel_horizontal position = equatorial_to_horizontal(entry.ra, entry.dec);
+    entry.azimuth = position.azimuth;
+    entry.zenith_distance = position.zenith_distance;
+    Avrel_sky_point point;
+    // A NaN zenith distance fails this test and is caught by the
+    // projection instead.
+    if (!(entry.zenith_distance >= sky_hidden_zenith))
+        point = sky_projection(chart_size, krv_view, entry.azimuth, entry.zenith_distance);
+    entry.screen_x = point.ok ? point.x : -1;
+    entry.screen_y = point.ok ? point.y : -1;
+}
+
 void update_object_positions(const Avrel_objects &objects, int chart_size, bool krv_view)
 {
     for (Avrel_object *entry : objects) {
@@ -41,15 +55,6 @@ void update_object_positions(const Avrel_objects &objects, int chart_size, bool 
             entry->screen_y = -1;
             continue;
         }
-        const Avrel_horizontal position = equatorial_to_horizontal(entry->ra, entry->dec);
-        entry->azimuth = position.azimuth;
-        entry->zenith_distance = position.zenith_distance;
-        Avrel_sky_point point;
-        // A NaN zenith distance fails this test and is caught by the
-        // projection instead.
-        if (!(entry->zenith_distance >= sky_hidden_zenith))
-            point = sky_projection(chart_size, krv_view, entry->azimuth, entry->zenith_distance);
-        entry->screen_x = point.ok ? point.x : -1;
-        entry->screen_y = point.ok ? point.y : -1;
+        place_object(*entry, chart_size, krv_view);
     }
 }

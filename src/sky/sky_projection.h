@@ -98,9 +98,11 @@ struct Avrel_marker_sizes
 };
 Avrel_marker_sizes marker_sizes(int chart_size);
 
-// Writes azimuth, zenith_distance, screen_x and screen_y of every entry
-// for the current sidereal time; comments, entries at 86 degrees or more
-// and unprojectable entries get (-1, -1).
+// Writes azimuth, zenith_distance, screen_x and screen_y of an object
+// entry for the current sidereal time with the plain formula; entries at
+// 86 degrees or more and unprojectable entries get (-1, -1).
+void place_object(Avrel_object &entry, int chart_size, bool krv_view);
+// The same for every entry; comments get (-1, -1).
 void update_object_positions(const Avrel_objects &objects, int chart_size, bool krv_view);
 
 // An entry is drawn and can be picked only with both pixel coordinates
