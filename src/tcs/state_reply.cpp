@@ -135,7 +135,6 @@ bool Avrel_state_reply::valid() const
 Avrel_state_reply read_state_reply(const QByteArray &body)
 {
     Avrel_state_reply reply;
-    int applied = 0;
     for (Avrel_reply_lines lines(body); lines.next();) {
         const char *line = lines.data();
         const int line_size = lines.size_before_nul();
@@ -149,7 +148,7 @@ Avrel_state_reply read_state_reply(const QByteArray &body)
         // Past the cap only the verdict is looked at: a State line after a
         // flood of key lines still decides, as in any reply within the
         // size cap. That line alone is matched, so a flood costs little.
-        if (applied >= state_reply_entry_limit) {
+        if (reply.entries.size() >= state_reply_entry_limit) {
             if (matches(state_prefix(), line, line_size))
                 reply.last_state_ok = value_text(line, line_size, state_prefix().trimmed) == QLatin1String("Ok");
             continue;
@@ -166,7 +165,6 @@ Avrel_state_reply read_state_reply(const QByteArray &body)
         if (entry.key == Avrel_state_key::state)
             reply.last_state_ok = entry.value == QLatin1String("Ok");
         reply.entries.append(entry);
-        ++applied;
     }
     return reply;
 }
