@@ -355,22 +355,6 @@ Qt_reply qt_get(quint16 port, const QByteArray &target)
     return got;
 }
 
-#ifdef Q_OS_LINUX
-// A memory figure of /proc/PID/status ("VmHWM:"), in bytes; 0 where it
-// cannot be read.
-qint64 status_bytes(const QString &pid, const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-#endif
-
 } // namespace
 
 class Test_tcs_sim : public QObject
@@ -1604,7 +1588,7 @@ void Test_tcs_sim::program_memory_under_a_header_flood()
         QVERIFY2(answer.startsWith("HTTP/1.1 431 "), answer.left(200).constData());
     QCOMPARE(get(program_port, "/tcs/avrel_users_all.cgi").status, 200);
 
-    const qint64 peak = status_bytes(QString::number(program.processId()), "VmHWM:");
+    const qint64 peak = process_status_bytes(QString::number(program.processId()), "VmHWM");
     qInfo("the simulator's peak resident memory: %.1f MiB (bound 128 MiB)", double(peak) / (1 << 20));
     program.terminate();
     QVERIFY(program.waitForFinished(5000));

@@ -19,6 +19,11 @@ bool read_counters(PROCESS_MEMORY_COUNTERS *counters)
 
 } // namespace
 
+qint64 process_status_bytes(const QString &, const QByteArray &)
+{
+    return 0;
+}
+
 qint64 resident_bytes()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
@@ -46,12 +51,9 @@ void release_free_heap() { }
 #include <malloc.h>
 #endif
 
-namespace {
-
-// A "VmRSS"-like value of /proc/self/status in bytes.
-qint64 status_bytes(const QByteArray &name)
+qint64 process_status_bytes(const QString &process, const QByteArray &name)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
@@ -61,16 +63,14 @@ qint64 status_bytes(const QByteArray &name)
     return 0;
 }
 
-} // namespace
-
 qint64 resident_bytes()
 {
-    return status_bytes("VmRSS");
+    return process_status_bytes(QStringLiteral("self"), "VmRSS");
 }
 
 qint64 peak_resident_bytes()
 {
-    return status_bytes("VmHWM");
+    return process_status_bytes(QStringLiteral("self"), "VmHWM");
 }
 
 bool reset_peak_resident()

@@ -5,6 +5,11 @@
 
 #include <QtGlobal>
 
+// A memory figure of /proc/PROCESS/status ("VmHWM", "RssAnon"), in bytes,
+// for a process id or "self"; 0 where it cannot be read (always, but on
+// Linux).
+qint64 process_status_bytes(const QString &process, const QByteArray &name);
+
 // Resident bytes now; 0 where they cannot be read.
 qint64 resident_bytes();
 

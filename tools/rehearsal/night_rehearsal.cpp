@@ -103,18 +103,8 @@ Resident_memory resident_memory(bool trim = false)
     memory.all_mb = double(resident_bytes()) / (1024.0 * 1024.0);
 #ifdef Q_OS_LINUX
     // Linux tells the two kinds apart; elsewhere only the whole is known.
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return memory;
-    const auto mb = [](const QByteArray &line) {
-        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    };
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("RssAnon:"))
-            memory.anon_mb = mb(line);
-        else if (line.startsWith("RssFile:"))
-            memory.file_mb = mb(line);
-    }
+    memory.anon_mb = double(process_status_bytes(QStringLiteral("self"), "RssAnon")) / (1024.0 * 1024.0);
+    memory.file_mb = double(process_status_bytes(QStringLiteral("self"), "RssFile")) / (1024.0 * 1024.0);
 #endif
     return memory;
 }
